@@ -1,0 +1,7 @@
+#include "app/context.h"
+
+namespace vtx {
+
+Context::Context(Platform& p) : platform(p), pump(p) {}
+
+}  // namespace vtx

@@ -1,0 +1,39 @@
+// The one context of a run: the platform services and the shared records of
+// the program. main creates it, every test creates a fresh one, and every
+// operation takes it as its first argument. Each record is changed only by
+// the module that owns it.
+#pragma once
+
+#include <string>
+
+#include "app/config.h"
+#include "app/error_state.h"
+#include "link/link_state.h"
+#include "platform/cell_screen.h"
+#include "platform/event_pump.h"
+#include "platform/graphics.h"
+#include "platform/platform.h"
+#include "ui/screen_state.h"
+#include "ui/sound.h"
+
+namespace vtx {
+
+struct Context {
+  explicit Context(Platform& p);
+  Context(const Context&) = delete;
+  Context& operator=(const Context&) = delete;
+
+  Platform& platform;
+  EventPump pump;
+  CellScreen text;          // the text screen (ui/text_screen)
+  Graphics graphics;        // the graphics screen (platform/graphics)
+  ScreenState screen;       // ui/
+  ToneState tones;          // ui/sound
+  ErrorState error;         // app/error_handler
+  ConfigRecord config;      // app/config
+  LinkState link;           // link/
+  std::string GraphicsAdapter;  // app/graphics_detect, fixed at start-up
+  bool Utf8 = true;         // the terminal shows Unicode glyphs
+};
+
+}  // namespace vtx

@@ -1,0 +1,13 @@
+// The instrument link's shared record: everything the receive routine has
+// collected since the last send emptied it. Owned by link/.
+#pragma once
+
+#include <string>
+
+namespace vtx {
+
+struct LinkState {
+  std::string ReceiveBuffer;
+};
+
+}  // namespace vtx

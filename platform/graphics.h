@@ -1,0 +1,67 @@
+// The graphics screen: an in-memory framebuffer per adapter mode. Drawing,
+// text at mode rows and columns, reading pixels back (graph printing) and the
+// view of it that the terminal shows.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/display_grid.h"
+
+namespace vtx {
+
+enum class GraphicsMode { Text, Hercules, Cga, Ega, Vga };
+
+class Graphics {
+ public:
+  Graphics();
+
+  // Decides which modes can be set (the terminal's abilities, VTX_ADAPTER).
+  void SetModeFilter(std::function<bool(GraphicsMode)> canSet) { canSet_ = std::move(canSet); }
+
+  // Switches the screen mode and clears the framebuffer. False when the mode
+  // cannot be set; the mode is then unchanged. Text always succeeds.
+  bool SetMode(GraphicsMode mode);
+  GraphicsMode Mode() const { return mode_; }
+  bool Active() const { return mode_ != GraphicsMode::Text; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  int CellWidth() const { return cellWidth_; }
+  int CellHeight() const { return cellHeight_; }
+
+  void Clear();
+  void SetColor(int attr) { color_ = attr; }
+  int Color() const { return color_; }
+  // EGA palette: attribute entry -> EGA colour 0..63.
+  void SetPalette(int entry, int egaColor);
+  int PaletteEntry(int entry) const;
+
+  void PSet(int x, int y, int attr);
+  void Line(int x1, int y1, int x2, int y2, int attr);
+  // Flood fill from (x, y) with fill, stopping at pixels of colour border.
+  void Paint(int x, int y, int fill, int border);
+  int Point(int x, int y) const;
+
+  // Code-page-437 text at the mode's text row and column (1-based), in the
+  // current colour on the background.
+  void PrintText(int row, int col, std::string_view cp437);
+  // The character that text printing left at a text cell, 0 when none.
+  std::uint8_t TextAt(int row, int col) const;
+
+  // What the terminal shows of the graphics screen.
+  DisplayGrid ToGrid(bool color) const;
+
+ private:
+  std::function<bool(GraphicsMode)> canSet_;
+  GraphicsMode mode_ = GraphicsMode::Text;
+  int width_ = 0, height_ = 0, cellWidth_ = 8, cellHeight_ = 8;
+  int color_ = 1;
+  std::vector<std::uint8_t> pixels_;
+  std::vector<std::uint8_t> text_;  // 80 x 25 characters printed
+  int palette_[16] = {};
+};
+
+}  // namespace vtx

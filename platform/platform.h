@@ -1,0 +1,112 @@
+// The platform services the program is written against. Each service is a
+// small interface with a Linux implementation (platform/linux_*.cpp) and a
+// test double (tests/support). The program never reaches the operating
+// system except through these.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace vtx {
+
+// A key in the PC form: a character, or (Char == 0) an extended key given by
+// its scan code.
+struct Key {
+  std::uint8_t Char = 0;
+  std::uint8_t Scan = 0;
+  bool IsExtended() const { return Char == 0; }
+  static Key Ascii(std::uint8_t c) { return Key{c, 0}; }
+  static Key Extended(std::uint8_t scan) { return Key{0, scan}; }
+  bool operator==(const Key&) const = default;
+};
+
+namespace scan {
+inline constexpr std::uint8_t F5 = 63, F6 = 64, Home = 71, Up = 72, PgUp = 73,
+                              Left = 75, Right = 77, End = 79, Down = 80,
+                              PgDn = 81, Ins = 82, Del = 83;
+}
+
+// Calendar date and time of day as the local clock shows it. Seconds is the
+// exact second of the minute including its fraction.
+struct LocalTime {
+  int Year = 2000, Month = 1, Day = 1;
+  int Hour = 0, Minute = 0;
+  double Second = 0;
+  double SecondsSinceMidnight() const { return Hour * 3600.0 + Minute * 60.0 + Second; }
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual LocalTime Now() = 0;
+};
+
+class Keyboard {
+ public:
+  virtual ~Keyboard() = default;
+  // The next key that has arrived, without waiting.
+  virtual std::optional<Key> Read() = 0;
+};
+
+// One serial stream to the instrument. Error results are the system's error
+// numbers (0 = success), see app/error_numbers.h.
+class SerialPort {
+ public:
+  virtual ~SerialPort() = default;
+  // Opens COM1 or COM2 (portDigit '1' or '2') at 1200 baud, 8N2, no handshake.
+  virtual int Open(char portDigit) = 0;
+  virtual void Close() = 0;
+  virtual bool IsOpen() const = 0;
+  virtual int Write(const std::string& bytes) = 0;
+  // Number of characters waiting to be read.
+  virtual int Available() = 0;
+  virtual std::string Read(int count) = 0;
+  // File descriptor to poll for arriving characters, -1 when none.
+  virtual int PollFd() const { return -1; }
+};
+
+// Blocks until input may have arrived (a key, serial characters while
+// watchSerial) or maxSeconds have passed; maxSeconds < 0 waits for input only.
+class Waiter {
+ public:
+  virtual ~Waiter() = default;
+  virtual void Wait(double maxSeconds, bool watchSerial) = 0;
+};
+
+// The sounding device behind the tone queue.
+class ToneOutput {
+ public:
+  virtual ~ToneOutput() = default;
+  // A tone of freq hertz starts now and is to last ticks clock ticks.
+  virtual void Start(int freq, double ticks) = 0;
+  // The sounding tone, if any, is cut off now.
+  virtual void Stop() = 0;
+};
+
+struct DisplayGrid;
+
+// Where the screen model is shown to the user.
+class Display {
+ public:
+  virtual ~Display() = default;
+  virtual void Present(const DisplayGrid& grid) = 0;
+  // Leaves the full-screen terminal for a command shell, and comes back.
+  virtual void Suspend() {}
+  virtual void Resume() {}
+  // True when the display can show the braille dots of a graphics screen.
+  virtual bool CanShowGraphics() const { return false; }
+};
+
+struct Platform {
+  Clock& clock;
+  Keyboard& keyboard;
+  Waiter& waiter;
+  Display& display;
+  ToneOutput& tone;
+  SerialPort& serial;
+};
+
+inline constexpr double kTicksPerSecond = 18.2;
+
+}  // namespace vtx
