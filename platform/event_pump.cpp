@@ -24,17 +24,21 @@ std::optional<Key> EventPump::TakeKey() {
   return k;
 }
 
-void EventPump::CollectKeys() {
+bool EventPump::CollectKeys() {
+  bool arrived = false;
   while (auto key = platform_.keyboard.Read()) {
     if (key->IsExtended()) {
       auto it = keyRoutines_.find(key->Scan);
       if (it != keyRoutines_.end() && it->second.Enabled && it->second.Routine) {
         ++it->second.Pending;
+        arrived = true;
         continue;
       }
     }
     keys_.push_back(*key);
+    arrived = true;
   }
+  return arrived;
 }
 
 void EventPump::RunGuarded(Routine& r) {
@@ -61,12 +65,13 @@ void EventPump::RunDue() {
 
 void EventPump::Step(double maxSeconds) {
   Render();
-  CollectKeys();
+  // Input that came since the last step ends this one without a wait.
+  bool arrived = CollectKeys();
   bool watchSerial = receive_.Enabled && receive_.Routine && !receive_.Running &&
                      platform_.serial.IsOpen();
   bool due = watchSerial && platform_.serial.Available() > 0;
   for (auto& [scan, r] : keyRoutines_) due = due || (r.Pending > 0 && r.Enabled && !r.Running);
-  if (!due && maxSeconds != 0) {
+  if (!arrived && !due && maxSeconds != 0) {
     platform_.waiter.Wait(maxSeconds, watchSerial);
     CollectKeys();
   }

@@ -50,7 +50,7 @@ class EventPump {
     bool Running = false;
     int Pending = 0;
   };
-  void CollectKeys();
+  bool CollectKeys();
   void RunDue();
   static void RunGuarded(Routine& r);
 

@@ -1,0 +1,127 @@
+#include "app/config.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "app/context.h"
+#include "app/error_handler.h"
+#include "ui/toolkit.h"
+#include "util/atomic_file.h"
+#include "util/file_primitives.h"
+
+namespace vtx {
+
+namespace {
+
+void PutWord(std::array<std::uint8_t, kConfigSize>& b, int at, std::uint16_t w) {
+  b[at] = static_cast<std::uint8_t>(w & 0xFF);
+  b[at + 1] = static_cast<std::uint8_t>(w >> 8);
+}
+
+std::uint16_t GetWord(const std::array<std::uint8_t, kConfigSize>& b, int at) {
+  return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
+}
+
+std::string PrinterName(const std::string& code) {
+  if (code == "EP") return "Epson";
+  if (code == "HP") return "HP";
+  if (code == "IB") return "IBM";
+  return "";
+}
+
+}  // namespace
+
+std::array<std::uint8_t, kConfigSize> ConfigRecord::ToBytes() const {
+  std::array<std::uint8_t, kConfigSize> b{};
+  PutWord(b, 0, static_cast<std::uint16_t>(FormatNumber));
+  PutWord(b, 2, Signature);
+  std::memcpy(&b[4], Reserved.data(), Reserved.size());
+  PutWord(b, 39, static_cast<std::uint16_t>(InstrumentType));
+  b[41] = static_cast<std::uint8_t>(PortDigit);
+  b[42] = static_cast<std::uint8_t>(PrinterType[0]);
+  b[43] = static_cast<std::uint8_t>(PrinterType[1]);
+  PutWord(b, 44, static_cast<std::uint16_t>(DoubleCheck));
+  return b;
+}
+
+ConfigRecord ConfigRecord::FromBytes(const std::array<std::uint8_t, kConfigSize>& b) {
+  ConfigRecord r;
+  r.FormatNumber = static_cast<std::int16_t>(GetWord(b, 0));
+  r.Signature = GetWord(b, 2);
+  std::memcpy(r.Reserved.data(), &b[4], r.Reserved.size());
+  r.InstrumentType = static_cast<std::int16_t>(GetWord(b, 39));
+  r.PortDigit = static_cast<char>(b[41]);
+  r.PrinterType = {static_cast<char>(b[42]), static_cast<char>(b[43])};
+  r.DoubleCheck = static_cast<std::int16_t>(GetWord(b, 44));
+  return r;
+}
+
+bool FileExists(const std::string& name) {
+  DirectorySearch search;
+  return search.FindFirst(name, 0) == 0;
+}
+
+void LoadConfig(Context& ctx) {
+  ctx.config = ConfigRecord{};
+  if (!FileExists(kConfigFileName)) return;
+  std::ifstream in(kConfigFileName, std::ios::binary);
+  std::array<std::uint8_t, kConfigSize> bytes{};
+  // A short file leaves the rest of the record zero, which fails the
+  // signature test unless the first four bytes were there.
+  in.read(reinterpret_cast<char*>(bytes.data()), kConfigSize);
+  if (in.gcount() < 4) return;
+  ConfigRecord read = ConfigRecord::FromBytes(bytes);
+  if (read.FormatNumber == 1 && read.Signature == 0x55AA) ctx.config = read;
+}
+
+void SaveConfig(Context& ctx) {
+  auto bytes = ctx.config.ToBytes();
+  Guarded(ctx, [&] {
+    std::string content(bytes.begin(), bytes.end());
+    std::ifstream old(kConfigFileName, std::ios::binary);
+    if (old) {
+      std::string previous((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>());
+      if (previous.size() > static_cast<size_t>(kConfigSize)) content += previous.substr(kConfigSize);
+    }
+    return ErrorNumberFromErrno(ReplaceFile(kConfigFileName, content));
+  });
+}
+
+void ConfigMenu(Context& ctx) {
+  int current = 1;
+  bool changed = false;
+  for (;;) {
+    ConfigRecord& c = ctx.config;
+    std::vector<std::string> items = {
+        "Instrument Type: " + std::to_string(c.InstrumentType) + "-X",
+        std::string("Serial Port #:   COM") + c.PortDigit,
+        "Printer Type:    " + PrinterName(c.PrinterCode()),
+        "Double Check High Readings: " + YesNoText(c.DoubleCheck),
+        "Previous Menu",
+    };
+    if (c.InstrumentType < 0) items[0] = "Instrument Type:" + std::to_string(c.InstrumentType) + "-X";
+    int column = 0;
+    int choice = MenuSelect(ctx, column, 10, "Configuration Menu", items, current);
+    switch (choice) {
+      case 1: c.InstrumentType = c.InstrumentType == 548 ? 726 : 548; break;
+      case 2: c.PortDigit = c.PortDigit == '1' ? '2' : '1'; break;
+      case 3: {
+        std::string code = c.PrinterCode();
+        std::string next = code == "EP" ? "HP" : code == "HP" ? "IB" : "EP";
+        c.PrinterType = {next[0], next[1]};
+        break;
+      }
+      case 4: c.DoubleCheck = static_cast<std::int16_t>(~c.DoubleCheck); break;
+      default:
+        if (changed) {
+          ShowMessage(ctx, "Saving Configuration Data");
+          SaveConfig(ctx);
+        }
+        return;
+    }
+    changed = true;
+  }
+}
+
+}  // namespace vtx

@@ -1,0 +1,138 @@
+#include "app/error_handler.h"
+
+#include <cerrno>
+#include <map>
+
+#include "app/context.h"
+#include "ui/keys.h"
+#include "ui/text_screen.h"
+#include "ui/toolkit.h"
+
+namespace vtx {
+
+namespace {
+
+struct ErrorEntry {
+  const char* Message;
+  ErrorReaction Reaction;
+};
+
+const std::map<int, ErrorEntry>& ErrorTable() {
+  using R = ErrorReaction;
+  static const std::map<int, ErrorEntry> table = {
+      {3, {"RETURN Without GOSUB, Fatal Error, Program Aborting", R::End}},
+      {4, {"Out Of DATA, Fatal Error, Program Aborting", R::End}},
+      {5, {"Illegal Function Call, Attempting to Resume", R::Skip}},
+      {6, {"Overflow, Fatal Error, Program Aborting", R::End}},
+      {7, {"Out Of Memory, Fatal Error, Program Aborting", R::End}},
+      {9, {"Subscript Out Of Range, Fatal Error, Program Aborting", R::End}},
+      {11, {"Division By Zero, Fatal Error, Program Aborting", R::End}},
+      {14, {"Out Of String Space, Fatal Error, Program Aborting", R::End}},
+      {16, {"String Formula Too Complex, Fatal Error, Program Aborting", R::End}},
+      {19, {"No RESUME, Fatal Error, Program Aborting", R::End}},
+      {20, {"RESUME Without Error, Fatal Error, Program Aborting", R::End}},
+      {24, {"Device Timeout Error, Check for Proper Cabling", R::Retry}},
+      {25, {"Device Fault, Fatal Error, Program Aborting", R::End}},
+      {27, {"Out Of Paper, Please Put Paper In Printer And Turn On Printer", R::Retry}},
+      {39, {"CASE ELSE Expected, Fatal Error, Program Aborting", R::End}},
+      {40, {"Variable Required, Fatal Error, Program Aborting", R::End}},
+      {50, {"FIELD Overflow, Fatal Error, Program Aborting", R::End}},
+      {51, {"Internal Error, Fatal Error, Program Aborting", R::End}},
+      {52, {"Bad File Name Or Number, Fatal Error, Program Aborting", R::End}},
+      {53, {"File Not Found, Fatal Error, Program Aborting", R::End}},
+      {54, {"Bad File Mode, Fatal Error, Program Aborting", R::End}},
+      {55, {"File Already Open, Fatal Error, Program Aborting", R::End}},
+      {56, {"FIELD Statement Active, Fatal Error, Program Aborting", R::End}},
+      {57, {"Device I/O Error, Fatal Error, Program Aborting", R::End}},
+      {58, {"File Aready Exists, Fatal Error, Program Aborting", R::End}},
+      {59, {"Bad Record Length, Fatal Error, Program Aborting", R::End}},
+      {61, {"Disk Full, Fatal Error, Program Aborting", R::End}},
+      {62, {"Input Past  Of File, Fatal Error, Program Aborting", R::End}},
+      {63, {"Bad Record Number, Fatal Error, Program Aborting", R::End}},
+      {64, {"Bad File Name, Fatal Error, Program Aborting", R::End}},
+      {67, {"Too Many Files, Fatal Error, Program Aborting", R::End}},
+      {68, {"Device Unavailable, Fatal Error, Program Aborting", R::End}},
+      {69, {"Communications-Buffer OverFlow, Fatal Error, Program Aborting", R::End}},
+      {70, {"Permission Denied, Please Remove Write Protect Tab From The Disk", R::Retry}},
+      {71, {"Disk Not Ready, Please Put A Disk In The Drive", R::Retry}},
+      {72, {"Disk-Media Error, Fatal Error, Program Aborting", R::End}},
+      {73, {"Advanced Feature Unavailable, Fatal Error, Program Aborting", R::End}},
+      {74, {"Rename Across Disks, Fatal Error, Program Aborting", R::End}},
+      {75, {"Path/File Access Error, Fatal Error, Program Aborting", R::End}},
+      {76, {"Path Not Found, Fatal Error, Program Aborting", R::End}},
+  };
+  return table;
+}
+
+}  // namespace
+
+std::string ErrorMessage(int number) {
+  auto it = ErrorTable().find(number);
+  if (it != ErrorTable().end()) return it->second.Message;
+  // The number as a printed number: the sign place, then the digits.
+  std::string digits = number < 0 ? std::to_string(number) : " " + std::to_string(number);
+  return "No Message Available, Error Number: " + digits + ", Fatal Error, Program Aborting";
+}
+
+ErrorReaction ErrorReactionOf(int number) {
+  auto it = ErrorTable().find(number);
+  return it != ErrorTable().end() ? it->second.Reaction : ErrorReaction::End;
+}
+
+int ErrorNumberFromErrno(int err) {
+  switch (err) {
+    case 0: return 0;
+    case ENOENT: return kFileNotFound;
+    case ENOTDIR: return kPathNotFound;
+    case EACCES: case EPERM: case EROFS: return kPermissionDenied;
+    case ENOSPC: case EDQUOT: return kDiskFull;
+    case EMFILE: case ENFILE: return 67;
+    case EEXIST: return 58;
+    case EISDIR: return kPathFileAccessError;
+    case ENAMETOOLONG: case EINVAL: return kBadFileName;
+    case EBADF: return kBadFileNumber;
+    case ENOMEM: return 7;
+    case EXDEV: return 74;
+    case ETIMEDOUT: return kDeviceTimeout;
+    case ENXIO: case ENODEV: case EBUSY: return kDeviceUnavailable;
+    case ENOMEDIUM: return kDiskNotReady;
+    default: return kDeviceIoError;
+  }
+}
+
+ErrorOutcome ErrorHandler(Context& ctx, int number) {
+  if (ctx.error.ErrorMode != "CORRECT") {
+    ctx.error.ProbeFailed = true;
+    ctx.error.ProbeErrorNumber = static_cast<std::int16_t>(number);
+    return ErrorOutcome::Skip;
+  }
+  ErrorBeep(ctx);
+  switch (ErrorReactionOf(number)) {
+    case ErrorReaction::Skip:
+      ShowAlert(ctx, ErrorMessage(number));
+      SleepOrKey(ctx, 1.0);
+      RestoreTitleLine(ctx);
+      return ErrorOutcome::Skip;
+    case ErrorReaction::Retry:
+      ShowAlert(ctx, ErrorMessage(number));
+      WaitForKey(ctx);
+      RestoreTitleLine(ctx);
+      return ErrorOutcome::Retry;
+    case ErrorReaction::End:
+      break;
+  }
+  ShowAlert(ctx, ErrorMessage(number));
+  ctx.text.CursorRow = 2;
+  ctx.text.CursorCol = 1;
+  ctx.pump.Render();
+  throw FatalError(number, ErrorMessage(number));
+}
+
+void BeginProbe(Context& ctx) {
+  ctx.error.ProbeFailed = false;
+  ctx.error.ErrorMode = "CHECK";
+}
+
+void EndProbe(Context& ctx) { ctx.error.ErrorMode = "CORRECT"; }
+
+}  // namespace vtx

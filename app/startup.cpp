@@ -1,0 +1,115 @@
+#include "app/startup.h"
+
+#include <cctype>
+#include <string>
+
+#include "app/config.h"
+#include "app/context.h"
+#include "app/error_handler.h"
+#include "app/title_logo.h"
+#include "data/files_menu.h"
+#include "link/alarm_keys.h"
+#include "logger/logger_menu.h"
+#include "operate/operate_menu.h"
+#include "ui/keys.h"
+#include "ui/text_screen.h"
+#include "ui/toolkit.h"
+
+namespace vtx {
+
+namespace {
+
+struct ProbedMode {
+  GraphicsMode Mode;
+  const char* Name;
+};
+
+constexpr ProbedMode kProbeOrder[] = {
+    {GraphicsMode::Hercules, "HGC"},
+    {GraphicsMode::Cga, "CGA"},
+    {GraphicsMode::Ega, "EGA"},
+    {GraphicsMode::Vga, "VGA"},
+};
+
+void PrintTitleLines(Context& ctx) {
+  PrintAt(ctx, 12, 23, "D e l v a n e    I n s t r u m e n t");
+  PrintAt(ctx, 14, 21, kProgramTitle);
+  PrintAt(ctx, 15, 33, "V 1.36  6/22/99");
+}
+
+}  // namespace
+
+void DetectGraphicsAdapter(Context& ctx) {
+  ctx.GraphicsAdapter.clear();
+  ctx.error.ErrorMode = "CHECK";
+  for (const ProbedMode& m : kProbeOrder) {
+    ctx.error.ProbeFailed = false;
+    Guarded(ctx, [&] { return ctx.graphics.SetMode(m.Mode) ? 0 : kIllegalFunctionCall; });
+    if (!ctx.error.ProbeFailed) ctx.GraphicsAdapter = m.Name;
+  }
+  ctx.graphics.SetMode(GraphicsMode::Text);
+  ctx.error.ErrorMode = "CORRECT";
+}
+
+void ShowTitleScreen(Context& ctx) {
+  ClearScreen(ctx);
+  if (!ctx.GraphicsAdapter.empty()) {
+    DrawTitleLogo(ctx.graphics, ctx.GraphicsAdapter);
+  } else {
+    PrintTitleLines(ctx);
+  }
+  for (int step = 0; step < 66; ++step) {
+    Delay(ctx, 0.12);
+    if (ReadKeyNoWait(ctx)) break;
+  }
+  ctx.graphics.SetMode(GraphicsMode::Text);
+}
+
+void DrawBackgroundScreen(Context& ctx) {
+  SetColors(ctx, LineColors);
+  ClearScreen(ctx);
+  PrintAt(ctx, 1, 21, kProgramTitle);
+  ShowCursor(ctx, false);
+  SetColors(ctx, BackgroundColors);
+  std::string shade(80, static_cast<char>(kShadeChar));
+  for (int row = 2; row <= 24; ++row) PrintAt(ctx, row, 1, shade);
+}
+
+void MainMenu(Context& ctx) {
+  const std::vector<std::string> items = {"Operate Instrument", "Display Stored Data",
+                                          "Program/Read Data Logger", "Configuration",
+                                          "Exit Program"};
+  bool quit = false;
+  while (!quit) {
+    int column = 0, current = 1;
+    switch (MenuSelect(ctx, column, 10, "Main", items, current)) {
+      case 1: OperateMenu(ctx); break;
+      case 2: FilesMenu(ctx); break;
+      case 3: LoggerMenu(ctx); break;
+      case 4: ConfigMenu(ctx); break;
+      default: {
+        int boxColumn = 0, boxRow = 0;
+        PromptBox(ctx, boxColumn, boxRow, "Quit (Y/N)?", 15, 4);
+        Key key = WaitKey(ctx);
+        if (std::toupper(key.Char) == 'Y') quit = true;
+        ErasePromptBox(ctx);
+        break;
+      }
+    }
+  }
+  ClearScreen(ctx);
+}
+
+void RunProgram(Context& ctx) {
+  ctx.screen = ScreenState{};
+  ctx.link = LinkState{};
+  ctx.error = ErrorState{};
+  LoadConfig(ctx);
+  DetectGraphicsAdapter(ctx);
+  ShowTitleScreen(ctx);
+  DrawBackgroundScreen(ctx);
+  AttachAlarmKeys(ctx);
+  MainMenu(ctx);
+}
+
+}  // namespace vtx

@@ -1,0 +1,4 @@
+#include "link/alarm_keys.h"
+namespace vtx {
+void AttachAlarmKeys(Context&) {}
+}  // namespace vtx

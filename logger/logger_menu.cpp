@@ -1,0 +1,4 @@
+#include "logger/logger_menu.h"
+namespace vtx {
+void LoggerMenu(Context&) {}
+}  // namespace vtx

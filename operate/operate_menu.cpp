@@ -1,0 +1,4 @@
+#include "operate/operate_menu.h"
+namespace vtx {
+void OperateMenu(Context&) {}
+}  // namespace vtx

@@ -1,0 +1,48 @@
+#include "tests/support/world.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "ui/text_screen.h"
+
+namespace vtx::test {
+
+TempDirectory::TempDirectory() {
+  char tmpl[] = "/tmp/vtx-test-XXXXXX";
+  path_ = mkdtemp(tmpl);
+  previous_ = std::filesystem::current_path();
+  std::filesystem::current_path(path_);
+}
+
+TempDirectory::~TempDirectory() {
+  std::filesystem::current_path(previous_);
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+World::World(SerialPort* serial)
+    : platform{host, host, host, host, host, serial ? *serial : noSerial}, ctx(platform) {
+  AttachRenderer(ctx);
+}
+
+int World::FindRow(const std::string& text) const {
+  for (int r = 1; r <= 25; ++r)
+    if (Row(r).find(text) != std::string::npos) return r;
+  return 0;
+}
+
+std::string ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteFileBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+}  // namespace vtx::test

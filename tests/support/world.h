@@ -1,0 +1,60 @@
+// A whole program on the test doubles: virtual host, a fresh context, and a
+// temporary current directory that is removed afterwards.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/context.h"
+#include "tests/support/virtual_host.h"
+
+namespace vtx::test {
+
+// A serial port with nothing behind it.
+class NoSerialPort : public SerialPort {
+ public:
+  int Open(char) override { return 68; }
+  void Close() override {}
+  bool IsOpen() const override { return false; }
+  int Write(const std::string&) override { return 52; }
+  int Available() override { return 0; }
+  std::string Read(int) override { return ""; }
+};
+
+class TempDirectory {
+ public:
+  TempDirectory();
+  ~TempDirectory();
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+  std::string previous_;
+};
+
+struct World {
+  explicit World(SerialPort* serial = nullptr);
+  VirtualHost host;
+  NoSerialPort noSerial;
+  Platform platform;
+  Context ctx;
+
+  // Screen text of a row (code-page-437 bytes), columns from..to.
+  std::string Row(int row, int from = 1, int to = 80) const { return ctx.text.RowText(row, from, to); }
+  std::uint8_t Attr(int row, int col) const { return ctx.text.At(row, col).Attr; }
+  // Finds text on the screen; row 0 when it is not there.
+  int FindRow(const std::string& text) const;
+};
+
+// A test with its own temporary current directory.
+class ScenarioTest : public ::testing::Test {
+ protected:
+  TempDirectory dir_;
+};
+
+std::string ReadFileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+
+}  // namespace vtx::test

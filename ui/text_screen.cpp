@@ -1,0 +1,68 @@
+#include "ui/text_screen.h"
+
+#include "app/context.h"
+#include "app/error_handler.h"
+
+namespace vtx {
+
+namespace {
+std::uint8_t CurrentAttribute(const Context& ctx) {
+  return MakeAttribute(ctx.screen.CurrentColors.Fg, ctx.screen.CurrentColors.Bg);
+}
+}  // namespace
+
+void Locate(Context& ctx, int row, int col) {
+  Guarded(ctx, [&] {
+    if (row < 1 || row > kScreenRows || col < 1 || col > kScreenCols) return kIllegalFunctionCall;
+    ctx.text.CursorRow = row;
+    ctx.text.CursorCol = col;
+    return 0;
+  });
+}
+
+void Print(Context& ctx, std::string_view text) {
+  CellScreen& s = ctx.text;
+  if (ctx.screen.GraphicsScreenActive || ctx.graphics.Active()) {
+    ctx.graphics.PrintText(s.CursorRow, s.CursorCol, text);
+    s.CursorCol += static_cast<int>(text.size());
+    if (s.CursorCol > kScreenCols) s.CursorCol = kScreenCols;
+    return;
+  }
+  std::uint8_t attr = CurrentAttribute(ctx);
+  for (char c : text) {
+    s.Put(s.CursorRow, s.CursorCol, static_cast<std::uint8_t>(c), attr);
+    // The print position stays on the last column, as writing there does
+    // not scroll a full-screen display.
+    if (s.CursorCol < kScreenCols) ++s.CursorCol;
+  }
+}
+
+void PrintAt(Context& ctx, int row, int col, std::string_view text) {
+  Locate(ctx, row, col);
+  Print(ctx, text);
+}
+
+void ClearScreen(Context& ctx) {
+  if (ctx.graphics.Active()) {
+    ctx.graphics.Clear();
+  } else {
+    ctx.text.Clear(CurrentAttribute(ctx));
+  }
+  ctx.text.CursorRow = 1;
+  ctx.text.CursorCol = 1;
+}
+
+void ShowCursor(Context& ctx, bool visible) { ctx.text.CursorVisible = visible; }
+
+}  // namespace vtx
+
+namespace vtx {
+void AttachRenderer(Context& ctx) {
+  ctx.pump.SetRenderer([&ctx] {
+    if (ctx.graphics.Active())
+      ctx.platform.display.Present(ctx.graphics.ToGrid(true));
+    else
+      ctx.platform.display.Present(ctx.text.ToGrid(ctx.Utf8));
+  });
+}
+}  // namespace vtx

@@ -1,0 +1,48 @@
+// The screen toolkit every screen is built from: menus, the field editor,
+// boxes, the message and alert lines, colours, waits and the warning beep.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ui/screen_state.h"
+
+namespace vtx {
+
+struct Context;
+
+// Code-page-437 texts of the message line.
+extern const std::string kMenuHint;       // arrows "=Move | " enter "=Select | <ESC>=Exit Menu"
+extern const std::string kInputBoxHint;   // enter "= Continue | <ESC> = Cancel"
+extern const std::string kEnterSymbol;    // bytes 17, 196, 217
+
+inline constexpr std::uint8_t kShadeChar = 177;
+
+// Returns the chosen item 1..n, or 0 for ESC. column 0 centres the box (and
+// is written back); current holds the item highlighted last.
+int MenuSelect(Context& ctx, int& column, int row, const std::string& title,
+               const std::vector<std::string>& items, int& current);
+std::string EditField(Context& ctx, const std::string& value);
+void InputBox(Context& ctx, int& row, std::string& value, const std::string& prompt);
+void PromptBox(Context& ctx, int& column, int& row, const std::string& text, int fg, int bg);
+void ErasePromptBox(Context& ctx);
+void DrawWindow(Context& ctx, int column, int row, int width, int height, int fg, int bg,
+                const std::string& title);
+void EraseBox(Context& ctx, int column, int row, int width, int height);
+void ShowMessage(Context& ctx, const std::string& text);
+void ClearMessageLine(Context& ctx);
+void ShowAlert(Context& ctx, const std::string& text);
+void RestoreTitleLine(Context& ctx);
+void SetColors(Context& ctx, int fg, int bg);
+inline void SetColors(Context& ctx, ColorPair c) { SetColors(ctx, c.Fg, c.Bg); }
+void WaitForKey(Context& ctx);
+void ErrorBeep(Context& ctx);
+void Delay(Context& ctx, double seconds);
+std::string YesNoText(int flag);
+void TrimText(std::string& text);
+
+// The start column of a text or box of width w centred on the screen.
+int CentredColumn(int width);
+
+}  // namespace vtx
