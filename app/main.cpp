@@ -1,1 +1,47 @@
-int main() { return 0; }
+// The program entry: the Linux platform, one context, the run, and the
+// terminal given back however the run ends.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+#include "app/context.h"
+#include "app/error_handler.h"
+#include "app/startup.h"
+#include "platform/graphics_modes.h"
+#include "platform/linux_serial.h"
+#include "platform/linux_terminal.h"
+#include "ui/text_screen.h"
+
+int main() {
+  using namespace vtx;
+  InstallTerminationSignals();
+  LinuxClock clock;
+  LinuxSerialPort serial(SerialDeviceFromEnvironment);
+  LinuxWaiter waiter(serial);
+  LinuxTerminal terminal;
+  Platform platform{clock, terminal, waiter, terminal, terminal, serial};
+  Context ctx(platform);
+  ctx.Utf8 = terminal.Utf8();
+  ctx.graphics.SetModeFilter(GraphicsModeFilter(std::getenv("VTX_ADAPTER"), terminal.CanShowGraphics()));
+  AttachRenderer(ctx);
+  try {
+    RunProgram(ctx);
+    terminal.Close();
+    return 0;
+  } catch (const FatalError& e) {
+    serial.Close();
+    terminal.Close();
+    std::fprintf(stderr, "vtx: %s\n", e.what());
+    return 2;
+  } catch (const Terminated& t) {
+    serial.Close();
+    terminal.Close();
+    return 128 + t.Signal;
+  } catch (const std::exception& e) {
+    serial.Close();
+    terminal.Close();
+    std::fprintf(stderr, "vtx: %s\n", e.what());
+    return 3;
+  }
+}

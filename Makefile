@@ -1,0 +1,30 @@
+# make run   - build and start VTX in ./run, wired to the instrument simulator
+# make test  - build and run every test
+# Both install the build packages first when they are missing (Debian).
+
+BUILD   ?= build
+JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
+PACKAGES = cmake g++ make pkg-config libncurses-dev libgtest-dev libpng-dev zlib1g-dev \
+           console-setup-linux tmux locales
+
+.PHONY: all deps build test run clean
+
+all: build
+
+deps:
+	@./scripts/install-deps.sh $(PACKAGES)
+
+$(BUILD)/Makefile: deps CMakeLists.txt
+	cmake -S . -B $(BUILD) -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: deps $(BUILD)/Makefile
+	cmake --build $(BUILD) -j$(JOBS)
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+
+run: build
+	./scripts/run-with-sim.sh $(BUILD)
+
+clean:
+	rm -rf $(BUILD)

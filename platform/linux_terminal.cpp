@@ -1,0 +1,233 @@
+#include "platform/linux_terminal.h"
+
+#define NCURSES_WIDECHAR 1
+#include <fcntl.h>
+#include <langinfo.h>
+#include <ncursesw/curses.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+namespace vtx {
+
+namespace {
+
+// PC colour number -> curses colour.
+constexpr short kCursesColor[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                   COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+int signalPipe[2] = {-1, -1};
+volatile std::sig_atomic_t pendingSignal = 0;
+
+void OnTerminationSignal(int sig) {
+  pendingSignal = sig;
+  if (signalPipe[1] >= 0) {
+    char c = static_cast<char>(sig);
+    ssize_t ignored = write(signalPipe[1], &c, 1);
+    (void)ignored;
+  }
+}
+
+}  // namespace
+
+void InstallTerminationSignals() {
+  if (signalPipe[0] < 0 && pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) signalPipe[0] = signalPipe[1] = -1;
+  struct sigaction sa {};
+  sa.sa_handler = OnTerminationSignal;
+  sigemptyset(&sa.sa_mask);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
+}
+
+int PendingTerminationSignal() { return pendingSignal; }
+
+LinuxTerminal::LinuxTerminal() {
+  std::setlocale(LC_ALL, "");
+  utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  // Ask a small terminal (many open at 80x24) to grow to 80x25.
+  if (const char* lines = std::getenv("LINES"); lines == nullptr) {
+    std::fputs("\033[8;25;80t", stdout);
+    std::fflush(stdout);
+  }
+  set_escdelay(25);
+  initscr();
+  open_ = true;
+  cbreak();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  nodelay(stdscr, TRUE);
+  idlok(stdscr, TRUE);
+  curs_set(0);
+  if (has_colors()) {
+    start_color();
+    hasColor_ = true;
+    fullColor_ = COLORS >= 16 && COLOR_PAIRS >= 129;
+    if (fullColor_) {
+      for (int fg = 0; fg < 16; ++fg)
+        for (int bg = 0; bg < 8; ++bg)
+          init_pair(static_cast<short>(1 + fg * 8 + bg),
+                    static_cast<short>(kCursesColor[fg & 7] + (fg >= 8 ? 8 : 0)), kCursesColor[bg]);
+    } else {
+      for (int fg = 0; fg < 8; ++fg)
+        for (int bg = 0; bg < 8; ++bg)
+          if (fg * 8 + bg != 0 && fg * 8 + bg < COLOR_PAIRS)
+            init_pair(static_cast<short>(fg * 8 + bg), kCursesColor[fg], kCursesColor[bg]);
+    }
+  }
+}
+
+LinuxTerminal::~LinuxTerminal() { Close(); }
+
+void LinuxTerminal::Close() {
+  if (!open_) return;
+  curs_set(1);
+  endwin();
+  open_ = false;
+}
+
+int LinuxTerminal::PairFor(int fg, int bg) const {
+  if (!hasColor_) return 0;
+  if (fullColor_) return 1 + fg * 8 + bg;
+  int id = (fg & 7) * 8 + bg;
+  return id < COLOR_PAIRS ? id : 0;
+}
+
+bool LinuxTerminal::LargeEnough() const { return LINES >= kScreenRows && COLS >= kScreenCols; }
+
+void LinuxTerminal::Invalidate() { shadowValid_ = false; }
+
+void LinuxTerminal::ShowTooSmallNotice() {
+  erase();
+  std::string size = std::to_string(COLS) + " x " + std::to_string(LINES);
+  mvaddstr(0, 0, "VTX needs a terminal of at least 80 x 25.");
+  mvaddstr(1, 0, ("This one is " + size + ": please make it larger.").c_str());
+  refresh();
+  Invalidate();
+}
+
+void LinuxTerminal::Present(const DisplayGrid& grid) {
+  if (!open_) return;
+  last_ = grid;
+  if (!LargeEnough()) {
+    ShowTooSmallNotice();
+    return;
+  }
+  if (!shadowValid_) clearok(stdscr, TRUE);
+  for (int r = 0; r < kScreenRows; ++r)
+    for (int c = 0; c < kScreenCols; ++c) {
+      const DisplayCell& cell = grid.Cells[r][c];
+      if (shadowValid_ && shadow_.Cells[r][c] == cell) continue;
+      attr_t attrs = A_NORMAL;
+      if (hasColor_ && !fullColor_ && cell.Fg >= 8) attrs |= A_BOLD;
+      if (!hasColor_ && (cell.Bg == 7 || cell.Bg == 4)) attrs |= A_REVERSE;
+      if (cell.Blink) attrs |= A_BLINK;
+      wchar_t text[2] = {static_cast<wchar_t>(cell.Glyph), 0};
+      cchar_t cc;
+      setcchar(&cc, text, attrs, static_cast<short>(PairFor(cell.Fg, cell.Bg)), nullptr);
+      mvadd_wch(r, c, &cc);
+    }
+  shadow_ = grid;
+  shadowValid_ = true;
+  if (grid.CursorVisible) {
+    curs_set(1);
+    move(grid.CursorRow - 1, grid.CursorCol - 1);
+  } else {
+    curs_set(0);
+  }
+  refresh();
+}
+
+void LinuxTerminal::Suspend() {
+  if (!open_) return;
+  def_prog_mode();
+  endwin();
+}
+
+void LinuxTerminal::Resume() {
+  if (!open_) return;
+  reset_prog_mode();
+  Invalidate();
+  Present(last_);
+}
+
+std::optional<Key> LinuxTerminal::Read() {
+  if (!open_) return std::nullopt;
+  for (;;) {
+    wint_t ch = 0;
+    int kind = get_wch(&ch);
+    if (kind == ERR) return std::nullopt;
+    if (kind == KEY_CODE_YES) {
+      switch (ch) {
+        case KEY_RESIZE: Invalidate(); Present(last_); continue;
+        case KEY_UP: return Key::Extended(scan::Up);
+        case KEY_DOWN: return Key::Extended(scan::Down);
+        case KEY_LEFT: return Key::Extended(scan::Left);
+        case KEY_RIGHT: return Key::Extended(scan::Right);
+        case KEY_HOME: return Key::Extended(scan::Home);
+        case KEY_END: return Key::Extended(scan::End);
+        case KEY_PPAGE: return Key::Extended(scan::PgUp);
+        case KEY_NPAGE: return Key::Extended(scan::PgDn);
+        case KEY_IC: return Key::Extended(scan::Ins);
+        case KEY_DC: return Key::Extended(scan::Del);
+        case KEY_BACKSPACE: return Key::Ascii(8);
+        case KEY_ENTER: return Key::Ascii(13);
+        default:
+          if (ch >= KEY_F(1) && ch <= KEY_F(10)) return Key::Extended(static_cast<std::uint8_t>(59 + ch - KEY_F(1)));
+          continue;
+      }
+    }
+    if (ch == 127) return Key::Ascii(8);
+    if (ch == '\n') return Key::Ascii(13);
+    if (ch < 128) return Key::Ascii(static_cast<std::uint8_t>(ch));
+    // Other characters have no place in the program's fields and menus.
+  }
+}
+
+void LinuxTerminal::Start(int, double) {
+  if (open_) beep();
+}
+
+LocalTime LinuxClock::Now() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  tm local{};
+  localtime_r(&ts.tv_sec, &local);
+  LocalTime t;
+  t.Year = local.tm_year + 1900;
+  t.Month = local.tm_mon + 1;
+  t.Day = local.tm_mday;
+  t.Hour = local.tm_hour;
+  t.Minute = local.tm_min;
+  t.Second = std::min(local.tm_sec, 59) + ts.tv_nsec / 1e9;
+  return t;
+}
+
+void LinuxWaiter::Wait(double maxSeconds, bool watchSerial) {
+  if (pendingSignal) throw Terminated{pendingSignal};
+  pollfd fds[3];
+  int n = 0;
+  fds[n++] = {STDIN_FILENO, POLLIN, 0};
+  if (signalPipe[0] >= 0) fds[n++] = {signalPipe[0], POLLIN, 0};
+  int serialFd = watchSerial ? serial_.PollFd() : -1;
+  if (serialFd >= 0) fds[n++] = {serialFd, POLLIN, 0};
+  int timeout = maxSeconds < 0 ? -1 : static_cast<int>(std::ceil(maxSeconds * 1000));
+  int rc = poll(fds, static_cast<nfds_t>(n), timeout);
+  if (rc < 0 && errno != EINTR) {
+    // A poll that cannot work must not turn every wait into a spin.
+    usleep(static_cast<useconds_t>(std::min(std::max(timeout, 0), 50) * 1000));
+  }
+  if (pendingSignal) throw Terminated{pendingSignal};
+  // The terminal went away: end as if it had hung up.
+  if (rc > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))) throw Terminated{SIGHUP};
+}
+
+}  // namespace vtx

@@ -1,0 +1,158 @@
+#include "app/config.h"
+
+#include <gtest/gtest.h>
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include "tests/support/world.h"
+
+namespace vtx {
+namespace {
+
+using test::ReadFileBytes;
+using test::ScenarioTest;
+using test::World;
+using test::WriteFileBytes;
+
+std::string ConfigBytes(std::int16_t format, std::uint16_t signature, std::int16_t type, char port,
+                        const char* printer, std::int16_t doubleCheck, char reservedFill = 'r') {
+  std::string b(46, reservedFill);
+  auto word = [&](int at, std::uint16_t v) {
+    b[at] = static_cast<char>(v & 0xFF);
+    b[at + 1] = static_cast<char>(v >> 8);
+  };
+  word(0, static_cast<std::uint16_t>(format));
+  word(2, signature);
+  word(39, static_cast<std::uint16_t>(type));
+  b[41] = port;
+  b[42] = printer[0];
+  b[43] = printer[1];
+  word(44, static_cast<std::uint16_t>(doubleCheck));
+  return b;
+}
+
+class Config : public ScenarioTest {};
+
+TEST_F(Config, LoadsAValidFileWholeWithItsReservedBytes) {
+  WriteFileBytes("CONFIG.DAT", ConfigBytes(1, 0x55AA, 548, '1', "HP", -1, 'Q'));
+  World w;
+  LoadConfig(w.ctx);
+  EXPECT_EQ(w.ctx.config.InstrumentType, 548);
+  EXPECT_EQ(w.ctx.config.PortDigit, '1');
+  EXPECT_EQ(w.ctx.config.PrinterCode(), "HP");
+  EXPECT_EQ(w.ctx.config.DoubleCheck, -1);
+  EXPECT_EQ(w.ctx.config.Reserved[0], 'Q');
+  EXPECT_EQ(w.ctx.config.Reserved[34], 'Q');
+}
+
+TEST_F(Config, IgnoresFilesThatAreNotOurs) {
+  struct Case {
+    const char* Name;
+    std::string Bytes;
+  };
+  const Case cases[] = {
+      {"signature bytes swapped", ConfigBytes(1, 0xAA55, 548, '1', "HP", -1)},
+      {"format number 2", ConfigBytes(2, 0x55AA, 548, '1', "HP", -1)},
+      {"empty file", ""},
+      {"three bytes", "\x01\x00\xAA"},
+  };
+  for (const Case& c : cases) {
+    WriteFileBytes("CONFIG.DAT", c.Bytes);
+    World w;
+    LoadConfig(w.ctx);
+    EXPECT_EQ(w.ctx.config.InstrumentType, 726) << c.Name;
+    EXPECT_EQ(w.ctx.config.PortDigit, '2') << c.Name;
+    EXPECT_EQ(w.ctx.config.PrinterCode(), "EP") << c.Name;
+    EXPECT_EQ(ReadFileBytes("CONFIG.DAT"), c.Bytes) << c.Name << ": the file is not touched";
+  }
+}
+
+TEST_F(Config, ADirectoryOrAHiddenFileIsNoConfiguration) {
+  mkdir("CONFIG.DAT", 0755);
+  EXPECT_FALSE(FileExists("CONFIG.DAT"));
+  World w;
+  LoadConfig(w.ctx);
+  EXPECT_EQ(w.ctx.config.InstrumentType, 726);
+  WriteFileBytes(".HIDDEN", "x");
+  EXPECT_FALSE(FileExists(".HIDDEN"));
+  WriteFileBytes("DATA.001", "x");
+  EXPECT_TRUE(FileExists("DATA.001"));
+}
+
+TEST_F(Config, MenuTogglesEverySettingAndSavesTheExactLayout) {
+  World w;
+  LoadConfig(w.ctx);
+  const Key down = Key::Extended(scan::Down);
+  // Instrument type, then down to the port, printer twice, double check, then ESC.
+  w.host.PressEnter();
+  w.host.Press(down);
+  w.host.PressEnter();
+  w.host.Press(down);
+  w.host.PressEnter();
+  w.host.PressEnter();
+  w.host.Press(down);
+  w.host.PressEnter();
+  w.host.PressEsc();
+  ConfigMenu(w.ctx);
+  std::string bytes = ReadFileBytes("CONFIG.DAT");
+  ASSERT_EQ(bytes.size(), 46u);
+  std::string expected = ConfigBytes(1, 0x55AA, 548, '1', "IB", -1, '\0');
+  EXPECT_EQ(bytes, expected);
+  EXPECT_NE(w.Row(25).find("Saving Configuration Data"), std::string::npos);
+}
+
+TEST_F(Config, MenuShowsTheItemsAndKeepsTheHighlightOnTheChangedItem) {
+  WriteFileBytes("CONFIG.DAT", ConfigBytes(1, 0x55AA, 726, '2', "XX", 0));
+  World w;
+  LoadConfig(w.ctx);
+  w.host.Press(Key::Extended(scan::Down));
+  w.host.Press(Key::Extended(scan::Down));
+  w.host.PressEnter();  // printer XX becomes EP; the menu comes back on item 3
+  EXPECT_THROW(ConfigMenu(w.ctx), test::ScriptEnded);
+  EXPECT_EQ(w.Row(10, 23, 57), "\xC9[Configuration Menu]" + std::string(13, '\xCD') + "\xBB");
+  EXPECT_EQ(w.Row(11, 25, 44), "Instrument Type: 726");
+  EXPECT_EQ(w.Row(11, 25, 46), "Instrument Type: 726-X");
+  EXPECT_EQ(w.Row(12, 25, 45), "Serial Port #:   COM2");
+  EXPECT_EQ(w.Row(13, 25, 46), "Printer Type:    Epson");
+  EXPECT_EQ(w.Row(14, 25, 55), "Double Check High Readings: NO ");
+  EXPECT_EQ(w.Attr(13, 25), MakeAttribute(0, 7));
+}
+
+TEST_F(Config, UnknownPrinterShowsNoNameAndUnchangedMenuWritesNothing) {
+  WriteFileBytes("CONFIG.DAT", ConfigBytes(1, 0x55AA, 726, '2', "XX", 0));
+  World w;
+  LoadConfig(w.ctx);
+  EXPECT_THROW(
+      {
+        ConfigMenu(w.ctx);
+      },
+      test::ScriptEnded);
+  EXPECT_EQ(w.Row(13, 25, 47), "Printer Type:          ");
+  World w2;
+  LoadConfig(w2.ctx);
+  w2.host.PressEnter();
+  w2.host.PressEnter();  // 726 -> 548 -> 726: changed back, still saved
+  w2.host.PressEsc();
+  ConfigMenu(w2.ctx);
+  EXPECT_EQ(ReadFileBytes("CONFIG.DAT"), ConfigBytes(1, 0x55AA, 726, '2', "XX", 0));
+  EXPECT_NE(w2.Row(25).find("Saving Configuration Data"), std::string::npos);
+}
+
+TEST_F(Config, SaveKeepsBytesPastTheRecordAndLeavesNoTemporaryFile) {
+  std::string tail = "TAIL-BYTES";
+  WriteFileBytes("CONFIG.DAT", ConfigBytes(1, 0x55AA, 726, '2', "EP", 0) + tail);
+  World w;
+  LoadConfig(w.ctx);
+  w.ctx.config.InstrumentType = 548;
+  SaveConfig(w.ctx);
+  EXPECT_EQ(ReadFileBytes("CONFIG.DAT"), ConfigBytes(1, 0x55AA, 548, '2', "EP", 0) + tail);
+  DIR* d = opendir(".");
+  int entries = 0;
+  while (dirent* e = readdir(d))
+    if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") ++entries;
+  closedir(d);
+  EXPECT_EQ(entries, 1);
+}
+
+}  // namespace
+}  // namespace vtx

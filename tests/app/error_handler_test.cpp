@@ -1,0 +1,116 @@
+#include "app/error_handler.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/world.h"
+#include "ui/text_screen.h"
+#include "ui/toolkit.h"
+
+namespace vtx {
+namespace {
+
+using test::World;
+
+TEST(ErrorHandler, ProbeModeRecordsSilentlyAndKeepsTheFlagUntilTheNextProbe) {
+  World w;
+  RestoreTitleLine(w.ctx);
+  std::string before = w.Row(1);
+  BeginProbe(w.ctx);
+  EXPECT_FALSE(Guarded(w.ctx, [] { return 68; }));
+  EXPECT_FALSE(Guarded(w.ctx, [] { return 57; }));  // later steps still run and overwrite the number
+  EndProbe(w.ctx);
+  EXPECT_TRUE(w.ctx.error.ProbeFailed);
+  EXPECT_EQ(w.ctx.error.ProbeErrorNumber, 57);
+  EXPECT_EQ(w.Row(1), before);
+  EXPECT_TRUE(w.host.Tones().empty());
+  EXPECT_TRUE(Guarded(w.ctx, [] { return 0; }));
+  EXPECT_TRUE(w.ctx.error.ProbeFailed);  // only a new probe clears it
+}
+
+TEST(ErrorHandler, SkipShowsTheMessageForASecondThenGoesOn) {
+  World w;
+  RestoreTitleLine(w.ctx);
+  double start = w.host.Elapsed();
+  Locate(w.ctx, 30, 1);  // off the screen
+  EXPECT_GE(w.host.Elapsed() - start, 1.0);
+  EXPECT_EQ(w.host.Tones().size(), 2u);  // the warning beep
+  EXPECT_EQ(w.Row(1).substr(20, 39), kProgramTitle);  // restored after the second
+  EXPECT_LE(w.ctx.text.CursorRow, 25);  // the bad move was skipped
+}
+
+TEST(ErrorHandler, SkipMessageIsOnTheAlertLineDuringTheWait) {
+  World w;
+  // No key and a time limit inside the one-second wait: the alert stands.
+  w.host.LimitTimeTo(0.5);
+  EXPECT_THROW(Locate(w.ctx, 0, 0), test::TimeLimitReached);
+  std::string msg = "Illegal Function Call, Attempting to Resume";
+  EXPECT_EQ(w.Row(1).substr(18, msg.size()), msg);
+  EXPECT_EQ(w.Attr(1, 1), MakeAttribute(15, 4));
+}
+
+TEST(ErrorHandler, RetryAsksForAKeyAndPerformsTheStepAgainAsOftenAsItFails) {
+  World w;
+  w.host.Type("ab");
+  int attempts = 0;
+  EXPECT_TRUE(Guarded(w.ctx, [&] { return ++attempts < 3 ? 70 : 0; }));
+  EXPECT_EQ(attempts, 3);
+  EXPECT_FALSE(w.host.KeysLeft());
+  EXPECT_EQ(w.Row(1).substr(20, 39), kProgramTitle);
+}
+
+TEST(ErrorHandler, RetryShowsItsMessageAndWaitsForAKey) {
+  World w;
+  EXPECT_THROW(Guarded(w.ctx, [] { return 24; }), test::ScriptEnded);
+  std::string msg = "Device Timeout Error, Check for Proper Cabling";
+  EXPECT_NE(w.Row(1).find(msg), std::string::npos);
+  EXPECT_NE(w.Row(25).find("Press Any Key To Continue"), std::string::npos);
+}
+
+TEST(ErrorHandler, EndShowsTheMessageAndEndsTheProgram) {
+  World w;
+  try {
+    Guarded(w.ctx, [] { return 61; });
+    FAIL() << "no fatal error";
+  } catch (const FatalError& e) {
+    EXPECT_EQ(e.Number, 61);
+    EXPECT_STREQ(e.what(), "Disk Full, Fatal Error, Program Aborting");
+  }
+  EXPECT_NE(w.Row(1).find("Disk Full, Fatal Error, Program Aborting"), std::string::npos);
+  EXPECT_EQ(w.ctx.text.CursorRow, 2);
+}
+
+TEST(ErrorHandler, MessagesAndReactionsOfTheTable) {
+  struct Case {
+    int Number;
+    const char* Message;
+    ErrorReaction Reaction;
+  };
+  const Case cases[] = {
+      {5, "Illegal Function Call, Attempting to Resume", ErrorReaction::Skip},
+      {24, "Device Timeout Error, Check for Proper Cabling", ErrorReaction::Retry},
+      {27, "Out Of Paper, Please Put Paper In Printer And Turn On Printer", ErrorReaction::Retry},
+      {58, "File Aready Exists, Fatal Error, Program Aborting", ErrorReaction::End},
+      {62, "Input Past  Of File, Fatal Error, Program Aborting", ErrorReaction::End},
+      {70, "Permission Denied, Please Remove Write Protect Tab From The Disk", ErrorReaction::Retry},
+      {71, "Disk Not Ready, Please Put A Disk In The Drive", ErrorReaction::Retry},
+      {10, "No Message Available, Error Number:  10, Fatal Error, Program Aborting", ErrorReaction::End},
+      {60, "No Message Available, Error Number:  60, Fatal Error, Program Aborting", ErrorReaction::End},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ErrorMessage(c.Number), c.Message) << c.Number;
+    EXPECT_EQ(ErrorReactionOf(c.Number), c.Reaction) << c.Number;
+  }
+}
+
+TEST(ErrorHandler, ErrnoMapsToTheNumbersCallersTest) {
+  EXPECT_EQ(ErrorNumberFromErrno(ENOENT), 53);
+  EXPECT_EQ(ErrorNumberFromErrno(ENOTDIR), 76);
+  EXPECT_EQ(ErrorNumberFromErrno(EACCES), 70);
+  EXPECT_EQ(ErrorNumberFromErrno(EROFS), 70);
+  EXPECT_EQ(ErrorNumberFromErrno(ENOSPC), 61);
+  EXPECT_EQ(ErrorNumberFromErrno(EIO), 57);
+  EXPECT_EQ(ErrorNumberFromErrno(EISDIR), 75);
+}
+
+}  // namespace
+}  // namespace vtx
