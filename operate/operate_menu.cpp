@@ -1,4 +1,99 @@
 #include "operate/operate_menu.h"
+
+#include <cctype>
+
+#include "app/context.h"
+#include "link/replies.h"
+#include "link/serial_link.h"
+#include "operate/auto_sample.h"
+#include "ui/keys.h"
+#include "ui/text_screen.h"
+#include "ui/toolkit.h"
+#include "util/date_codec.h"
+
 namespace vtx {
-void OperateMenu(Context&) {}
+
+namespace {
+
+std::string CommandByte(int command) { return std::string(1, static_cast<char>(command)); }
+
+std::string TimeText(Context& ctx) {
+  LocalTime t = ctx.platform.clock.Now();
+  return FormatTime(t.Hour, t.Minute, static_cast<int>(t.Second));
+}
+
+}  // namespace
+
+void OperateMenu(Context& ctx) {
+  const std::vector<std::string> items = {"Start Auto Sample", "Take One Sample", "Previous Menu"};
+  OpenExchangePort(ctx);
+  ctx.pump.EnableKey(scan::F6, true);
+  auto leavePort = [&] {
+    CloseExchangePort(ctx);
+    ctx.pump.EnableKey(scan::F6, false);
+  };
+  for (;;) {
+    int column = 0, current = 1;
+    int choice = MenuSelect(ctx, column, 10, "Operate Menu", items, current);
+    if (choice == 1) {
+      leavePort();
+      AutoSampleRun(ctx);
+    } else if (choice == 2) {
+      leavePort();
+      TakeOneSample(ctx);
+    } else {
+      leavePort();
+      return;
+    }
+  }
+}
+
+void TakeOneSample(Context& ctx) {
+  const ColorPair saved = ctx.screen.CurrentColors;
+  SetColors(ctx, 14, 1);
+  int column = 31, row = 10;
+  PromptBox(ctx, column, row, "   Data      Time  |" + std::string(18, ' '), 15, 1);
+  if (!OpenInstrumentPort(ctx)) return;
+  OpenExchangePort(ctx);
+  ShowMessage(ctx, "Polling Instrument - Please Wait");
+  SendCommand(ctx, CommandByte(UnitsQuery));
+  Delay(ctx, 0.17);
+  std::string field;
+  if (ctx.link.ReceiveBuffer.find(',') != std::string::npos) {
+    std::string units = UnitsFromReply(ctx.link.ReceiveBuffer);
+    SendCommand(ctx, CommandByte(ReadingRequest));
+    int waited = 0;
+    for (;;) {
+      const std::string& buffer = ctx.link.ReceiveBuffer;
+      if (buffer.find(',') != std::string::npos) {
+        field = buffer.substr(0, 4);
+        break;
+      }
+      ++waited;
+      if (auto key = ReadKeyNoWait(ctx); key && key->Char == 27) {
+        ErrorBeep(ctx);
+        ShowMessage(ctx, "User Halted Sampling");
+        SleepOrKey(ctx, 2);
+        break;
+      }
+      if (waited > 35) {
+        ErrorBeep(ctx);
+        ShowMessage(ctx, "Timeout waiting for Data");
+        SleepOrKey(ctx, 2);
+        break;
+      }
+      Delay(ctx, 1);
+    }
+    CloseExchangePort(ctx);
+    std::string line = field.empty() ? "     No Sample    " : field + units + " " + TimeText(ctx);
+    PrintAt(ctx, 12, 33, line);
+  } else {
+    CloseExchangePort(ctx);
+    PrintAt(ctx, 12, 33, "     No Sample    ");
+  }
+  WaitForKey(ctx);
+  ErasePromptBox(ctx);
+  SetColors(ctx, saved);
+}
+
 }  // namespace vtx

@@ -1,0 +1,7 @@
+#include "operate/auto_sample.h"
+
+namespace vtx {
+
+void AutoSampleRun(Context&) {}
+
+}  // namespace vtx

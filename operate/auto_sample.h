@@ -1,0 +1,10 @@
+// The automatic sampling run.
+#pragma once
+
+namespace vtx {
+
+struct Context;
+
+void AutoSampleRun(Context& ctx);
+
+}  // namespace vtx
