@@ -71,7 +71,11 @@ class Graphics {
   // The character that text printing left at a text cell, 0 when none.
   std::uint8_t TextAt(int row, int col) const;
 
-  // What the terminal shows of the graphics screen.
+  // What the terminal shows of the graphics screen: the 80 x 25 text cells
+  // of the mode, each the character printed there or else its pixels as
+  // 2 x 4 braille dots. With color, EGA and VGA cells take the nearest PC
+  // colours of their most common lit attribute on palette entry 0; all
+  // else is white on black.
   DisplayGrid ToGrid(bool color) const;
 
  private:
