@@ -15,6 +15,17 @@ namespace vtx {
 
 enum class GraphicsMode { Text, Hercules, Cga, Ega, Vga };
 
+struct Rgb {
+  std::uint8_t R = 0, G = 0, B = 0;
+  bool operator==(const Rgb&) const = default;
+};
+
+// The colour of an EGA colour number 0..63 (bits 0-2 blue, green, red at two
+// thirds, bits 3-5 the same at one third).
+Rgb EgaColorRgb(int egaColor);
+// The PC text colour 0..15 nearest to a colour.
+int NearestPcColor(Rgb rgb);
+
 class Graphics {
  public:
   Graphics();
@@ -44,6 +55,15 @@ class Graphics {
   // Flood fill from (x, y) with fill, stopping at pixels of colour border.
   void Paint(int x, int y, int fill, int border);
   int Point(int x, int y) const;
+  // The colour a pixel attribute shows in the current mode (palette applied).
+  Rgb AttributeRgb(int attr) const;
+
+  // Turtle drawing from the pen position (the last point drawn or moved to):
+  // "M x,y" (absolute, or relative with a sign on x), "U/D/L/R n" straight
+  // and "E/F/G/H n" 45-degree strokes (default 1), prefix "B" moves without
+  // drawing, "C n" sets the colour. False on a command it cannot read; the
+  // strokes before it stay drawn.
+  bool Draw(std::string_view commands);
 
   // Code-page-437 text at the mode's text row and column (1-based), in the
   // current colour on the background.
@@ -51,7 +71,11 @@ class Graphics {
   // The character that text printing left at a text cell, 0 when none.
   std::uint8_t TextAt(int row, int col) const;
 
-  // What the terminal shows of the graphics screen.
+  // What the terminal shows of the graphics screen: the 80 x 25 text cells
+  // of the mode, each the character printed there or else its pixels as
+  // 2 x 4 braille dots. With color, EGA and VGA cells take the nearest PC
+  // colours of their most common lit attribute on palette entry 0; all
+  // else is white on black.
   DisplayGrid ToGrid(bool color) const;
 
  private:
@@ -62,6 +86,12 @@ class Graphics {
   std::vector<std::uint8_t> pixels_;
   std::vector<std::uint8_t> text_;  // 80 x 25 characters printed
   int palette_[16] = {};
+  int penX_ = 0, penY_ = 0;
+
+  int StoredAttribute(int attr) const;
+  void ResetPalette();
+  void DrawGlyph(int row, int col, std::uint8_t ch);
+  DisplayCell GridCell(int row, int col, bool color) const;
 };
 
 }  // namespace vtx

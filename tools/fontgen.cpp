@@ -1,0 +1,171 @@
+// Build-time tool: turns two gzipped PSF console fonts (8 and 14 pixel rows)
+// into the C++ glyph tables of platform/console_fonts.h, one glyph per
+// code-page-437 byte, looked up through the font's Unicode table.
+//
+//   vtx-fontgen FONT8.psf.gz FONT14.psf.gz OUT.cpp
+#include <zlib.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/cell_screen.h"
+
+namespace {
+
+std::vector<std::uint8_t> ReadGzip(const std::string& path) {
+  std::vector<std::uint8_t> data;
+  gzFile f = gzopen(path.c_str(), "rb");
+  if (!f) return data;
+  std::uint8_t buf[8192];
+  int n;
+  while ((n = gzread(f, buf, sizeof buf)) > 0) data.insert(data.end(), buf, buf + n);
+  gzclose(f);
+  if (n < 0) data.clear();
+  return data;
+}
+
+struct Font {
+  int Height = 0;
+  std::vector<std::uint8_t> Glyphs;        // Height bytes per glyph
+  std::map<char32_t, int> GlyphOfUnicode;  // from the font's Unicode table
+};
+
+// PSF version 1: 2 magic bytes, mode, bytes per glyph; 256 or 512 glyphs of
+// 8 pixels width; with mode bit 1 a table of 16-bit code points per glyph,
+// each list ended by 0xFFFF (0xFFFE starts combining sequences, skipped).
+bool ParsePsf1(const std::vector<std::uint8_t>& d, Font& font, std::string& error) {
+  if (d.size() < 4 || d[0] != 0x36 || d[1] != 0x04) {
+    error = "not a PSF1 font";
+    return false;
+  }
+  const int mode = d[2];
+  font.Height = d[3];
+  const int count = (mode & 1) ? 512 : 256;
+  const size_t glyphBytes = static_cast<size_t>(count) * font.Height;
+  if (d.size() < 4 + glyphBytes) {
+    error = "font truncated";
+    return false;
+  }
+  font.Glyphs.assign(d.begin() + 4, d.begin() + 4 + glyphBytes);
+  if (!(mode & 2)) {
+    error = "font has no Unicode table";
+    return false;
+  }
+  size_t pos = 4 + glyphBytes;
+  for (int glyph = 0; glyph < count; ++glyph) {
+    bool inSequence = false;
+    for (;;) {
+      if (pos + 2 > d.size()) {
+        error = "Unicode table truncated";
+        return false;
+      }
+      const unsigned u = d[pos] | (d[pos + 1] << 8);
+      pos += 2;
+      if (u == 0xFFFF) break;
+      if (u == 0xFFFE) {
+        inSequence = true;
+        continue;
+      }
+      if (!inSequence) font.GlyphOfUnicode.emplace(static_cast<char32_t>(u), glyph);
+    }
+  }
+  return true;
+}
+
+// Stand-ins for code-page characters the Latin console fonts leave out: a
+// look-alike code point, optionally mirrored left to right.
+struct StandIn {
+  char32_t Wanted, Use;
+  bool Mirror;
+};
+constexpr StandIn kStandIns[] = {
+    {U'\u25BA', U'\u25B6', false},  // pointer right: the font's right arrow
+    {U'\u25C4', U'\u25C0', false},  // pointer left: the font's left arrow
+    {U'\u2310', U'\u00AC', true},   // reversed not sign
+};
+
+std::uint8_t Mirrored(std::uint8_t bits) {
+  std::uint8_t out = 0;
+  for (int i = 0; i < 8; ++i)
+    if (bits & (1 << i)) out |= static_cast<std::uint8_t>(0x80 >> i);
+  return out;
+}
+
+bool EmitTable(std::ofstream& out, const Font& font, const char* name, int height,
+               const std::string& path) {
+  if (font.Height != height) {
+    std::fprintf(stderr, "vtx-fontgen: %s has %d pixel rows, %d expected\n", path.c_str(),
+                 font.Height, height);
+    return false;
+  }
+  out << "const std::uint8_t " << name << "[256][" << height << "] = {\n";
+  for (int ch = 0; ch < 256; ++ch) {
+    const char32_t u = vtx::Cp437ToUnicode(static_cast<std::uint8_t>(ch));
+    auto it = font.GlyphOfUnicode.find(u);
+    bool mirror = false;
+    for (const StandIn& s : kStandIns)
+      if (it == font.GlyphOfUnicode.end() && s.Wanted == u) {
+        it = font.GlyphOfUnicode.find(s.Use);
+        mirror = s.Mirror;
+      }
+    if (it == font.GlyphOfUnicode.end()) {
+      std::fprintf(stderr, "vtx-fontgen: %s lacks U+%04X (code page byte %d); left blank\n",
+                   path.c_str(), static_cast<unsigned>(u), ch);
+    }
+    out << "    {";
+    for (int row = 0; row < height; ++row) {
+      const int bits = it == font.GlyphOfUnicode.end()
+                           ? 0
+                           : font.Glyphs[static_cast<size_t>(it->second) * height + row];
+      out << (row ? "," : "") << static_cast<int>(mirror ? Mirrored(bits) : bits);
+    }
+    out << "},  // " << ch << "\n";
+  }
+  out << "};\n\n";
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: vtx-fontgen FONT8.psf.gz FONT14.psf.gz OUT.cpp\n");
+    return 2;
+  }
+  Font fonts[2];
+  for (int i = 0; i < 2; ++i) {
+    const std::string path = argv[1 + i];
+    const auto data = ReadGzip(path);
+    std::string error = "cannot read the file";
+    if (data.empty() || !ParsePsf1(data, fonts[i], error)) {
+      std::fprintf(stderr, "vtx-fontgen: %s: %s\n", path.c_str(), error.c_str());
+      return 1;
+    }
+  }
+  const std::string outPath = argv[3];
+  const std::string tmpPath = outPath + ".tmp";
+  {
+    std::ofstream out(tmpPath, std::ios::trunc);
+    out << "// Generated by vtx-fontgen from " << argv[1] << " and " << argv[2]
+        << ". Do not edit.\n"
+        << "#include \"platform/console_fonts.h\"\n\nnamespace vtx {\n\n";
+    if (!EmitTable(out, fonts[0], "kConsoleFont8", 8, argv[1]) ||
+        !EmitTable(out, fonts[1], "kConsoleFont14", 14, argv[2]))
+      return 1;
+    out << "}  // namespace vtx\n";
+    if (!out) {
+      std::fprintf(stderr, "vtx-fontgen: cannot write %s\n", tmpPath.c_str());
+      return 1;
+    }
+  }
+  // Replace the table in one step so a failed run never leaves half a file.
+  if (std::rename(tmpPath.c_str(), outPath.c_str()) != 0) {
+    std::perror("vtx-fontgen: rename");
+    return 1;
+  }
+  return 0;
+}
