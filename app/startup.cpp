@@ -32,9 +32,7 @@ constexpr ProbedMode kProbeOrder[] = {
 };
 
 void PrintTitleLines(Context& ctx) {
-  PrintAt(ctx, 12, 23, "D e l v a n e    I n s t r u m e n t");
-  PrintAt(ctx, 14, 21, kProgramTitle);
-  PrintAt(ctx, 15, 33, "V 1.36  6/22/99");
+  for (const TitleLine& line : kTitleLines) PrintAt(ctx, line.Row, line.Col, line.Text);
 }
 
 }  // namespace

@@ -1,0 +1,70 @@
+#include "data/file_name_entry.h"
+
+#include <cctype>
+
+#include "app/config.h"
+#include "app/context.h"
+#include "app/startup.h"
+#include "ui/keys.h"
+#include "ui/text_screen.h"
+#include "ui/toolkit.h"
+
+namespace vtx {
+
+namespace {
+
+const std::string kFileNameHint = kEnterSymbol + "= Continue | <ESC>= Cancel";
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+}  // namespace
+
+std::string AskFileName(Context& ctx, bool& cancelled) {
+  const ColorPair saved = ctx.screen.CurrentColors;
+  SetColors(ctx, LineColors);
+  DrawWindow(ctx, 17, 10, 47, 3, WorkAreaColors.Fg, WorkAreaColors.Bg, "");
+  ShowMessage(ctx, kFileNameHint);
+  PrintAt(ctx, 11, 18, "Enter a Filename (8 characters max): ");
+  std::string field(8, ' ');
+  Locate(ctx, 11, 55);
+  for (;;) {
+    field = EditField(ctx, field);
+    const std::string exitKey = ctx.screen.LastExitKey;
+    if (exitKey == "ESC") {
+      DrawBackgroundScreen(ctx);
+      cancelled = true;
+      return "";
+    }
+    std::string entry = field;
+    if (auto stop = entry.find('.'); stop != std::string::npos) {
+      entry = entry.substr(0, stop);
+      entry.resize(8, ' ');
+      field = entry;
+    }
+    TrimText(entry);
+    if (entry.empty()) {
+      Locate(ctx, 11, 55);
+      continue;
+    }
+    bool stands = true;
+    if (FileExists(Upper(entry) + ".001")) {
+      ErrorBeep(ctx);
+      ShowMessage(ctx, "File Already Exists! Do You Wish to Overwrite File (Y/N)?");
+      Key key = WaitKey(ctx);
+      if (std::toupper(key.Char) != 'Y' || key.IsExtended()) {
+        stands = false;
+        ShowMessage(ctx, kFileNameHint);
+      }
+    }
+    Locate(ctx, 11, 55);
+    if (exitKey != "ENTER" || !stands) continue;
+    EraseBox(ctx, 17, 10, 47, 3);
+    SetColors(ctx, saved);
+    return Upper(entry);
+  }
+}
+
+}  // namespace vtx
