@@ -96,7 +96,7 @@ void LinuxSerialPort::Close() {
 
 int LinuxSerialPort::Write(const std::string& bytes) {
   if (fd_ < 0) return serial_errors::kBadFileNumber;
-  const long deadline = MonotonicMs() + kWriteTimeoutMs;
+  const long deadline = MonotonicMs() + writeTimeoutMs_;
   std::size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);

@@ -37,10 +37,11 @@ class LinuxSerialPort : public SerialPort {
   int PollFd() const override { return fd_; }
 
   // How long Write waits for a port that takes no more characters.
-  static constexpr int kWriteTimeoutMs = 2000;
+  void SetWriteTimeoutMs(int ms) { writeTimeoutMs_ = ms; }
 
  private:
   EnvLookup env_;
+  int writeTimeoutMs_ = 2000;
   int fd_ = -1;
   bool exclusive_ = false;  // TIOCEXCL was set by us and must be undone
 };
