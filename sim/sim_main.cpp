@@ -182,6 +182,7 @@ int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   auto now = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
 
+  std::string sentLog;
   for (;;) {
     int timeoutMs = -1;
     double next = instrument.NextOutputTime();
@@ -209,7 +210,12 @@ int main(int argc, char** argv) {
       // as on a line with no one at the other end.
       ssize_t n = write(master, out.data(), out.size());
       (void)n;
-      if (!opt.Quiet) std::printf("%10.3f -> %s\n", now(), Hex(out).c_str());
+      sentLog += out;
+    }
+    // A reply is logged as one line once it has gone out.
+    if (!opt.Quiet && !sentLog.empty() && instrument.NextOutputTime() - now() > 0.05) {
+      std::printf("%10.3f -> %s\n", now(), Hex(sentLog).c_str());
+      sentLog.clear();
     }
     if (!opt.Quiet) std::fflush(stdout);
   }
