@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -79,7 +80,8 @@ class SimTool : public ::testing::Test {
   // Collects from the port until stop appears or the patience runs out.
   static std::string ReadUntil(SerialPort& port, char stop) {
     std::string got;
-    for (int waited = 0; got.find(stop) == std::string::npos && waited < kPatienceMs; waited += 50) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
+    while (got.find(stop) == std::string::npos && std::chrono::steady_clock::now() < giveUp) {
       pollfd p{port.PollFd(), POLLIN, 0};
       poll(&p, 1, 50);
       if (int n = port.Available(); n > 0) got += port.Read(n);
