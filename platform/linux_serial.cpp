@@ -1,5 +1,145 @@
-// Temporary stand-in until the serial port lands.
 #include "platform/linux_serial.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "link/serial_errors.h"
+
 namespace vtx {
-std::string SerialDeviceFromEnvironment(char) { return ""; }
+
+namespace {
+
+long MonotonicMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
 }
+
+// Raw 8N2 at 1200 baud, receiver on, modem lines ignored, no flow control,
+// reads that never block.
+int ConfigureLine(int fd) {
+  termios tio{};
+  if (tcgetattr(fd, &tio) != 0) return errno;
+  cfmakeraw(&tio);
+  tio.c_cflag &= ~(CSIZE | PARENB | CRTSCTS);
+  tio.c_cflag |= CS8 | CSTOPB | CLOCAL | CREAD;
+  tio.c_iflag &= ~(IXON | IXOFF | IXANY);
+  tio.c_cc[VMIN] = 0;
+  tio.c_cc[VTIME] = 0;
+  if (cfsetispeed(&tio, B1200) != 0 || cfsetospeed(&tio, B1200) != 0) return errno;
+  if (tcsetattr(fd, TCSANOW, &tio) != 0) return errno;
+  return 0;
+}
+
+}  // namespace
+
+std::optional<std::string> ProcessEnvironment(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+std::string SerialDevicePath(char portDigit, const EnvLookup& env) {
+  if (portDigit != '1' && portDigit != '2') return {};
+  std::string name = std::string("VTX_COM") + portDigit;
+  if (env) {
+    if (auto value = env(name); value && !value->empty()) return *value;
+  }
+  return portDigit == '1' ? "/dev/ttyS0" : "/dev/ttyS1";
+}
+
+int LinuxSerialPort::Open(char portDigit) {
+  Close();
+  std::string path = SerialDevicePath(portDigit, env_);
+  if (path.empty()) return serial_errors::kDeviceUnavailable;
+
+  int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return serial_errors::FromErrno(errno);
+
+  // The lock comes first: a failed attempt must not touch the exclusive flag
+  // of the program that holds the port.
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    int err = errno;
+    ::close(fd);
+    return err == EWOULDBLOCK ? serial_errors::kDeviceUnavailable : serial_errors::FromErrno(err);
+  }
+  if (int err = ConfigureLine(fd); err != 0) {
+    ::close(fd);
+    return serial_errors::FromErrno(err);
+  }
+  // Not every device knows TIOCEXCL; the lock above still keeps us alone.
+  exclusive_ = ioctl(fd, TIOCEXCL) == 0;
+  // What arrived before the port was opened is lost, as on the PC's port.
+  tcflush(fd, TCIOFLUSH);
+  fd_ = fd;
+  return 0;
+}
+
+void LinuxSerialPort::Close() {
+  if (fd_ < 0) return;
+  // The exclusive flag outlives our descriptor while anyone else holds the
+  // device (a simulator keeps its pty open), so it is cleared explicitly.
+  if (exclusive_) ioctl(fd_, TIOCNXCL);
+  flock(fd_, LOCK_UN);
+  ::close(fd_);
+  fd_ = -1;
+  exclusive_ = false;
+}
+
+int LinuxSerialPort::Write(const std::string& bytes) {
+  if (fd_ < 0) return serial_errors::kBadFileNumber;
+  const long deadline = MonotonicMs() + writeTimeoutMs_;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return serial_errors::FromErrno(errno);
+    // The output queue is full: wait for room, but never past the deadline.
+    long left = deadline - MonotonicMs();
+    if (left <= 0) return serial_errors::kDeviceTimeout;
+    pollfd p{fd_, POLLOUT, 0};
+    int r = ::poll(&p, 1, static_cast<int>(left));
+    if (r < 0 && errno != EINTR) return serial_errors::FromErrno(errno);
+    if (r > 0 && (p.revents & (POLLERR | POLLNVAL))) return serial_errors::kDeviceIoError;
+  }
+  return 0;
+}
+
+int LinuxSerialPort::Available() {
+  if (fd_ < 0) return 0;
+  int waiting = 0;
+  if (ioctl(fd_, FIONREAD, &waiting) != 0) return 0;
+  return waiting;
+}
+
+std::string LinuxSerialPort::Read(int count) {
+  std::string out;
+  if (fd_ < 0 || count <= 0) return out;
+  out.resize(static_cast<std::size_t>(count));
+  std::size_t got = 0;
+  while (got < out.size()) {
+    ssize_t n = ::read(fd_, out.data() + got, out.size() - got);
+    if (n > 0) {
+      got += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    break;  // nothing more waiting (EAGAIN), end of stream, or an error
+  }
+  out.resize(got);
+  return out;
+}
+
+}  // namespace vtx

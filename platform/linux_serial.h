@@ -1,19 +1,49 @@
+// The serial port on Linux: a termios device named by VTX_COM1 / VTX_COM2,
+// opened raw at 1200 baud, 8 data bits, no parity, 2 stop bits, no handshake,
+// and held exclusively so two programs never talk to one instrument.
 #pragma once
+
 #include <functional>
+#include <optional>
 #include <string>
+
 #include "platform/platform.h"
+
 namespace vtx {
-std::string SerialDeviceFromEnvironment(char portDigit);
+
+// Looks up one environment variable; nullopt when it is not set.
+using EnvLookup = std::function<std::optional<std::string>(const std::string& name)>;
+
+// The process environment, for the real program.
+std::optional<std::string> ProcessEnvironment(const std::string& name);
+
+// The device for port digit '1' or '2': VTX_COM1 / VTX_COM2 when set and not
+// empty, else /dev/ttyS0 / /dev/ttyS1. Empty for any other digit.
+std::string SerialDevicePath(char portDigit, const EnvLookup& env);
+
 class LinuxSerialPort : public SerialPort {
  public:
-  explicit LinuxSerialPort(std::function<std::string(char)> devicePath) : devicePath_(std::move(devicePath)) {}
-  int Open(char) override { return 68; }
-  void Close() override {}
-  bool IsOpen() const override { return false; }
-  int Write(const std::string&) override { return 52; }
-  int Available() override { return 0; }
-  std::string Read(int) override { return ""; }
+  explicit LinuxSerialPort(EnvLookup env = ProcessEnvironment) : env_(std::move(env)) {}
+  ~LinuxSerialPort() override { Close(); }
+  LinuxSerialPort(const LinuxSerialPort&) = delete;
+  LinuxSerialPort& operator=(const LinuxSerialPort&) = delete;
+
+  int Open(char portDigit) override;
+  void Close() override;
+  bool IsOpen() const override { return fd_ >= 0; }
+  int Write(const std::string& bytes) override;
+  int Available() override;
+  std::string Read(int count) override;
+  int PollFd() const override { return fd_; }
+
+  // How long Write waits for a port that takes no more characters.
+  void SetWriteTimeoutMs(int ms) { writeTimeoutMs_ = ms; }
+
  private:
-  std::function<std::string(char)> devicePath_;
+  EnvLookup env_;
+  int writeTimeoutMs_ = 2000;
+  int fd_ = -1;
+  bool exclusive_ = false;  // TIOCEXCL was set by us and must be undone
 };
-}
+
+}  // namespace vtx

@@ -1,0 +1,227 @@
+// vtx-sim: the simulated analyser and data logger on a pseudo-terminal, in
+// real time. The first line on stdout is the path of the terminal to give
+// the program as VTX_COM1 or VTX_COM2; whatever follows is for people.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "sim/instrument.h"
+
+namespace {
+
+struct Options {
+  int Type = 726;
+  std::uint64_t Seed = 1;
+  std::vector<std::string> Faults;
+  bool Quiet = false;
+  std::string Link;
+};
+
+void Usage(FILE* to) {
+  std::fprintf(to,
+               "usage: vtx-sim [--type 548|726] [--seed N] [--fault NAME]... [--link PATH] [--quiet]\n"
+               "faults: none no-echo late-echo echo-noise silence garbage short noncomm disconnected\n");
+}
+
+bool ParseOptions(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) return false;
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--quiet") {
+      o.Quiet = true;
+    } else if (a == "--type" && value(v)) {
+      if (v != "548" && v != "726") return false;
+      o.Type = std::stoi(v);
+    } else if (a == "--seed" && value(v)) {
+      char* end = nullptr;
+      o.Seed = std::strtoull(v.c_str(), &end, 10);
+      if (v.empty() || *end != '\0') return false;
+    } else if (a == "--fault" && value(v)) {
+      o.Faults.push_back(v);
+    } else if (a == "--link" && value(v)) {
+      o.Link = v;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Raw 8N2 at 1200 baud on our side of the line, so nothing the program sends
+// is echoed back or altered by the terminal layer.
+bool MakeRaw(int fd) {
+  termios tio{};
+  if (tcgetattr(fd, &tio) != 0) return false;
+  cfmakeraw(&tio);
+  tio.c_cflag &= ~(CSIZE | PARENB | CRTSCTS);
+  tio.c_cflag |= CS8 | CSTOPB | CLOCAL | CREAD;
+  tio.c_cc[VMIN] = 0;
+  tio.c_cc[VTIME] = 0;
+  cfsetispeed(&tio, B1200);
+  cfsetospeed(&tio, B1200);
+  return tcsetattr(fd, TCSANOW, &tio) == 0;
+}
+
+std::string Hex(const std::string& bytes) {
+  std::string s;
+  char buf[8];
+  for (unsigned char c : bytes) {
+    if (c >= 0x20 && c < 0x7f) {
+      s.push_back(static_cast<char>(c));
+    } else {
+      std::snprintf(buf, sizeof buf, "<%02X>", c);
+      s += buf;
+    }
+  }
+  return s;
+}
+
+// Puts a symlink at linkPath to target, replacing only an older symlink.
+bool MakeLink(const std::string& linkPath, const std::string& target) {
+  struct stat st{};
+  if (lstat(linkPath.c_str(), &st) == 0) {
+    if (!S_ISLNK(st.st_mode)) {
+      std::fprintf(stderr, "vtx-sim: %s exists and is not a symlink\n", linkPath.c_str());
+      return false;
+    }
+    unlink(linkPath.c_str());
+  }
+  if (symlink(target.c_str(), linkPath.c_str()) != 0) {
+    std::fprintf(stderr, "vtx-sim: symlink %s: %s\n", linkPath.c_str(), std::strerror(errno));
+    return false;
+  }
+  return true;
+}
+
+// Removes the link only while it still points at our terminal.
+void RemoveLink(const std::string& linkPath, const std::string& target) {
+  char buf[4096];
+  ssize_t n = readlink(linkPath.c_str(), buf, sizeof buf - 1);
+  if (n < 0) return;
+  buf[n] = '\0';
+  if (target == buf) unlink(linkPath.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options opt;
+  if (!ParseOptions(argc, argv, opt)) {
+    Usage(stderr);
+    return 2;
+  }
+  vtx::SimInstrument instrument(opt.Type, opt.Seed);
+  for (const auto& f : opt.Faults) {
+    if (!vtx::ApplyFaultName(instrument.Faults(), f)) {
+      std::fprintf(stderr, "vtx-sim: unknown fault %s\n", f.c_str());
+      Usage(stderr);
+      return 2;
+    }
+  }
+
+  int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+    std::perror("vtx-sim: pseudo-terminal");
+    return 1;
+  }
+  char name[256];
+  if (ptsname_r(master, name, sizeof name) != 0) {
+    std::perror("vtx-sim: ptsname");
+    return 1;
+  }
+  const std::string slavePath = name;
+  // Our own hold on the far side keeps the terminal alive, with its settings,
+  // while the program has it closed between exchanges.
+  int slave = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (slave < 0 || !MakeRaw(slave)) {
+    std::perror("vtx-sim: open terminal");
+    return 1;
+  }
+  fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+
+  sigset_t stops;
+  sigemptyset(&stops);
+  sigaddset(&stops, SIGINT);
+  sigaddset(&stops, SIGTERM);
+  sigprocmask(SIG_BLOCK, &stops, nullptr);
+  int sigfd = signalfd(-1, &stops, SFD_CLOEXEC);
+  signal(SIGPIPE, SIG_IGN);
+  if (sigfd < 0) {
+    std::perror("vtx-sim: signalfd");
+    return 1;
+  }
+
+  if (!opt.Link.empty() && !MakeLink(opt.Link, slavePath)) return 1;
+
+  std::printf("%s\n", slavePath.c_str());
+  if (!opt.Quiet) {
+    std::printf("vtx-sim: instrument type %d (%s), seed %llu; give the path above as VTX_COM1 or VTX_COM2%s%s\n",
+                opt.Type, opt.Type == 548 ? "ppm" : "mg/m3", static_cast<unsigned long long>(opt.Seed),
+                opt.Link.empty() ? "" : ", or the link ", opt.Link.c_str());
+  }
+  std::fflush(stdout);
+
+  const auto start = std::chrono::steady_clock::now();
+  auto now = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+
+  std::string sentLog;
+  for (;;) {
+    int timeoutMs = -1;
+    double next = instrument.NextOutputTime();
+    if (next != std::numeric_limits<double>::infinity()) {
+      timeoutMs = static_cast<int>(std::ceil(std::max(0.0, next - now()) * 1000.0));
+    }
+    pollfd fds[2] = {{master, POLLIN, 0}, {sigfd, POLLIN, 0}};
+    if (poll(fds, 2, timeoutMs) < 0 && errno != EINTR) {
+      std::perror("vtx-sim: poll");
+      break;
+    }
+    if (fds[1].revents & POLLIN) break;
+    if (fds[0].revents & POLLIN) {
+      char buf[256];
+      ssize_t n = read(master, buf, sizeof buf);
+      if (n > 0) {
+        std::string got(buf, static_cast<std::size_t>(n));
+        instrument.Receive(got, now());
+        if (!opt.Quiet) std::printf("%10.3f <- %s\n", now(), Hex(got).c_str());
+      }
+    }
+    std::string out = instrument.TakeOutput(now());
+    if (!out.empty()) {
+      // A full terminal buffer means nobody is listening: the rest is lost,
+      // as on a line with no one at the other end.
+      ssize_t n = write(master, out.data(), out.size());
+      (void)n;
+      sentLog += out;
+    }
+    // A reply is logged as one line once it has gone out.
+    if (!opt.Quiet && !sentLog.empty() && instrument.NextOutputTime() - now() > 0.05) {
+      std::printf("%10.3f -> %s\n", now(), Hex(sentLog).c_str());
+      sentLog.clear();
+    }
+    if (!opt.Quiet) std::fflush(stdout);
+  }
+
+  if (!opt.Link.empty()) RemoveLink(opt.Link, slavePath);
+  close(slave);
+  close(master);
+  return 0;
+}

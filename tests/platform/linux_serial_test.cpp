@@ -1,0 +1,247 @@
+#include "platform/linux_serial.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <map>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "link/serial_errors.h"
+
+namespace vtx {
+namespace {
+
+EnvLookup FakeEnv(std::map<std::string, std::string> vars) {
+  return [vars = std::move(vars)](const std::string& name) -> std::optional<std::string> {
+    auto it = vars.find(name);
+    if (it == vars.end()) return std::nullopt;
+    return it->second;
+  };
+}
+
+TEST(SerialDevicePath, ComesFromTheEnvironmentWithTtySDefaults) {
+  struct Case {
+    char digit;
+    std::map<std::string, std::string> env;
+    std::string expected;
+  } cases[] = {
+      {'1', {}, "/dev/ttyS0"},
+      {'2', {}, "/dev/ttyS1"},
+      {'1', {{"VTX_COM1", "/dev/pts/7"}}, "/dev/pts/7"},
+      {'2', {{"VTX_COM1", "/dev/pts/7"}, {"VTX_COM2", "/tmp/com2"}}, "/tmp/com2"},
+      {'2', {{"VTX_COM1", "/dev/pts/7"}}, "/dev/ttyS1"},
+      {'1', {{"VTX_COM1", ""}}, "/dev/ttyS0"},
+      {'3', {{"VTX_COM3", "/dev/pts/1"}}, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SerialDevicePath(c.digit, FakeEnv(c.env)), c.expected) << "port " << c.digit;
+  }
+}
+
+TEST(SerialErrors, ErrnoBecomesTheSystemsNumbers) {
+  struct Case {
+    int err, expected;
+  } cases[] = {{ENOENT, 68}, {ENXIO, 68}, {ENODEV, 68}, {EBUSY, 68}, {EWOULDBLOCK, 68},
+               {EACCES, 70}, {EPERM, 70},  {EIO, 57},    {ETIMEDOUT, 24}, {EBADF, 52},
+               {EINVAL, 57}, {ENOTTY, 57}};
+  for (const auto& c : cases) EXPECT_EQ(serial_errors::FromErrno(c.err), c.expected) << c.err;
+}
+
+// A pseudo-terminal pair: the test holds the master end, the port opens the
+// slave as its device.
+class PtyPort : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(master_, 0);
+    ASSERT_EQ(grantpt(master_), 0);
+    ASSERT_EQ(unlockpt(master_), 0);
+    char name[256];
+    ASSERT_EQ(ptsname_r(master_, name, sizeof name), 0);
+    slavePath_ = name;
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+  }
+  void TearDown() override {
+    if (master_ >= 0) close(master_);
+  }
+  EnvLookup Env() const { return FakeEnv({{"VTX_COM1", slavePath_}}); }
+
+  // Waits (at most a few seconds) until fd is readable.
+  static bool WaitReadable(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    return poll(&p, 1, 5000) == 1 && (p.revents & POLLIN);
+  }
+
+  // Reads from the master until want bytes came or a few seconds passed.
+  std::string ReadMaster(std::size_t want) {
+    std::string got;
+    while (got.size() < want && WaitReadable(master_)) {
+      char buf[256];
+      ssize_t n = read(master_, buf, sizeof buf);
+      if (n <= 0) break;
+      got.append(buf, static_cast<std::size_t>(n));
+    }
+    return got;
+  }
+
+  int master_ = -1;
+  std::string slavePath_;
+};
+
+TEST_F(PtyPort, OpensRaw1200Baud8N2WithoutHandshake) {
+  LinuxSerialPort port(Env());
+  ASSERT_EQ(port.Open('1'), 0);
+  ASSERT_TRUE(port.IsOpen());
+  ASSERT_GE(port.PollFd(), 0);
+
+  termios tio{};
+  ASSERT_EQ(tcgetattr(port.PollFd(), &tio), 0);
+  EXPECT_EQ(cfgetospeed(&tio), static_cast<speed_t>(B1200));
+  EXPECT_EQ(cfgetispeed(&tio), static_cast<speed_t>(B1200));
+  EXPECT_EQ(tio.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+  EXPECT_TRUE(tio.c_cflag & CSTOPB);
+  EXPECT_FALSE(tio.c_cflag & PARENB);
+  EXPECT_TRUE(tio.c_cflag & CLOCAL);
+  EXPECT_TRUE(tio.c_cflag & CREAD);
+  EXPECT_FALSE(tio.c_cflag & CRTSCTS);
+  EXPECT_FALSE(tio.c_iflag & (IXON | IXOFF | ICRNL | ISTRIP));
+  EXPECT_FALSE(tio.c_lflag & (ICANON | ECHO | ISIG));
+  EXPECT_FALSE(tio.c_oflag & OPOST);
+  EXPECT_EQ(tio.c_cc[VMIN], 0);
+  EXPECT_EQ(tio.c_cc[VTIME], 0);
+
+  int flags = fcntl(port.PollFd(), F_GETFL);
+  EXPECT_TRUE(flags & O_NONBLOCK);
+  EXPECT_TRUE(fcntl(port.PollFd(), F_GETFD) & FD_CLOEXEC);
+
+  port.Close();
+  EXPECT_FALSE(port.IsOpen());
+  EXPECT_EQ(port.PollFd(), -1);
+}
+
+TEST_F(PtyPort, CarriesEveryByteValueBothWays) {
+  LinuxSerialPort port(Env());
+  ASSERT_EQ(port.Open('1'), 0);
+  EXPECT_EQ(port.Available(), 0);
+  EXPECT_EQ(port.Read(10), "");
+
+  // Control characters and bytes above 127 pass untouched in both directions.
+  std::string all;
+  for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
+
+  ASSERT_EQ(write(master_, all.data(), all.size()), 256);
+  std::string got;
+  while (got.size() < all.size() && WaitReadable(port.PollFd())) {
+    int waiting = port.Available();
+    ASSERT_GT(waiting, 0);
+    got += port.Read(waiting);
+  }
+  EXPECT_EQ(got, all);
+  EXPECT_EQ(port.Available(), 0);
+
+  ASSERT_EQ(port.Write(all), 0);
+  EXPECT_EQ(ReadMaster(all.size()), all);
+}
+
+TEST_F(PtyPort, ReadTakesNoMoreThanAsked) {
+  LinuxSerialPort port(Env());
+  ASSERT_EQ(port.Open('1'), 0);
+  ASSERT_EQ(write(master_, " MG/M3 ,", 8), 8);
+  while (port.Available() < 8 && WaitReadable(port.PollFd())) {
+  }
+  ASSERT_EQ(port.Available(), 8);
+  EXPECT_EQ(port.Read(3), " MG");
+  EXPECT_EQ(port.Available(), 5);
+  EXPECT_EQ(port.Read(99), "/M3 ,");
+}
+
+TEST_F(PtyPort, MissingDeviceAndClosedPortGiveTheirNumbers) {
+  LinuxSerialPort missing(FakeEnv({{"VTX_COM1", "/nonexistent/vtx-com1"}}));
+  EXPECT_EQ(missing.Open('1'), 68);
+  EXPECT_FALSE(missing.IsOpen());
+  EXPECT_EQ(missing.Write("x"), 52);
+  EXPECT_EQ(missing.Available(), 0);
+  EXPECT_EQ(missing.Read(5), "");
+
+  LinuxSerialPort port(Env());
+  EXPECT_EQ(port.Open('3'), 68);
+  ASSERT_EQ(port.Open('1'), 0);
+  port.Close();
+  EXPECT_EQ(port.Write("\x05\xbe"), 52);
+}
+
+TEST_F(PtyPort, NotADeviceIsAnIoError) {
+  char dir[] = "/tmp/vtx-serial-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::string file = std::string(dir) + "/plain";
+  int fd = open(file.c_str(), O_CREAT | O_WRONLY, 0600);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  LinuxSerialPort port(FakeEnv({{"VTX_COM1", file}}));
+  EXPECT_EQ(port.Open('1'), 57);
+  EXPECT_FALSE(port.IsOpen());
+  unlink(file.c_str());
+  rmdir(dir);
+}
+
+TEST_F(PtyPort, TwoPortsNeverShareTheDevice) {
+  LinuxSerialPort first(Env());
+  LinuxSerialPort second(Env());
+  ASSERT_EQ(first.Open('1'), 0);
+  EXPECT_EQ(second.Open('1'), 68);
+  EXPECT_FALSE(second.IsOpen());
+  // The failed attempt left the holder working.
+  ASSERT_EQ(first.Write("ok"), 0);
+  EXPECT_EQ(ReadMaster(2), "ok");
+
+  first.Close();
+  EXPECT_EQ(second.Open('1'), 0);
+}
+
+TEST_F(PtyPort, ReopensWhileSomeoneElseHoldsTheTerminal) {
+  // The simulator keeps the slave open; the port must still open again and
+  // again around each exchange.
+  int holder = open(slavePath_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  LinuxSerialPort port(Env());
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(port.Open('1'), 0) << "open " << i;
+    port.Close();
+  }
+  close(holder);
+}
+
+TEST_F(PtyPort, InputWaitingBeforeTheOpenIsDiscarded) {
+  int holder = open(slavePath_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  termios tio{};
+  tcgetattr(holder, &tio);
+  cfmakeraw(&tio);
+  tcsetattr(holder, TCSANOW, &tio);
+  ASSERT_EQ(write(master_, "stale", 5), 5);
+  ASSERT_TRUE(WaitReadable(holder));  // it has reached the terminal
+
+  LinuxSerialPort port(Env());
+  ASSERT_EQ(port.Open('1'), 0);
+  EXPECT_EQ(port.Available(), 0);
+  close(holder);
+}
+
+TEST_F(PtyPort, WriteToAStuckLineGivesUpWithTheTimeOutNumber) {
+  LinuxSerialPort port(Env());
+  port.SetWriteTimeoutMs(50);
+  ASSERT_EQ(port.Open('1'), 0);
+  // Nobody reads the master, so the terminal's buffer fills and stays full.
+  std::string block(1 << 20, 'x');
+  EXPECT_EQ(port.Write(block), 24);
+  EXPECT_TRUE(port.IsOpen());
+}
+
+}  // namespace
+}  // namespace vtx

@@ -1,0 +1,125 @@
+// Starts the built vtx-sim and talks to it over its pseudo-terminal through
+// the real serial port, as the program does.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/linux_serial.h"
+
+namespace vtx {
+namespace {
+
+constexpr int kPatienceMs = 5000;  // generous: nothing here should take a tenth of it
+
+class SimTool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char dir[] = "/tmp/vtx-simtool-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    dir_ = dir;
+    link_ = dir_ + "/com1";
+  }
+  void TearDown() override {
+    Stop();
+    unlink(link_.c_str());
+    rmdir(dir_.c_str());
+  }
+
+  // Starts vtx-sim and returns the first line it prints.
+  std::string Start() {
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) return {};
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(out[1], 1);
+      std::string tool = std::string(VTX_BINARY_DIR) + "/vtx-sim";
+      execl(tool.c_str(), tool.c_str(), "--quiet", "--seed", "4", "--link", link_.c_str(),
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(out[1]);
+    stdout_ = out[0];
+    std::string line;
+    while (line.find('\n') == std::string::npos) {
+      pollfd p{stdout_, POLLIN, 0};
+      if (poll(&p, 1, kPatienceMs) != 1) break;
+      char buf[256];
+      ssize_t n = read(stdout_, buf, sizeof buf);
+      if (n <= 0) break;
+      line.append(buf, static_cast<std::size_t>(n));
+    }
+    return line.substr(0, line.find('\n'));
+  }
+
+  void Stop() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      int status = 0;
+      for (int i = 0; i < 500 && waitpid(pid_, &status, WNOHANG) == 0; ++i) {
+        poll(nullptr, 0, 10);
+      }
+      if (waitpid(pid_, &status, WNOHANG) == 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, &status, 0);
+      }
+      exitedCleanly_ = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+      pid_ = -1;
+    }
+    if (stdout_ >= 0) close(stdout_);
+    stdout_ = -1;
+  }
+
+  // Collects from the port until stop appears or the patience runs out.
+  static std::string ReadUntil(SerialPort& port, char stop) {
+    std::string got;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
+    while (got.find(stop) == std::string::npos && std::chrono::steady_clock::now() < giveUp) {
+      pollfd p{port.PollFd(), POLLIN, 0};
+      poll(&p, 1, 50);
+      if (int n = port.Available(); n > 0) got += port.Read(n);
+    }
+    return got;
+  }
+
+  std::string dir_, link_;
+  pid_t pid_ = -1;
+  int stdout_ = -1;
+  bool exitedCleanly_ = false;
+};
+
+TEST_F(SimTool, AnswersTheUnitsHandshakeOverItsTerminal) {
+  std::string path = Start();
+  ASSERT_EQ(path.rfind("/dev/pts/", 0), 0u) << "first line: " << path;
+  char target[256] = {};
+  ASSERT_GT(readlink(link_.c_str(), target, sizeof target - 1), 0);
+  EXPECT_EQ(path, target);
+
+  LinuxSerialPort port([&](const std::string& name) -> std::optional<std::string> {
+    if (name == "VTX_COM1") return link_;
+    return std::nullopt;
+  });
+  // Twice, closing the port in between as every exchange does.
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(port.Open('1'), 0) << "round " << round;
+    ASSERT_EQ(port.Write("\x05\xef"), 0);
+    EXPECT_EQ(ReadUntil(port, '\xef'), "\xef");
+    ASSERT_EQ(port.Write("\x02"), 0);
+    EXPECT_EQ(ReadUntil(port, ','), " MG/M3 ,");
+    port.Close();
+  }
+
+  Stop();
+  EXPECT_TRUE(exitedCleanly_);
+  EXPECT_NE(access(link_.c_str(), F_OK), 0) << "the link is removed at the end";
+}
+
+}  // namespace
+}  // namespace vtx
