@@ -17,7 +17,7 @@ int main() {
   using namespace vtx;
   InstallTerminationSignals();
   LinuxClock clock;
-  LinuxSerialPort serial(SerialDeviceFromEnvironment);
+  LinuxSerialPort serial;
   LinuxWaiter waiter(serial);
   LinuxTerminal terminal;
   Platform platform{clock, terminal, waiter, terminal, terminal, serial};

@@ -218,6 +218,7 @@ void LinuxWaiter::Wait(double maxSeconds, bool watchSerial) {
   fds[n++] = {STDIN_FILENO, POLLIN, 0};
   if (signalPipe[0] >= 0) fds[n++] = {signalPipe[0], POLLIN, 0};
   int serialFd = watchSerial ? serial_.PollFd() : -1;
+  const int serialAt = n;
   if (serialFd >= 0) fds[n++] = {serialFd, POLLIN, 0};
   int timeout = maxSeconds < 0 ? -1 : static_cast<int>(std::ceil(maxSeconds * 1000));
   int rc = poll(fds, static_cast<nfds_t>(n), timeout);
@@ -228,6 +229,13 @@ void LinuxWaiter::Wait(double maxSeconds, bool watchSerial) {
   if (pendingSignal) throw Terminated{pendingSignal};
   // The terminal went away: end as if it had hung up.
   if (rc > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))) throw Terminated{SIGHUP};
+  // A serial device that hung up (a cable pulled, the far end gone) reports
+  // so at once on every poll: sleep out the wait on the keyboard alone.
+  if (rc > 0 && serialFd >= 0 && !(fds[serialAt].revents & POLLIN) &&
+      (fds[serialAt].revents & (POLLHUP | POLLERR | POLLNVAL))) {
+    rc = poll(fds, static_cast<nfds_t>(serialAt), timeout);
+    if (pendingSignal) throw Terminated{pendingSignal};
+  }
 }
 
 }  // namespace vtx

@@ -25,8 +25,12 @@ TempDirectory::~TempDirectory() {
 }
 
 World::World(SerialPort* serial)
-    : platform{host, host, host, host, host, serial ? *serial : noSerial}, ctx(platform) {
+    : instrument(726, 1),
+      port(instrument, [this] { return host.AbsoluteNow(); }, '2'),
+      platform{host, host, host, host, host, serial ? *serial : port},
+      ctx(platform) {
   AttachRenderer(ctx);
+  host.AddWakeSource([this] { return port.NextEventTime(); });
 }
 
 int World::FindRow(const std::string& text) const {

@@ -8,20 +8,11 @@
 #include <string>
 
 #include "app/context.h"
+#include "sim/instrument.h"
+#include "sim/sim_serial_port.h"
 #include "tests/support/virtual_host.h"
 
 namespace vtx::test {
-
-// A serial port with nothing behind it.
-class NoSerialPort : public SerialPort {
- public:
-  int Open(char) override { return 68; }
-  void Close() override {}
-  bool IsOpen() const override { return false; }
-  int Write(const std::string&) override { return 52; }
-  int Available() override { return 0; }
-  std::string Read(int) override { return ""; }
-};
 
 class TempDirectory {
  public:
@@ -34,10 +25,12 @@ class TempDirectory {
   std::string previous_;
 };
 
+// The program with the simulated instrument on COM2 (the default port).
 struct World {
   explicit World(SerialPort* serial = nullptr);
   VirtualHost host;
-  NoSerialPort noSerial;
+  SimInstrument instrument;
+  SimSerialPort port;
   Platform platform;
   Context ctx;
 

@@ -1,0 +1,168 @@
+#include "link/serial_link.h"
+
+#include <gtest/gtest.h>
+
+#include "link/alarm_keys.h"
+#include "tests/support/world.h"
+#include "ui/keys.h"
+#include "ui/toolkit.h"
+
+namespace vtx {
+namespace {
+
+using test::ScenarioTest;
+using test::World;
+
+class SerialLink : public ScenarioTest {};
+
+const std::string kUnits(1, static_cast<char>(239));
+
+TEST_F(SerialLink, HandshakeSendsEnqAndCommandThenStxAfterTheEcho) {
+  World w;
+  OpenExchangePort(w.ctx);
+  SendCommand(w.ctx, kUnits);
+  EXPECT_EQ(w.instrument.ReceivedBytes(), "\x05" + kUnits + "\x02");
+  EXPECT_EQ(w.ctx.link.ReceiveBuffer, "");  // emptied again after the echo
+  Delay(w.ctx, 0.17);
+  EXPECT_EQ(w.ctx.link.ReceiveBuffer, " mg/m3 ,");
+  CloseExchangePort(w.ctx);
+  EXPECT_FALSE(w.port.IsOpen());
+}
+
+TEST_F(SerialLink, EchoAmongOtherCharactersStillCounts) {
+  World w;
+  w.instrument.Faults().EchoPrefix = ".06";
+  w.instrument.Faults().EchoSuffix = "2,";
+  OpenExchangePort(w.ctx);
+  SendCommand(w.ctx, kUnits);
+  EXPECT_EQ(w.instrument.ReceivedBytes().back(), '\x02');
+  EXPECT_EQ(w.Row(25).find("No ECHO"), std::string::npos);
+}
+
+TEST_F(SerialLink, LateEchoGivesNoEchoReceivedAndNoStx) {
+  World w;
+  w.instrument.Faults().EchoDelay = 2.5;
+  OpenExchangePort(w.ctx);
+  SendCommand(w.ctx, kUnits);
+  EXPECT_NE(w.Row(25).find("No ECHO received"), std::string::npos);
+  EXPECT_EQ(w.instrument.ReceivedBytes(), "\x05" + kUnits);
+  Delay(w.ctx, 1);
+  EXPECT_EQ(w.ctx.link.ReceiveBuffer, kUnits);  // the late echo stands in the buffer
+}
+
+TEST_F(SerialLink, SendRawSendsTheTextAsItIs) {
+  World w;
+  OpenExchangePort(w.ctx);
+  w.ctx.link.ReceiveBuffer = "old";
+  SendRaw(w.ctx, "H");
+  EXPECT_EQ(w.ctx.link.ReceiveBuffer, "");
+  Delay(w.ctx, 0.17);
+  EXPECT_EQ(w.instrument.ReceivedBytes(), "H");
+  EXPECT_GE(w.ctx.link.ReceiveBuffer.size(), 8u);
+}
+
+TEST_F(SerialLink, FailedSendShowsTransmitErrorWithTheNumberAndGoesOn) {
+  World w;  // the port is closed: the send fails
+  w.host.LimitTimeTo(1.0);
+  EXPECT_THROW(SendCommand(w.ctx, kUnits), test::TimeLimitReached);
+  EXPECT_NE(w.Row(25).find("Transmit Error 52"), std::string::npos);
+  World w2;
+  SendCommand(w2.ctx, kUnits);
+  EXPECT_NE(w2.Row(25).find("No ECHO received"), std::string::npos);
+  EXPECT_EQ(w2.ctx.error.ErrorMode, "CORRECT");
+}
+
+TEST_F(SerialLink, F5AfterThePortClosedGivesTransmitErrorThenNoEcho) {
+  World w;
+  AttachAlarmKeys(w.ctx);
+  w.ctx.pump.EnableKey(scan::F5, true);  // left enabled by an earlier F6
+  w.host.Press(Key::Extended(scan::F5));
+  w.host.Type("x", 10);
+  WaitKey(w.ctx);
+  EXPECT_NE(w.Row(25).find("No ECHO received"), std::string::npos);
+  EXPECT_FALSE(w.ctx.pump.KeyEnabled(scan::F5));
+  ASSERT_FALSE(w.host.Tones().empty());
+  EXPECT_EQ(w.host.Tones().back().Freq, 0);  // silenced
+
+  World w2;
+  AttachAlarmKeys(w2.ctx);
+  w2.ctx.pump.EnableKey(scan::F5, true);
+  w2.host.Press(Key::Extended(scan::F5));
+  w2.host.LimitTimeTo(1.0);
+  EXPECT_THROW(WaitKey(w2.ctx), test::TimeLimitReached);
+  EXPECT_NE(w2.Row(25).find("Transmit Error 52"), std::string::npos);
+}
+
+TEST_F(SerialLink, F6SoundsSendsAlarmOnAndEnablesF5) {
+  World w;
+  AttachAlarmKeys(w.ctx);
+  OpenExchangePort(w.ctx);
+  w.ctx.pump.EnableKey(scan::F6, true);
+  w.host.Press(Key::Extended(scan::F6));
+  w.host.Type("x", 5);
+  Key k = WaitKey(w.ctx);
+  EXPECT_EQ(k.Char, 'x');  // F6 itself went to its routine
+  EXPECT_EQ(w.instrument.ReceivedBytes(), std::string("\x05\xE8\x02", 3));
+  EXPECT_TRUE(w.instrument.AlarmOn());
+  EXPECT_TRUE(w.ctx.pump.KeyEnabled(scan::F5));
+  ASSERT_FALSE(w.host.Tones().empty());
+  EXPECT_EQ(w.host.Tones().front().Freq, 1500);
+  EXPECT_EQ(w.host.Tones().front().Ticks, 27);
+}
+
+TEST_F(SerialLink, DisabledKeysReachTheForegroundAsKeys) {
+  World w;
+  AttachAlarmKeys(w.ctx);
+  w.host.Press(Key::Extended(scan::F6));
+  EXPECT_EQ(WaitKey(w.ctx), Key::Extended(scan::F6));
+  EXPECT_TRUE(w.instrument.ReceivedBytes().empty());
+}
+
+TEST_F(SerialLink, ReceiveEventDuringAProbeLeavesTheProbeStateAsItWas) {
+  for (bool failed : {false, true}) {
+    World w;
+    OpenExchangePort(w.ctx);
+    SendCommand(w.ctx, kUnits);  // the reply is on its way
+    w.ctx.error.ProbeFailed = failed;
+    w.ctx.error.ErrorMode = "CHECK";
+    w.ctx.pump.Step(0.5);  // the receive routine runs here
+    EXPECT_EQ(w.ctx.link.ReceiveBuffer, " mg/m3 ,");
+    EXPECT_EQ(w.ctx.error.ProbeFailed, failed);
+    EXPECT_EQ(w.ctx.error.ErrorMode, "CHECK");
+  }
+}
+
+TEST_F(SerialLink, ProbeOfAMissingPortShowsTheBoxBeepsAndWaits) {
+  World w;
+  w.ctx.config.PortDigit = '1';  // the instrument hangs on COM2
+  w.host.Type("x");
+  EXPECT_FALSE(OpenInstrumentPort(w.ctx));
+  EXPECT_EQ(w.host.Tones().size(), 2u);
+  EXPECT_FALSE(w.host.KeysLeft());
+
+  World w2;
+  w2.instrument.SetPlugged(false);
+  EXPECT_THROW(OpenInstrumentPort(w2.ctx), test::ScriptEnded);
+  EXPECT_EQ(w2.Row(11, 25, 55), "\xBA  No Response On ComPort #2 \xBA");
+  EXPECT_EQ(w2.Row(12, 27, 50), "  Serial Port Not Active");
+  EXPECT_EQ(w2.Attr(11, 27), MakeAttribute(15, 4));
+  EXPECT_EQ(w2.Row(2), std::string(80, '\xB1'));  // the caller's screen was wiped
+}
+
+TEST_F(SerialLink, ProbeOfAWorkingPortLeavesItClosed) {
+  World w;
+  EXPECT_TRUE(OpenInstrumentPort(w.ctx));
+  EXPECT_FALSE(w.port.IsOpen());
+  EXPECT_TRUE(w.host.Tones().empty());
+}
+
+TEST_F(SerialLink, WaitingForAReplySleepsInThePump) {
+  World w;
+  OpenExchangePort(w.ctx);
+  SendCommand(w.ctx, kUnits);
+  Delay(w.ctx, 30);
+  EXPECT_LT(w.host.Waits(), 100);
+}
+
+}  // namespace
+}  // namespace vtx
