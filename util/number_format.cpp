@@ -26,7 +26,7 @@ std::string UnsignedDigits(double magnitude) {
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
 
   if (exponent >= 7 || exponent < -7) {
-    // Out of the fixed range: d.ddddddE+xx, as the BASIC of the system did.
+    // Out of the fixed range: the exponent form d.ddddddE+xx.
     std::string out(1, digits[0]);
     if (digits.size() > 1) out += "." + digits.substr(1);
     std::snprintf(buf, sizeof buf, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
