@@ -1,5 +1,19 @@
+// Durable file writes. A data file or CONFIG.DAT is replaced as a whole, so
+// a crash or power cut mid-save leaves the old file intact; a log line is
+// appended in one write and synced before the call returns.
 #pragma once
+
 #include <string>
+
 namespace vtx {
+
+// Writes bytes to a hidden temporary file beside name, syncs it, renames it
+// over name and syncs the directory. Returns 0, or the errno of the step
+// that failed (the temporary file is removed then and name is untouched).
 int ReplaceFile(const std::string& name, const std::string& bytes);
-}
+
+// Appends line (with whatever line end it carries) in one write() call on a
+// descriptor opened O_APPEND|O_CREAT, syncs and closes. Returns 0 or errno.
+int AppendLineSynced(const std::string& name, const std::string& line);
+
+}  // namespace vtx

@@ -1,8 +1,117 @@
+// Thin file-system services with DOS-style results: a directory search with
+// its own buffer, whole-block transfers over file handles, and drive free
+// space. Nothing here shows a message or stops the program; every failure
+// comes back as a DOS error number (0 = success).
 #pragma once
+
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "util/date_codec.h"
+
 namespace vtx {
+
+namespace dos {
+constexpr int FileNotFound = 2;
+constexpr int PathNotFound = 3;
+constexpr int TooManyOpenFiles = 4;
+constexpr int AccessDenied = 5;
+constexpr int InvalidHandle = 6;
+constexpr int InvalidAccess = 12;
+constexpr int NoMoreFiles = 18;
+constexpr int GeneralFailure = 31;
+}  // namespace dos
+
+// Attribute bits of a directory entry.
+namespace attr {
+constexpr std::uint8_t ReadOnly = 1;
+constexpr std::uint8_t Hidden = 2;
+constexpr std::uint8_t System = 4;
+constexpr std::uint8_t VolumeLabel = 8;
+constexpr std::uint8_t Directory = 16;
+constexpr std::uint8_t Archive = 32;
+}  // namespace attr
+
+// The one table from errno to the DOS error numbers above.
+int DosErrorFromErrno(int err);
+
+// A name the directory search lists: 1-8 characters, optionally "." and
+// 1-3 more, of the characters a DOS name may hold.
+bool IsDosName(std::string_view name);
+// DOS wildcard match of an 8.3 name: base and extension are compared as
+// fixed fields of 8 and 3 places; "*" fills the rest of its field with "?",
+// "?" matches any character or none at the end of a field. Case-insensitive.
+bool MatchesDosPattern(std::string_view pattern, std::string_view name);
+
+struct FoundEntry {
+  std::string Name;            // as stored, at most 12 characters
+  std::uint32_t Size = 0;
+  std::uint8_t Attribute = 0;
+  std::uint16_t Date = 0;      // bits 15-9 year - 1980, 8-5 month, 4-0 day
+  std::uint16_t Time = 0;      // bits 15-11 hour, 10-5 minute, 4-0 second / 2
+};
+
+struct SizeWords {
+  std::uint16_t Low = 0;
+  std::uint16_t High = 0;
+  std::uint32_t Bytes() const { return (std::uint32_t{High} << 16) | Low; }
+};
+
+// A directory search in the current directory (or the directory the pattern
+// names before its last "/"). The matches are taken when FindFirst runs, so
+// other file work between the calls does not disturb the search.
 class DirectorySearch {
  public:
-  int FindFirst(const std::string& pattern, int mask);
+  // 0 when an entry was found, -1 for an empty pattern, else the error
+  // number (2 no match, 3 no such directory, 5 no access). Mask 0: regular
+  // files only (read-only ones too); attr::Directory adds directories.
+  // Hidden files (dot-files) are never listed.
+  int FindFirst(const std::string& pattern, int attributeMask);
+  // 0 when a further entry was found, 18 at the end.
+  int FindNext();
+
+  // Copies the name into the start of text (text's length is its capacity)
+  // and returns its length; -1, copying nothing, when text is shorter than 12.
+  int FoundName(std::string& text) const;
+  SizeWords FoundSize() const;
+  std::uint8_t FoundAttribute() const { return found_.Attribute; }
+  CalendarDate FoundDate() const;  // month, day, 1980 + the year field
+  ClockTime FoundTime() const;     // the second always even
+  const FoundEntry& Found() const { return found_; }
+
+ private:
+  std::vector<FoundEntry> matches_;
+  std::size_t next_ = 0;
+  FoundEntry found_;  // left as it was by a failed search
 };
-}
+
+struct HandleResult {
+  int Handle = 0;  // > 0 on success, 0 on failure
+  int Error = 0;
+};
+
+struct TransferResult {
+  std::size_t Bytes = 0;
+  int Error = 0;  // 0 all bytes moved, -1 fewer (end of file / disk full), else the error number
+};
+
+// Creates (or cuts to length 0) the file for reading and writing.
+// Attribute 0 is a normal file, attr::ReadOnly makes it read-only.
+HandleResult FileCreate(const std::string& name, int attribute);
+// access 0 read, 1 write, 2 read and write. Sharing (0-4) is accepted but
+// not enforced: the program opens and closes its files within one operation.
+HandleResult FileOpen(const std::string& name, int access, int sharing);
+TransferResult FileRead(int handle, void* block, std::size_t count);
+TransferResult FileWrite(int handle, const void* block, std::size_t count);
+void FileClose(int handle);
+
+// Free bytes of the drive the text's first character names (character code
+// modulo 32; 0, as "@" or an empty text gives, is the current directory's
+// file system), at most 4294967295; -1 when the query fails or the drive
+// does not exist.
+std::int64_t DriveFreeSpace(const std::string& drive);
+
+}  // namespace vtx

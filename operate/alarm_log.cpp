@@ -1,0 +1,21 @@
+#include "operate/alarm_log.h"
+
+#include "util/atomic_file.h"
+#include "util/number_format.h"
+
+namespace vtx {
+
+std::string AlarmLogLine(const std::string& field, const std::string& units, const std::string& timeText,
+                         const std::string& dateText, bool above, float level) {
+  std::string line = field + units + timeText + "  " + dateText;
+  line += above ? "  above Alarm level: " : "  below Alarm level: ";
+  line += ShortNumberText(level);
+  line += units;
+  return line;
+}
+
+int AppendAlarmLog(const std::string& line) {
+  return AppendLineSynced(AlarmLogName, line + "\r\n");
+}
+
+}  // namespace vtx

@@ -1,0 +1,19 @@
+// The lines of ALARM.LOG, the append-only record of alarm transitions.
+#pragma once
+
+#include <string>
+
+namespace vtx {
+
+constexpr const char* AlarmLogName = "ALARM.LOG";
+
+// value field, units, "HH:MM:SS", two blanks, "MM/DD/YY", the event text,
+// the level as a short number, units again; no line end.
+std::string AlarmLogLine(const std::string& field, const std::string& units, const std::string& timeText,
+                         const std::string& dateText, bool above, float level);
+
+// Appends line and CR LF to ALARM.LOG in the current directory in one synced
+// write (the file is created by the first line). Returns 0 or errno.
+int AppendAlarmLog(const std::string& line);
+
+}  // namespace vtx

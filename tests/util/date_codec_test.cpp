@@ -1,0 +1,93 @@
+#include "util/date_codec.h"
+
+#include <gtest/gtest.h>
+
+namespace vtx {
+namespace {
+
+TEST(DateCodec, PackDateBitLayout) {
+  PackedDate w = PackDate(12, 31, 1999);
+  EXPECT_EQ(w >> 9, 99);
+  EXPECT_EQ((w >> 5) & 15, 11);
+  EXPECT_EQ(w & 31, 30);
+  EXPECT_EQ(UnpackDate(w), (CalendarDate{12, 31, 1999}));
+  EXPECT_EQ(PackDate(6, 22, 95), PackDate(6, 22, 1995));
+}
+
+TEST(DateCodec, EveryDayFrom1900To2027RoundTrips) {
+  for (int year = 1900; year <= 2027; ++year)
+    for (int month = 1; month <= 12; ++month)
+      for (int day : {1, 15, 28, 31}) {
+        CalendarDate back = UnpackDate(PackDate(month, day, year));
+        ASSERT_EQ(back, (CalendarDate{month, day, year})) << year << "-" << month << "-" << day;
+      }
+}
+
+TEST(DateCodec, YearsFrom2028KeepTheirTwoDigits) {
+  // The year field holds 1900-2027; later years are stored as two-digit
+  // years instead of wrapping to 00.
+  struct Case { int year; int field; const char* text; } cases[] = {
+      {2027, 127, "01/01/27"}, {2028, 28, "01/01/28"}, {2031, 31, "01/01/31"},
+      {2099, 99, "01/01/99"},
+  };
+  for (const auto& c : cases) {
+    PackedDate w = PackDate(1, 1, c.year);
+    EXPECT_EQ(w >> 9, c.field) << c.year;
+    EXPECT_EQ(FormatDate(UnpackDate(w)), c.text) << c.year;
+  }
+  // Layout of earlier years unchanged.
+  EXPECT_EQ(PackDate(1, 1, 2000) >> 9, 100);
+}
+
+TEST(DateCodec, ZeroMonthOrDayStoresAllOnes) {
+  PackedDate w = PackDate(0, 0, 1999);
+  EXPECT_EQ((w >> 5) & 15, 15);
+  EXPECT_EQ(w & 31, 31);
+}
+
+TEST(DateCodec, PackTimeLayoutAndRoundTrip) {
+  EXPECT_EQ(UnpackTime(PackTime(13, 45, 59)), (ClockTime{13, 45, 58}));
+  EXPECT_EQ(UnpackTime(PackTime(23, 59, 58)), (ClockTime{23, 59, 58}));
+  PackedTime late = PackTime(16, 0, 0);
+  EXPECT_TRUE(late & 0x8000);
+  // Held in a signed slot it reads negative; unpacking still gives 16.
+  auto slot = static_cast<std::int16_t>(late);
+  EXPECT_LT(slot, 0);
+  EXPECT_EQ(UnpackTime(static_cast<PackedTime>(slot)).Hour, 16);
+}
+
+TEST(DateCodec, Formats) {
+  EXPECT_EQ(FormatDate(1, 2, 2003), "01/02/03");
+  EXPECT_EQ(FormatDate(12, 31, 95), "12/31/95");
+  EXPECT_EQ(FormatDate(6, 22, 2005), "06/22/05");
+  EXPECT_EQ(FormatTime(0, 5, 9), "00:05:09");
+  EXPECT_EQ(FormatTime(ClockTime{23, 59, 58}), "23:59:58");
+}
+
+TEST(DateCodec, ParseDateByPosition) {
+  struct Case { const char* text; CalendarDate want; } cases[] = {
+      {"07-04-1996", {7, 4, 1996}},
+      {"07/04/96", {7, 4, 1996}},
+      {"07/04/00", {7, 4, 1900}},
+      {"01-01-1900", {1, 1, 3800}},  // 1900 is "1900 or less": 1900 is added
+      {"12-31-2024", {12, 31, 2024}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseDate(c.text), c.want) << c.text;
+}
+
+TEST(DateCodec, ParseTimeByPosition) {
+  struct Case { const char* text; ClockTime want; } cases[] = {
+      {"14:30", {14, 30, 0}},
+      {"14:30:15", {14, 30, 15}},
+      {"14:30:1", {14, 30, 0}},  // only an 8-character text has seconds
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseTime(c.text), c.want) << c.text;
+}
+
+TEST(DateCodec, ShortTextsReadNoFurtherThanTheirEnd) {
+  EXPECT_EQ(ParseDate("07"), (CalendarDate{7, 0, 1900}));
+  EXPECT_EQ(ParseTime(""), (ClockTime{0, 0, 0}));
+}
+
+}  // namespace
+}  // namespace vtx

@@ -1,0 +1,230 @@
+#include "util/file_primitives.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <vector>
+
+#include "tests/util/scratch_dir.h"
+
+namespace vtx {
+namespace {
+
+TEST(DosNames, ValidNames) {
+  for (const char* name : {"TEST.001", "A", "CONFIG.DAT", "ALARM.LOG", "data.001", "12345678.ABC", "A-B_C~1.$$$"})
+    EXPECT_TRUE(IsDosName(name)) << name;
+  for (const char* name : {"", ".hidden", "TOOLONGNAME.001", "TEST.1234", "TEST.", "A.B.C", "WITH SP.001",
+                           "a+b.txt", "caf\xc3\xa9.txt"})
+    EXPECT_FALSE(IsDosName(name)) << name;
+}
+
+TEST(DosNames, WildcardMatching) {
+  struct Case { const char* pattern; const char* name; bool match; } cases[] = {
+      {"*.0*", "TEST.001", true},     {"*.0*", "TEST.DAT", false},   {"*.0*", "TEST", false},
+      {"*.*", "TEST", true},          {"*", "TEST", true},           {"*", "TEST.001", false},
+      {"TEST.001", "test.001", true}, {"TEST.001", "TEST.002", false}, {"T*.001", "TX.001", true},
+      {"T*X.001", "TABC.001", true},  // "*" fills the field; what follows is ignored
+      {"TEST?.001", "TEST.001", true}, {"TEST?.001", "TEST1.001", true}, {"TES?.001", "TEST1.001", false},
+      {"?????.*", "AB.C", true},      {"A*.1*", "ABC.123", true},    {"A*.1*", "ABC.213", false},
+      {"CONFIG.DAT", "CONFIG.DAT", true}, {"*.", "NOEXT", true},     {"*.", "WITH.EXT", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(MatchesDosPattern(c.pattern, c.name), c.match) << c.pattern << " vs " << c.name;
+}
+
+TEST(DosErrors, ErrnoTable) {
+  struct Case { int err; int dos; } cases[] = {
+      {0, 0}, {ENOENT, 2}, {ENOTDIR, 3}, {EMFILE, 4}, {ENFILE, 4}, {EACCES, 5}, {EROFS, 5},
+      {EISDIR, 5}, {EBADF, 6}, {EIO, 31},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DosErrorFromErrno(c.err), c.dos) << c.err;
+}
+
+class FilePrimitivesTest : public testing::ScratchDirTest {
+ protected:
+  static void SetModified(const std::string& name, int year, int month, int day, int h, int m, int s) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = h;
+    t.tm_min = m;
+    t.tm_sec = s;
+    t.tm_isdst = -1;
+    timespec times[2] = {{std::mktime(&t), 0}, {std::mktime(&t), 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, name.c_str(), times, 0), 0);
+  }
+
+  static std::vector<std::string> AllFound(const std::string& pattern, int mask = 0) {
+    std::vector<std::string> names;
+    DirectorySearch search;
+    for (int rc = search.FindFirst(pattern, mask); rc == 0; rc = search.FindNext())
+      names.push_back(search.Found().Name);
+    return names;
+  }
+};
+
+TEST_F(FilePrimitivesTest, SearchListsOnlyOrdinaryDosFiles) {
+  WriteText("TEST.001", "x");
+  WriteText("TEST.002", "xy");
+  WriteText("lower.003", "");
+  WriteText("READONLY.004", "");
+  ::chmod("READONLY.004", 0444);
+  WriteText(".HIDDEN.005", "");
+  WriteText("LONGFILENAME.006", "");
+  WriteText("TEST.DAT", "");
+  ::mkdir("DIR.007", 0755);
+  ::mkfifo("FIFO.008", 0644);
+  ::symlink("TEST.001", "LINK.009");
+  ::symlink("NOWHERE", "DANGLE.010");
+
+  EXPECT_EQ(AllFound("*.0*"),
+            (std::vector<std::string>{"LINK.009", "READONLY.004", "TEST.001", "TEST.002", "lower.003"}));
+  EXPECT_EQ(AllFound("LOWER.003"), std::vector<std::string>{"lower.003"});
+  EXPECT_EQ(AllFound("DIR.007"), std::vector<std::string>{});
+  EXPECT_EQ(AllFound("DIR.007", attr::Directory), std::vector<std::string>{"DIR.007"});
+
+  DirectorySearch search;
+  ASSERT_EQ(search.FindFirst("READONLY.004", 0), 0);
+  EXPECT_EQ(search.FoundAttribute(), attr::ReadOnly | attr::Archive);
+  ASSERT_EQ(search.FindFirst("TEST.002", 0), 0);
+  EXPECT_EQ(search.FoundAttribute(), attr::Archive);
+  EXPECT_EQ(search.FoundSize().Bytes(), 2u);
+  EXPECT_EQ(search.FindNext(), dos::NoMoreFiles);
+}
+
+TEST_F(FilePrimitivesTest, SearchResults) {
+  DirectorySearch search;
+  EXPECT_EQ(search.FindFirst("", 0), -1);
+  EXPECT_EQ(search.FindFirst("*.0*", 0), dos::FileNotFound);
+  EXPECT_EQ(search.FindFirst("missing/*.0*", 0), dos::PathNotFound);
+
+  WriteText("TEST.001", std::string(70000, 'x'));
+  ASSERT_EQ(search.FindFirst("test.001", 0), 0);
+  SizeWords size = search.FoundSize();
+  EXPECT_EQ(size.Low, 70000 & 0xFFFF);
+  EXPECT_EQ(size.High, 1);
+  // A failed search leaves the buffer as it was.
+  EXPECT_EQ(search.FindFirst("NONE.*", 0), dos::FileNotFound);
+  EXPECT_EQ(search.Found().Name, "TEST.001");
+}
+
+TEST_F(FilePrimitivesTest, SearchContinuesAfterOtherFileWork) {
+  WriteText("A.001", "");
+  WriteText("B.001", "");
+  DirectorySearch search, other;
+  ASSERT_EQ(search.FindFirst("*.001", 0), 0);
+  EXPECT_EQ(search.Found().Name, "A.001");
+  ASSERT_EQ(other.FindFirst("B.001", 0), 0);
+  HandleResult h = FileCreate("C.001", 0);
+  ASSERT_GT(h.Handle, 0);
+  FileClose(h.Handle);
+  ASSERT_EQ(search.FindNext(), 0);
+  EXPECT_EQ(search.Found().Name, "B.001");
+}
+
+TEST_F(FilePrimitivesTest, FoundNameNeedsTwelvePlaces) {
+  WriteText("TEST.001", "");
+  DirectorySearch search;
+  ASSERT_EQ(search.FindFirst("TEST.001", 0), 0);
+  std::string shortText(11, '#');
+  EXPECT_EQ(search.FoundName(shortText), -1);
+  EXPECT_EQ(shortText, std::string(11, '#'));
+  std::string text(14, '#');
+  EXPECT_EQ(search.FoundName(text), 8);
+  EXPECT_EQ(text, "TEST.001######");
+}
+
+TEST_F(FilePrimitivesTest, FoundDateAndTime) {
+  WriteText("TEST.001", "");
+  SetModified("TEST.001", 1995, 3, 15, 10, 20, 31);
+  WriteText("OLD.001", "");
+  SetModified("OLD.001", 1975, 6, 1, 12, 0, 0);
+  DirectorySearch search;
+  ASSERT_EQ(search.FindFirst("TEST.001", 0), 0);
+  EXPECT_EQ(search.FoundDate(), (CalendarDate{3, 15, 1995}));
+  EXPECT_EQ(search.FoundTime(), (ClockTime{10, 20, 30}));
+  EXPECT_EQ(search.Found().Date, ((1995 - 1980) << 9) | (3 << 5) | 15);
+  // Before 1980 the entry date cannot hold it: the first day of 1980.
+  ASSERT_EQ(search.FindFirst("OLD.001", 0), 0);
+  EXPECT_EQ(search.FoundDate(), (CalendarDate{1, 1, 1980}));
+}
+
+TEST_F(FilePrimitivesTest, CreateWriteReadWholeBlocks) {
+  std::string block(600, '\0');
+  for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i);
+
+  HandleResult created = FileCreate("DATA.001", 0);
+  ASSERT_GT(created.Handle, 0);
+  EXPECT_EQ(created.Error, 0);
+  TransferResult written = FileWrite(created.Handle, block.data(), 598);
+  EXPECT_EQ(written.Bytes, 598u);
+  EXPECT_EQ(written.Error, 0);
+  FileClose(created.Handle);
+
+  HandleResult opened = FileOpen("DATA.001", 0, 2);
+  ASSERT_GT(opened.Handle, 0);
+  std::string back(600, '\xff');
+  TransferResult read = FileRead(opened.Handle, back.data(), 600);
+  EXPECT_EQ(read.Bytes, 598u);
+  EXPECT_EQ(read.Error, -1);
+  EXPECT_EQ(back.substr(0, 598), block.substr(0, 598));
+  EXPECT_EQ(back[598], '\xff');
+  FileClose(opened.Handle);
+
+  // Creating again cuts the file to length 0.
+  created = FileCreate("DATA.001", 0);
+  ASSERT_GT(created.Handle, 0);
+  FileClose(created.Handle);
+  EXPECT_EQ(ReadText("DATA.001"), "");
+}
+
+TEST_F(FilePrimitivesTest, HandleFailures) {
+  EXPECT_EQ(FileOpen("NONE.001", 0, 2).Handle, 0);
+  EXPECT_EQ(FileOpen("NONE.001", 0, 2).Error, dos::FileNotFound);
+  EXPECT_EQ(FileCreate("missing/DATA.001", 0).Error, dos::FileNotFound);
+  EXPECT_EQ(FileOpen("TEST.001", 3, 0).Error, dos::InvalidAccess);
+  ::mkdir("DIR.001", 0755);
+  EXPECT_EQ(FileOpen("DIR.001", 0, 2).Error, dos::AccessDenied);
+  EXPECT_EQ(FileCreate("DIR.001", 0).Error, dos::AccessDenied);
+
+  char buf[4];
+  EXPECT_EQ(FileRead(0, buf, 4).Error, dos::InvalidHandle);
+  EXPECT_EQ(FileWrite(-1, buf, 4).Error, dos::InvalidHandle);
+  // A handle opened for reading cannot be written.
+  WriteText("TEST.001", "abcd");
+  HandleResult opened = FileOpen("TEST.001", 0, 2);
+  ASSERT_GT(opened.Handle, 0);
+  TransferResult w = FileWrite(opened.Handle, buf, 4);
+  EXPECT_EQ(w.Bytes, 0u);
+  EXPECT_EQ(w.Error, dos::InvalidHandle);
+  FileClose(opened.Handle);
+  // A closed handle is invalid.
+  EXPECT_EQ(FileRead(opened.Handle, buf, 4).Error, dos::InvalidHandle);
+}
+
+TEST_F(FilePrimitivesTest, FullDiskIsAShortWrite) {
+  int fd = ::open("/dev/full", O_WRONLY);
+  if (fd < 0) GTEST_SKIP() << "no /dev/full";
+  char buf[16] = {};
+  TransferResult w = FileWrite(fd, buf, sizeof buf);
+  EXPECT_EQ(w.Bytes, 0u);
+  EXPECT_EQ(w.Error, -1);
+  ::close(fd);
+}
+
+TEST_F(FilePrimitivesTest, DriveFreeSpace) {
+  // "@", an empty text and any character whose code is 0 modulo 32 name the
+  // current drive; lettered drives do not exist here.
+  for (const char* drive : {"@", "", "`"}) {
+    EXPECT_GE(DriveFreeSpace(drive), 0) << drive;
+    EXPECT_LE(DriveFreeSpace(drive), 0xFFFFFFFFll) << drive;
+  }
+  EXPECT_EQ(DriveFreeSpace("A"), -1);
+  EXPECT_EQ(DriveFreeSpace("c"), -1);
+}
+
+}  // namespace
+}  // namespace vtx
