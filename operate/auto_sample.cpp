@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 #include "app/context.h"
 #include "app/startup.h"
@@ -92,7 +93,7 @@ bool AskRunSettings(Context& ctx, RunSettings& s) {
     if (c != ' ') unblanked += c;
   row = 0;
   answer = "     ";
-  InputBox(ctx, row, answer, "Enter Alarm level " + AlarmRangeText(ctx.config.InstrumentType) + unblanked + ":");
+  InputBox(ctx, row, answer, "Enter Alarm level " + AlarmRangeTextFor(ctx.config.InstrumentType) + unblanked + ":");
   if (answer == "ESC") return false;
   s.AlarmLevel = std::fabs(static_cast<float>(ParseNumber(answer)));
 
@@ -204,7 +205,7 @@ void UpdateSummary(const RunSettings& s, RunState& run, const LiveGraph& graph) 
 }
 
 void ProcessReading(Context& ctx, const RunSettings& s, RunState& run, LiveGraph& graph) {
-  DecodedField decoded = DecodeValueField(run.ValueField);
+  DecodedValue decoded = DecodeValueField(run.ValueField);
   run.Value = decoded.Value;
   run.ValueField = decoded.Field;
   if (run.Value < 51 && run.Value > graph.FullScale) run.Redraw = true;

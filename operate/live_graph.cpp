@@ -29,8 +29,7 @@ std::string MinutesText(int minutes) { return PrintedNumber(minutes) + " min"; }
 void Color(Context& ctx, const LiveGraph& g, int attr) { ctx.graphics.SetColor(g.Layout.Colors ? attr : 1); }
 
 int ValueY(const LiveGraph& g, float v) {
-  const GraphLayout& l = g.Layout;
-  return RoundEven(l.PlotTop + 20.0 * l.CellHeight - std::floor(2.0 * l.CellHeight * v / g.LabelStep));
+  return ValueToY(v, g.LabelStep, g.Layout.PlotTop, g.Layout.CellHeight);
 }
 
 void PointAt(Context& ctx, LiveGraph& g, int x, int y) {
@@ -89,7 +88,7 @@ void DrawTimeAxis(Context& ctx, LiveGraph& g, const RunSettings& s, const RunSta
 
 void DrawScale(Context& ctx, LiveGraph& g, float v) {
   const GraphLayout& l = g.Layout;
-  Scale scale = ChooseScale(v);
+  ScaleChoice scale = ChooseScale(v);
   g.LabelStep = scale.LabelStep;
   g.LabelFormat = scale.LabelFormat;
   g.FullScale = scale.FullScale;
@@ -181,7 +180,7 @@ void DrawLiveGraph(Context& ctx, LiveGraph& g, const RunSettings& s, const RunSt
   bool previousDrawn = false;
   for (int n = 1; n <= run.Count(); ++n) {
     const DataRecord& r = run.Data.Records[static_cast<size_t>(n)];
-    float v = DecodeReading(r.Value);
+    float v = static_cast<float>(DecodeReading(r.Value));
     if (v > StatusThreshold) {
       previousDrawn = false;
       continue;

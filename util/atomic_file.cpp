@@ -36,7 +36,8 @@ int SyncDirectory(const std::string& dir) {
 
 }  // namespace
 
-int ReplaceFile(const std::string& name, const std::string& bytes) {
+int ReplaceFile(const std::string& name, const std::string& bytes, ReplaceStep* failedStep) {
+  if (failedStep) *failedStep = ReplaceStep::Create;
   if (name.empty()) return ENOENT;
   std::size_t slash = name.rfind('/');
   std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : name.substr(0, slash));
@@ -59,6 +60,7 @@ int ReplaceFile(const std::string& name, const std::string& bytes) {
     if (fd < 0 && errno != EEXIST) return errno;
   }
   if (fd < 0) return EEXIST;
+  if (failedStep) *failedStep = ReplaceStep::Write;
 
   int rc = WriteAll(fd, bytes.data(), bytes.size());
   if (rc == 0 && hadOld && S_ISREG(old.st_mode) && ::fchmod(fd, old.st_mode & 07777) != 0) rc = errno;

@@ -9,8 +9,10 @@ namespace vtx {
 
 // Writes bytes to a hidden temporary file beside name, syncs it, renames it
 // over name and syncs the directory. Returns 0, or the errno of the step
-// that failed (the temporary file is removed then and name is untouched).
-int ReplaceFile(const std::string& name, const std::string& bytes);
+// that failed (the temporary file is removed then and name is untouched);
+// failedStep tells whether the file could not be created or not written.
+enum class ReplaceStep { Create, Write };
+int ReplaceFile(const std::string& name, const std::string& bytes, ReplaceStep* failedStep = nullptr);
 
 // Appends line (with whatever line end it carries) in one write() call on a
 // descriptor opened O_APPEND|O_CREAT, syncs and closes. Returns 0 or errno.

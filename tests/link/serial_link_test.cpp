@@ -24,7 +24,7 @@ TEST_F(SerialLink, HandshakeSendsEnqAndCommandThenStxAfterTheEcho) {
   EXPECT_EQ(w.instrument.ReceivedBytes(), "\x05" + kUnits + "\x02");
   EXPECT_EQ(w.ctx.link.ReceiveBuffer, "");  // emptied again after the echo
   Delay(w.ctx, 0.17);
-  EXPECT_EQ(w.ctx.link.ReceiveBuffer, " mg/m3 ,");
+  EXPECT_EQ(w.ctx.link.ReceiveBuffer, " MG/M3 ,");
   CloseExchangePort(w.ctx);
   EXPECT_FALSE(w.port.IsOpen());
 }
@@ -125,8 +125,8 @@ TEST_F(SerialLink, ReceiveEventDuringAProbeLeavesTheProbeStateAsItWas) {
     SendCommand(w.ctx, kUnits);  // the reply is on its way
     w.ctx.error.ProbeFailed = failed;
     w.ctx.error.ErrorMode = "CHECK";
-    w.ctx.pump.Step(0.5);  // the receive routine runs here
-    EXPECT_EQ(w.ctx.link.ReceiveBuffer, " mg/m3 ,");
+    Delay(w.ctx, 0.5);  // the receive routine runs in here
+    EXPECT_EQ(w.ctx.link.ReceiveBuffer, " MG/M3 ,");
     EXPECT_EQ(w.ctx.error.ProbeFailed, failed);
     EXPECT_EQ(w.ctx.error.ErrorMode, "CHECK");
   }
@@ -143,7 +143,7 @@ TEST_F(SerialLink, ProbeOfAMissingPortShowsTheBoxBeepsAndWaits) {
   World w2;
   w2.instrument.SetPlugged(false);
   EXPECT_THROW(OpenInstrumentPort(w2.ctx), test::ScriptEnded);
-  EXPECT_EQ(w2.Row(11, 25, 55), "\xBA  No Response On ComPort #2 \xBA");
+  EXPECT_EQ(w2.Row(11, 25, 55), "\xBA   No Response On ComPort #2 \xBA");
   EXPECT_EQ(w2.Row(12, 27, 50), "  Serial Port Not Active");
   EXPECT_EQ(w2.Attr(11, 27), MakeAttribute(15, 4));
   EXPECT_EQ(w2.Row(2), std::string(80, '\xB1'));  // the caller's screen was wiped

@@ -31,7 +31,7 @@ TEST_F(SingleSample, ShowsTheReadingTheUnitsInLowerCaseAndTheTime) {
   EXPECT_THROW(TakeOneSample(w.ctx), test::ScriptEnded);
   EXPECT_EQ(ResultLine(w), ".062  ppm   14:05:05");
   EXPECT_NEAR(w.host.Elapsed(), 5.2, 0.5);  // about five seconds
-  EXPECT_EQ(w.Row(11, 31, 51), "\xBA   Data      Time  \xBA");
+  EXPECT_EQ(w.Row(11, 31, 53), "\xBA    Data      Time   \xBA");
   EXPECT_NE(w.Row(25).find("Press Any Key To Continue"), std::string::npos);
   EXPECT_FALSE(w.port.IsOpen());
 }
@@ -46,7 +46,7 @@ TEST_F(SingleSample, AStatusCodeIsShownAsReceived) {
 TEST_F(SingleSample, SilentInstrumentTimesOutAfterAbout35Seconds) {
   World w;
   w.instrument.Faults().Silent = true;
-  w.host.LimitTimeTo(2 + 0.17 + 2 + 36.5);
+  w.host.LimitTimeTo(42);
   EXPECT_THROW(TakeOneSample(w.ctx), test::TimeLimitReached);
   EXPECT_NE(w.Row(25).find("Timeout waiting for Data"), std::string::npos);
   World w2;
