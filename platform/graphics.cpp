@@ -293,7 +293,8 @@ DisplayCell Graphics::GridCell(int row, int col, bool color) const {
       dots |= 1 << (dotRow < 3 ? dotRow + 3 * dotCol : 6 + dotCol);
     }
   const char32_t glyph = Cp437ToUnicode(text_[row * kScreenCols + col]);
-  cell.Glyph = glyph != U' ' ? glyph : static_cast<char32_t>(0x2800 + dots);
+  // A cell without lit pixels is a plain blank, so text around it reads.
+  cell.Glyph = glyph != U' ' ? glyph : dots == 0 ? U' ' : static_cast<char32_t>(0x2800 + dots);
   const bool paletted = mode_ == GraphicsMode::Ega || mode_ == GraphicsMode::Vga;
   if (!color || !paletted) {
     cell.Fg = 15;

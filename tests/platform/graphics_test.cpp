@@ -228,7 +228,7 @@ TEST(Graphics, GridShowsPixelsAsBrailleDots) {
     g.PSet(c.X, c.Y, 1);
     const DisplayGrid grid = g.ToGrid(false);
     EXPECT_EQ(grid.Cells[1][2].Glyph, c.Glyph) << c.X << "," << c.Y;
-    EXPECT_EQ(grid.Cells[1][3].Glyph, U'\u2800');
+    EXPECT_EQ(grid.Cells[1][3].Glyph, U' ');  // no dots: a plain blank
   }
   Graphics g = InMode(GraphicsMode::Cga);
   g.Line(0, 0, 7, 7, 1);  // a diagonal: dots 1 and 2 left, 6 and 8 right
