@@ -182,6 +182,13 @@ bool Graphics::Draw(std::string_view commands) {
     return true;
   };
   bool blind = false;
+  // Moves the pen, drawing the stroke unless the move was prefixed with B.
+  const auto strokeTo = [&](int tx, int ty) {
+    if (!blind) Line(penX_, penY_, tx, ty, color_);
+    penX_ = tx;
+    penY_ = ty;
+    blind = false;
+  };
   for (skipBlanks(); pos < commands.size(); skipBlanks()) {
     const char command = static_cast<char>(std::toupper(static_cast<unsigned char>(commands[pos++])));
     int dx = 0, dy = 0, n = 1;
@@ -200,14 +207,7 @@ bool Graphics::Draw(std::string_view commands) {
         if (pos >= commands.size() || commands[pos] != ',') return false;
         ++pos;
         if (!readNumber(my, ySign)) return false;
-        const int tx = hasSign ? penX_ + mx : mx, ty = hasSign ? penY_ + my : my;
-        if (blind) {
-          penX_ = tx;
-          penY_ = ty;
-        } else {
-          Line(penX_, penY_, tx, ty, color_);
-        }
-        blind = false;
+        strokeTo(hasSign ? penX_ + mx : mx, hasSign ? penY_ + my : my);
         continue;
       }
       case 'U': dy = -1; break;
@@ -225,14 +225,7 @@ bool Graphics::Draw(std::string_view commands) {
       pos = before;
       n = 1;
     }
-    const int tx = penX_ + dx * n, ty = penY_ + dy * n;
-    if (blind) {
-      penX_ = tx;
-      penY_ = ty;
-    } else {
-      Line(penX_, penY_, tx, ty, color_);
-    }
-    blind = false;
+    strokeTo(penX_ + dx * n, penY_ + dy * n);
   }
   return true;
 }

@@ -11,6 +11,13 @@ namespace {
 
 using test::World;
 
+// A case's name as a gtest name: letters and digits, the rest underscores.
+std::string TestNameOf(std::string n) {
+  for (char& ch : n)
+    if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return n;
+}
+
 const Key kUp = Key::Extended(scan::Up), kDown = Key::Extended(scan::Down);
 
 TEST(MenuSelect, DrawsTheMainMenuBoxWithTitleHintAndHighlight) {
@@ -87,11 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
         MenuCase{"own letter with no other match stays", 4, {Key::Ascii('c'), kEnter}, 4, 4},
         MenuCase{"esc gives 0 and keeps the highlight", 1, {kDown, kDown, kEsc}, 0, 3},
         MenuCase{"other keys are ignored", 1, {Key::Ascii(9), Key::Extended(scan::F5), kEnter}, 1, 1}),
-    [](const auto& info) {
-      std::string n = info.param.Name;
-      for (char& ch : n) if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return n;
-    });
+    [](const auto& info) { return TestNameOf(info.param.Name); });
 
 TEST(DrawWindow, ShowsTitleOnlyWhenItIsShorterThanTheBox) {
   World w;
@@ -173,11 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"tab", "ab", 1, Chars("\t"), "ab", "TAB"},
         EditCase{"up", "ab", 1, {Key::Extended(scan::Up)}, "ab", "UP"},
         EditCase{"down", "ab", 1, {Key::Extended(scan::Down)}, "ab", "DOWN"}),
-    [](const auto& info) {
-      std::string n = info.param.Name;
-      for (char& ch : n) if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return n;
-    });
+    [](const auto& info) { return TestNameOf(info.param.Name); });
 
 TEST(EditField, InsertModeIsKeptFromOneFieldToTheNext) {
   World w;
