@@ -14,10 +14,12 @@ CellScreen::CellScreen() { Clear(0x07); }
 
 void CellScreen::Put(int row, int col, std::uint8_t ch, std::uint8_t attr) {
   if (row < 1 || row > kScreenRows || col < 1 || col > kScreenCols) return;
+  ++version_;
   cells_[row - 1][col - 1] = Cell{ch, attr};
 }
 
 void CellScreen::Clear(std::uint8_t attr) {
+  ++version_;
   for (auto& row : cells_) row.fill(Cell{' ', attr});
 }
 
@@ -27,6 +29,7 @@ void CellScreen::Scroll(int top, int left, int bottom, int right, int lines, std
   bottom = std::min(bottom, kScreenRows);
   right = std::min(right, kScreenCols);
   if (top > bottom || left > right || lines == 0) return;
+  ++version_;
   auto copyRow = [&](int to, int from) {
     for (int c = left; c <= right; ++c) cells_[to - 1][c - 1] = cells_[from - 1][c - 1];
   };

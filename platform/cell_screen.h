@@ -39,9 +39,12 @@ class CellScreen {
   bool CursorVisible = false;
 
   DisplayGrid ToGrid(bool utf8) const;
+  // Grows with every change of the cells (not of the cursor).
+  std::uint64_t Version() const { return version_; }
 
  private:
   std::array<std::array<Cell, kScreenCols>, kScreenRows> cells_;
+  std::uint64_t version_ = 0;
 };
 
 // The Unicode glyph of a code-page-437 byte, or an ASCII stand-in when the

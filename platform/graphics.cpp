@@ -46,6 +46,7 @@ Graphics::Graphics() : text_(kScreenRows * kScreenCols, 0) { ResetPalette(); }
 bool Graphics::SetMode(GraphicsMode mode) {
   if (mode != GraphicsMode::Text && (!canSet_ || !canSet_(mode))) return false;
   mode_ = mode;
+  ++version_;
   switch (mode) {
     case GraphicsMode::Text: width_ = height_ = 0; cellWidth_ = 8; cellHeight_ = 16; break;
     case GraphicsMode::Hercules: width_ = 720; height_ = 348; cellWidth_ = 9; cellHeight_ = 14; break;
@@ -59,6 +60,7 @@ bool Graphics::SetMode(GraphicsMode mode) {
 }
 
 void Graphics::Clear() {
+  ++version_;
   pixels_.assign(static_cast<size_t>(width_) * height_, 0);
   text_.assign(kScreenRows * kScreenCols, 0);
   penX_ = width_ / 2;
@@ -68,6 +70,7 @@ void Graphics::Clear() {
 void Graphics::ResetPalette() { std::copy(std::begin(kDefaultEgaPalette), std::end(kDefaultEgaPalette), palette_); }
 
 void Graphics::SetPalette(int entry, int egaColor) {
+  ++version_;
   if (entry >= 0 && entry < 16 && egaColor >= 0 && egaColor < 64) palette_[entry] = egaColor;
 }
 int Graphics::PaletteEntry(int entry) const { return entry >= 0 && entry < 16 ? palette_[entry] : 0; }
@@ -86,6 +89,7 @@ Rgb Graphics::AttributeRgb(int attr) const {
 }
 
 void Graphics::PSet(int x, int y, int attr) {
+  ++version_;
   penX_ = x;
   penY_ = y;
   if (x >= 0 && y >= 0 && x < width_ && y < height_)
@@ -93,6 +97,7 @@ void Graphics::PSet(int x, int y, int attr) {
 }
 
 void Graphics::Line(int x1, int y1, int x2, int y2, int attr) {
+  ++version_;
   const bool allLeft = x1 < 0 && x2 < 0, allRight = x1 >= width_ && x2 >= width_;
   const bool allAbove = y1 < 0 && y2 < 0, allBelow = y1 >= height_ && y2 >= height_;
   if (allLeft || allRight || allAbove || allBelow) {  // nothing of it is on the screen
@@ -125,6 +130,7 @@ void Graphics::Line(int x1, int y1, int x2, int y2, int attr) {
 // it ends even when the fill colour is already inside the area. Areas join
 // only through the four neighbours, so a 45-degree stroke holds the paint.
 void Graphics::Paint(int x, int y, int fill, int border) {
+  ++version_;
   fill = StoredAttribute(fill);
   border = StoredAttribute(border);
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
@@ -255,6 +261,7 @@ void Graphics::DrawGlyph(int row, int col, std::uint8_t ch) {
 }
 
 void Graphics::PrintText(int row, int col, std::string_view cp437) {
+  ++version_;
   for (char c : cp437) {
     if (row >= 1 && row <= kScreenRows && col >= 1 && col <= kScreenCols) {
       const auto ch = static_cast<std::uint8_t>(c);

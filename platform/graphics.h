@@ -71,6 +71,10 @@ class Graphics {
   // The character that text printing left at a text cell, 0 when none.
   std::uint8_t TextAt(int row, int col) const;
 
+  // Grows with every change of the screen, so a renderer can skip a
+  // screen that is as it was.
+  std::uint64_t Version() const { return version_; }
+
   // What the terminal shows of the graphics screen: the 80 x 25 text cells
   // of the mode, each the character printed there or else its pixels as
   // 2 x 4 braille dots. With color, EGA and VGA cells take the nearest PC
@@ -81,6 +85,7 @@ class Graphics {
  private:
   std::function<bool(GraphicsMode)> canSet_;
   GraphicsMode mode_ = GraphicsMode::Text;
+  std::uint64_t version_ = 0;
   int width_ = 0, height_ = 0, cellWidth_ = 8, cellHeight_ = 8;
   int color_ = 1;
   std::vector<std::uint8_t> pixels_;

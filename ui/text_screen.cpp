@@ -58,11 +58,24 @@ void ShowCursor(Context& ctx, bool visible) { ctx.text.CursorVisible = visible; 
 
 namespace vtx {
 void AttachRenderer(Context& ctx) {
-  ctx.pump.SetRenderer([&ctx] {
-    if (ctx.graphics.Active())
+  // Only a screen that changed since it was last shown is presented again.
+  struct Shown {
+    bool Graphics = false;
+    std::uint64_t Version = ~0ull;
+    bool CursorVisible = false;
+    int CursorRow = 0, CursorCol = 0;
+    bool operator==(const Shown&) const = default;
+  };
+  ctx.pump.SetRenderer([&ctx, last = Shown{}]() mutable {
+    const bool graphics = ctx.graphics.Active();
+    const CellScreen& t = ctx.text;
+    Shown now{graphics, graphics ? ctx.graphics.Version() : t.Version(), t.CursorVisible, t.CursorRow, t.CursorCol};
+    if (now == last) return;
+    last = now;
+    if (graphics)
       ctx.platform.display.Present(ctx.graphics.ToGrid(true));
     else
-      ctx.platform.display.Present(ctx.text.ToGrid(ctx.Utf8));
+      ctx.platform.display.Present(t.ToGrid(ctx.Utf8));
   });
 }
 }  // namespace vtx
