@@ -67,10 +67,10 @@ void LoadConfig(Context& ctx) {
   if (!FileExists(kConfigFileName)) return;
   std::ifstream in(kConfigFileName, std::ios::binary);
   std::array<std::uint8_t, kConfigSize> bytes{};
-  // A short file leaves the rest of the record zero, which fails the
-  // signature test unless the first four bytes were there.
+  // A file too short to hold the whole record is not one of ours: its
+  // missing fields would give a port and a printer that do not exist.
   in.read(reinterpret_cast<char*>(bytes.data()), kConfigSize);
-  if (in.gcount() < 4) return;
+  if (in.gcount() < kConfigSize) return;
   ConfigRecord read = ConfigRecord::FromBytes(bytes);
   if (read.FormatNumber == 1 && read.Signature == 0x55AA) ctx.config = read;
 }

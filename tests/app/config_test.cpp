@@ -55,6 +55,7 @@ TEST_F(Config, IgnoresFilesThatAreNotOurs) {
       {"format number 2", ConfigBytes(2, 0x55AA, 548, '1', "HP", -1)},
       {"empty file", ""},
       {"three bytes", "\x01\x00\xAA"},
+      {"a valid start but short", ConfigBytes(1, 0x55AA, 548, '1', "HP", -1).substr(0, 40)},
   };
   for (const Case& c : cases) {
     WriteFileBytes("CONFIG.DAT", c.Bytes);
