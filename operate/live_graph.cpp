@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kTextColor = 1, kReadingColor = 2, kSummaryColor = 3;
 
-int RoundEven(double v) { return static_cast<int>(std::nearbyint(v)); }
+int RoundEven(double v) { return static_cast<int>(RoundHalfEven(v)); }
 
 std::string Unblanked(const std::string& units) {
   std::string s;
@@ -34,20 +34,48 @@ int ValueY(const LiveGraph& g, float v) {
 
 void PointAt(Context& ctx, LiveGraph& g, int x, int y) {
   ctx.graphics.PSet(x, y, ctx.graphics.Color());
+  g.HasLastPoint = true;
   g.LastX = x;
   g.LastY = y;
 }
 
 void LineTo(Context& ctx, LiveGraph& g, int x, int y) {
   ctx.graphics.Line(g.LastX, g.LastY, x, y, ctx.graphics.Color());
+  g.HasLastPoint = true;
   g.LastX = x;
   g.LastY = y;
 }
 
-void Line(Context& ctx, LiveGraph& g, int x1, int y1, int x2, int y2) {
-  ctx.graphics.Line(x1, y1, x2, y2, ctx.graphics.Color());
-  g.LastX = x2;
-  g.LastY = y2;
+void Line(Context& ctx, int x1, int y1, int x2, int y2) { ctx.graphics.Line(x1, y1, x2, y2, ctx.graphics.Color()); }
+
+// A pixel position held as a fraction, so that positions which fall on a
+// whole pixel are not pushed one pixel aside by floating-point error.
+struct PixelPosition {
+  long long Num = 0, Den = 1;  // both >= 0, Den > 0
+  int Floor() const { return static_cast<int>(Num / Den); }
+  int Rounded() const {  // to the nearest, halves to the even neighbour
+    long long q = Num / Den, twice = 2 * (Num % Den);
+    if (twice > Den || (twice == Den && q % 2 != 0)) ++q;
+    return static_cast<int>(q);
+  }
+};
+
+// left + whole x part / parts.
+PixelPosition Fraction(int left, long long whole, long long part, long long parts) {
+  return {left * parts + whole * part, parts};
+}
+
+// The x of a time on the axis of a display period: PlotLeft + minutes into
+// the axis x plot width / minutes the axis spans.
+PixelPosition TimeX(const GraphLayout& l, const std::string& period, int dayOffset, int hour, int minute) {
+  const long long width = 60LL * l.CellWidth;
+  if (period == "HOUR") return Fraction(l.PlotLeft, width, minute, 60);
+  if (period == "DAY") return Fraction(l.PlotLeft, width, 60LL * hour + minute, 24 * 60);
+  return Fraction(l.PlotLeft, width, 1440LL * dayOffset + 60LL * hour + minute, 7 * 1440);  // "WEEK"
+}
+
+int SurveyX(const GraphLayout& l, int readingNumber) {
+  return Fraction(l.PlotLeft, 60LL * l.CellWidth, readingNumber, kSurveyReadingsAcross).Rounded();
 }
 
 std::string SummaryText(int summaryInterval) {
@@ -73,8 +101,10 @@ void DrawTimeAxis(Context& ctx, LiveGraph& g, const RunSettings& s, const RunSta
   if (d == 0) return;
   const int firstColumn = l.PlotLeft / l.CellWidth;
   for (int k = 0; k <= d; ++k) {
-    int x = l.PlotLeft + k * 60 * l.CellWidth / d;
-    Line(ctx, g, x, l.Bottom(), x, l.Bottom() + l.CellHeight / 4);
+    // The tick stands on the pixel nearest its time (the "WEEK" ticks fall
+    // between pixels).
+    int x = Fraction(l.PlotLeft, 60LL * l.CellWidth, k, d).Rounded();
+    Line(ctx, x, l.Bottom(), x, l.Bottom() + l.CellHeight / 4);
     int label = -1;
     if (s.DisplayPeriod == "HOUR" && k % 5 == 0) label = k;
     if (s.DisplayPeriod == "DAY" && k % 2 == 0) label = k;
@@ -97,7 +127,7 @@ void DrawScale(Context& ctx, LiveGraph& g, float v) {
   for (int k = 10; k >= 1; --k) PrintAt(ctx, 22 - 2 * k, column, FormatMask(scale.Label(k), scale.LabelFormat));
   for (int k = 0; k <= 10; ++k) {
     int y = l.PlotTop + 2 * k * l.CellHeight;
-    Line(ctx, g, l.PlotLeft - 5, y, l.PlotLeft, y);
+    Line(ctx, l.PlotLeft - 5, y, l.PlotLeft, y);
   }
 }
 
@@ -138,6 +168,7 @@ void EnterGraphScreen(Context& ctx, LiveGraph& graph, const std::string& adapter
 void DrawLiveGraph(Context& ctx, LiveGraph& g, const RunSettings& s, const RunState& run) {
   const GraphLayout& l = g.Layout;
   ClearScreen(ctx);
+  g.HasLastPoint = false;
   Color(ctx, g, kTextColor);
   g.HeaderColumn = CentredColumn(static_cast<int>(run.HeaderText.size()));
   PrintAt(ctx, 1, g.HeaderColumn, run.HeaderText);
@@ -167,14 +198,14 @@ void DrawLiveGraph(Context& ctx, LiveGraph& g, const RunSettings& s, const RunSt
   PrintAt(ctx, 21, 72, s.AlarmChecking ? FormatMask(s.AlarmLevel, "##.###") : " none");
   Color(ctx, g, kTextColor);
   ShowMessage(ctx, "<ESC> to Halt Sampling");
-  Line(ctx, g, l.PlotLeft, l.PlotTop, l.PlotLeft, l.Bottom());
-  Line(ctx, g, l.PlotLeft, l.Bottom(), l.Right(), l.Bottom());
+  Line(ctx, l.PlotLeft, l.PlotTop, l.PlotLeft, l.Bottom());
+  Line(ctx, l.PlotLeft, l.Bottom(), l.Right(), l.Bottom());
   DrawTimeAxis(ctx, g, s, run);
   DrawScale(ctx, g, run.Value);
   Color(ctx, g, kReadingColor);
   if (s.AlarmChecking && s.AlarmLevel < g.FullScale) {
     int y = ValueY(g, s.AlarmLevel);
-    Line(ctx, g, l.PlotLeft, y, l.Right(), y);
+    Line(ctx, l.PlotLeft, y, l.Right(), y);
   }
   const int d = TimeDivisions(s.DisplayPeriod);
   bool previousDrawn = false;
@@ -187,14 +218,14 @@ void DrawLiveGraph(Context& ctx, LiveGraph& g, const RunSettings& s, const RunSt
     }
     int x;
     if (d == 0) {
-      x = l.PlotLeft + n * 60 * l.CellWidth / kSurveyReadingsAcross;
+      x = SurveyX(l, n);
     } else {
       ClockTime t = UnpackTime(static_cast<std::uint16_t>(r.Time));
       CalendarDate date = UnpackDate(static_cast<std::uint16_t>(r.Date));
       int offset = date.Day - run.StartDay;
       if (offset < 0) offset += run.DaysInStartMonth;
-      double pos = TimePosition(s.DisplayPeriod, offset, t.Hour, t.Minute);
-      x = RoundEven(l.PlotLeft + std::floor(60.0 * l.CellWidth / d * pos));
+      // The full redraw rounds the position down before adding PlotLeft.
+      x = TimeX(l, s.DisplayPeriod, offset, t.Hour, t.Minute).Floor();
     }
     int y = ValueY(g, v);
     if (previousDrawn)
@@ -215,16 +246,17 @@ void UpdateLiveGraph(Context& ctx, LiveGraph& g, const RunSettings& s, const Run
   PrintSummaryValues(ctx, run);
   Color(ctx, g, kReadingColor);
   PrintAt(ctx, 21, 71, run.AlarmState ? "*" : " ");
-  const int d = TimeDivisions(s.DisplayPeriod);
-  double x = d == 0 ? l.PlotLeft + run.Count() * 60.0 * l.CellWidth / kSurveyReadingsAcross
-                    : l.PlotLeft + TimePosition(s.DisplayPeriod, run.DayOffset, run.SampleHour, run.SampleMinute) *
-                                       60.0 * l.CellWidth / d;
+  const int x = TimeDivisions(s.DisplayPeriod) == 0
+                    ? SurveyX(l, run.Count())
+                    : TimeX(l, s.DisplayPeriod, run.DayOffset, run.SampleHour, run.SampleMinute).Rounded();
   float v = run.Value;
   if (v <= StatusThreshold) {
-    if (g.LastPlottedValue > StatusThreshold)
-      PointAt(ctx, g, RoundEven(x), ValueY(g, v));
+    // No reading drawn since the redraw (all of them status records): a line
+    // would start from wherever the axes left off.
+    if (g.LastPlottedValue > StatusThreshold || !g.HasLastPoint)
+      PointAt(ctx, g, x, ValueY(g, v));
     else
-      LineTo(ctx, g, RoundEven(x), ValueY(g, v));
+      LineTo(ctx, g, x, ValueY(g, v));
   }
   g.LastPlottedValue = v;
   Color(ctx, g, kTextColor);

@@ -29,7 +29,10 @@ struct LiveGraph {
   std::string LabelFormat = ".###";
   float FullScale = 0.05f;
   float LastPlottedValue = 0;
-  int LastX = 0, LastY = 0;  // the last point drawn, where a line goes on from
+  // The last reading drawn since the last full redraw, where the curve goes
+  // on from; an update without one starts the curve with a single point.
+  bool HasLastPoint = false;
+  int LastX = 0, LastY = 0;
 };
 
 // Sets the graph screen's mode and palette.
@@ -41,7 +44,9 @@ void UpdateLiveGraph(Context& ctx, LiveGraph& graph, const RunSettings& settings
 int TimeDivisions(const std::string& displayPeriod);
 // The position of a reading on the time axis, in divisions.
 double TimePosition(const std::string& displayPeriod, int dayOffset, int hour, int minute);
-// "SURV" places readings by their number, so a file of 1500 stays inside.
+// "SURV" places reading n at PlotLeft + round(n x plot width / 1500), in the
+// full redraw and in the update alike, so a full file of 1500 ends on the
+// right end of the time axis.
 inline constexpr int kSurveyReadingsAcross = 1500;
 
 }  // namespace vtx
