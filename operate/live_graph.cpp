@@ -140,13 +140,6 @@ int TimeDivisions(const std::string& p) {
   return 0;
 }
 
-double TimePosition(const std::string& p, int dayOffset, int hour, int minute) {
-  if (p == "HOUR") return minute;
-  if (p == "DAY") return hour + minute / 60.0;
-  if (p == "WEEK") return dayOffset + hour / 24.0 + minute / 1440.0;
-  return 0;
-}
-
 GraphLayout LayoutFor(const std::string& adapter) {
   if (adapter == "CGA") return GraphLayout{GraphicsMode::Cga, 66, 8, 12, 8, false};
   if (adapter == "HGC") return GraphLayout{GraphicsMode::Hercules, 73, 9, 21, 14, false};

@@ -42,8 +42,6 @@ void UpdateLiveGraph(Context& ctx, LiveGraph& graph, const RunSettings& settings
 
 // Divisions of the time axis of a display period; 0 for "SURV".
 int TimeDivisions(const std::string& displayPeriod);
-// The position of a reading on the time axis, in divisions.
-double TimePosition(const std::string& displayPeriod, int dayOffset, int hour, int minute);
 // "SURV" places reading n at PlotLeft + round(n x plot width / 1500), in the
 // full redraw and in the update alike, so a full file of 1500 ends on the
 // right end of the time axis.

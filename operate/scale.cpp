@@ -57,8 +57,11 @@ ScaleChoice ChooseScale(float v) {
 }
 
 int ValueToY(float v, float labelStep, int plotTop, int cellHeight) {
-  float divisions = 2.0f * static_cast<float>(cellHeight) * v / labelStep;
-  double y = plotTop + 20.0 * cellHeight - std::floor(divisions);
+  // The values are thousandths held in single precision: a quotient that is
+  // a whole number in decimal may come out a hair below it, which must not
+  // drop the point a pixel.
+  double divisions = 2.0 * cellHeight * static_cast<double>(v) / static_cast<double>(labelStep);
+  double y = plotTop + 20.0 * cellHeight - std::floor(divisions + 1e-4);
   return static_cast<int>(RoundHalfEven(y));
 }
 

@@ -54,3 +54,25 @@ TEST(Scale, ValueToY) {
 
 }  // namespace
 }  // namespace vtx
+
+namespace vtx {
+namespace {
+
+TEST(ValueToY, WholeDivisionsLandOnTheirPixel) {
+  // 0.225 on the 0.05 scale is exactly 45 divisions of 0.005: 1260 / 14 rows.
+  struct Case {
+    float V, Step;
+    int Top, Cell, Y;
+  };
+  const Case cases[] = {
+      {0.225f, 0.005f, 21, 14, 21 + 280 - 1260},
+      {0.325f, 0.05f, 12, 8, 12 + 160 - 104},
+      {0.525f, 0.05f, 12, 8, 12 + 160 - 168},
+      {0.0f, 0.005f, 21, 14, 301},
+      {0.05f, 0.005f, 21, 14, 21},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ValueToY(c.V, c.Step, c.Top, c.Cell), c.Y) << c.V;
+}
+
+}  // namespace
+}  // namespace vtx
