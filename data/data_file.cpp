@@ -30,12 +30,27 @@ const std::map<int, const char*>& FileNameMessages() {
   return messages;
 }
 
+// True when the directory part of name (if any) is an existing directory.
+bool DirectoryOfNameExists(const std::string& name) {
+  std::size_t slash = name.rfind('/');
+  if (slash == std::string::npos) return true;
+  std::string dir = slash == 0 ? "/" : name.substr(0, slash);
+  struct stat st {};
+  return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 // Opening a name for input, as the file statements do: a directory is a
-// path/file access error, a missing file is file not found.
+// path/file access error, a missing file is file not found, and a name in a
+// directory that does not exist is path not found (Linux says ENOENT for
+// both of the last two).
 int OpenForInput(const std::string& name) {
   if (name.empty()) return kBadFileName;
   int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return ErrorNumberFromErrno(errno);
+  if (fd < 0) {
+    int err = errno;
+    if (err == ENOENT && !DirectoryOfNameExists(name)) return kPathNotFound;
+    return ErrorNumberFromErrno(err);
+  }
   struct stat st {};
   int err = 0;
   if (::fstat(fd, &st) != 0)
@@ -80,7 +95,7 @@ void SaveDataFile(Context& ctx, const std::string& name, int count, const DataSe
   if (!CheckFileName(ctx, name)) return;
   const std::int64_t needed = static_cast<std::int64_t>(RecordBytes) * count;
   for (;;) {
-    std::int64_t free = DriveFreeSpace("@");
+    std::int64_t free = ctx.DataFileFreeSpace ? ctx.DataFileFreeSpace() : DriveFreeSpace("@");
     if (free < 0) free = 0;
     if (needed <= free) break;
     ErrorBeep(ctx);
@@ -93,7 +108,8 @@ void SaveDataFile(Context& ctx, const std::string& name, int count, const DataSe
   // The file is replaced whole: a crash or power cut during the save leaves
   // the previous file as it was, never a cut-off one.
   ReplaceStep failed = ReplaceStep::Create;
-  int err = ReplaceFile(name, EncodeRecords(set, count), &failed);
+  const std::string bytes = EncodeRecords(set, count);
+  int err = ReplaceFile(name, bytes, &failed);
   if (err != 0 && failed == ReplaceStep::Create) {
     AlertForTwoSeconds(ctx, "Error Creating File: " + name);
     ClearMessageLine(ctx);
@@ -101,6 +117,7 @@ void SaveDataFile(Context& ctx, const std::string& name, int count, const DataSe
   }
   if (err != 0) AlertForTwoSeconds(ctx, "Error Writing File: " + name);
   ClearMessageLine(ctx);
+  if (err == 0 && ctx.DataFileSaved) ctx.DataFileSaved(name, static_cast<int>(bytes.size() / RecordBytes));
 }
 
 int LoadDataFile(Context& ctx, const std::string& name, DataSet& set) {

@@ -49,6 +49,11 @@ int ReplaceFile(const std::string& name, const std::string& bytes, ReplaceStep* 
   // usual 0666 less the umask from open().
   struct stat old {};
   bool hadOld = ::stat(name.c_str(), &old) == 0;
+  // Creating over a file we may not write fails, as cutting it to length 0
+  // would; renaming over it would otherwise replace a write-protected file.
+  if (hadOld && S_ISREG(old.st_mode) && ::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) != 0 &&
+      errno == EACCES)
+    return EACCES;
 
   // A hidden name beside the target (same file system, so rename is atomic);
   // dot-files are not listed by the directory search.

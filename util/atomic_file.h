@@ -11,6 +11,7 @@ namespace vtx {
 // over name and syncs the directory. Returns 0, or the errno of the step
 // that failed (the temporary file is removed then and name is untouched);
 // failedStep tells whether the file could not be created or not written.
+// An existing file that may not be written is left alone (EACCES, Create).
 enum class ReplaceStep { Create, Write };
 int ReplaceFile(const std::string& name, const std::string& bytes, ReplaceStep* failedStep = nullptr);
 
