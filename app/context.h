@@ -34,7 +34,7 @@ struct Context {
   ErrorState error;         // app/error_handler
   ConfigRecord config;      // app/config
   LinkState link;           // link/
-  std::string GraphicsAdapter;  // app/graphics_detect, fixed at start-up
+  std::string GraphicsAdapter;  // app/startup (DetectGraphicsAdapter), fixed at start-up
   bool Utf8 = true;         // the terminal shows Unicode glyphs
   // data/data_file: the free bytes a save may use (empty: the current drive),
   // and who hears of each data file put in place whole (name, records).
