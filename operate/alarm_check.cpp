@@ -13,7 +13,9 @@
 namespace vtx {
 
 double AlarmToneTicks(int sampleInterval) {
-  return std::min(static_cast<double>(static_cast<float>(sampleInterval * 60 * 18.2f)), 65535.0);
+  // 18.2 ticks a second make 1092 a minute; counted whole, an hour is 65520
+  // ticks and not the 65520.004 that single precision would make of it.
+  return std::min(sampleInterval * 60 * 182 / 10, 65535);
 }
 
 void AppendAlarmLogLine(Context& ctx, const std::string& line) {

@@ -1,5 +1,6 @@
 #include "operate/auto_sample.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -271,7 +272,9 @@ void Finish(Context& ctx, const ColorPair& saved) {
 
 }  // namespace
 
-void AutoSampleRun(Context& ctx) {
+void AutoSampleRun(Context& ctx) { AutoSampleRun(ctx, 1); }
+
+void AutoSampleRun(Context& ctx, int firstFileNumber) {
   if (ctx.GraphicsAdapter.empty()) {
     ErrorBeep(ctx);
     int column = 0, row = 10;
@@ -291,7 +294,8 @@ void AutoSampleRun(Context& ctx) {
   bool cancelled = false;
   s.BaseName = AskFileName(ctx, cancelled);
   if (cancelled) return;
-  run->FileName = FileNameFor(s.BaseName, 1);
+  run->FileNumber = std::clamp(firstFileNumber, 1, 999);
+  run->FileName = FileNameFor(s.BaseName, run->FileNumber);
   if (!AskRunSettings(ctx, s)) return;
 
   if (!OpenInstrumentPort(ctx)) return;

@@ -1,0 +1,190 @@
+// The alarm check of a sampling run: instrument commands, the tone and the
+// lines of ALARM.LOG.
+#include <gtest/gtest.h>
+
+#include "operate/alarm_check.h"
+#include "tests/operate/auto_sample_support.h"
+
+namespace vtx {
+namespace {
+
+using namespace test;
+
+class AutoSampleAlarm : public ScenarioTest {};
+
+// One-minute readings from 14:00 at level .05; the run halted after them.
+void RunReadings(World& w, std::vector<std::string> readings, const std::string& name = "run") {
+  PrepareGraphics(w);
+  w.instrument.SetReadingDelay(0.5);
+  const std::size_t n = readings.size();
+  w.instrument.ScriptReadings(std::move(readings));
+  w.host.SetTime(2026, 12, 22, 13, 59, 50);
+  TypeAnswers(w, {.Name = name, .Interval = "1", .Summary = "0", .Period = "hour", .Alarm = ".05"});
+  w.host.PressAtElapsed(10 + (n - 1) * 60.0 + 40, Key::Ascii(27));  // after the last reading
+  w.host.PressEsc(10);                                               // leaves the halted run
+  AutoSampleRun(w.ctx);
+}
+
+// The command bytes sent, each the byte after an ENQ, from the first
+// reading request on.
+std::string CommandsFromFirstPoll(const World& w) {
+  const std::string sent = w.instrument.ReceivedBytes();
+  std::string commands;
+  for (std::size_t i = 0; i + 1 < sent.size(); ++i)
+    if (sent[i] == '\x05') commands += sent[i + 1];
+  commands = commands.substr(commands.find('\xBE') - 1);
+  std::string names;
+  for (char c : commands) {
+    switch (static_cast<std::uint8_t>(c)) {
+      case 237: break;  // the pre-poll before every request
+      case 190: names += "R"; break;
+      case 232: names += "+"; break;
+      case 233: names += "-"; break;
+      default: names += "?"; break;
+    }
+  }
+  return names;
+}
+
+std::vector<ToneRecord> AlarmTones(const World& w) {
+  std::vector<ToneRecord> tones;
+  for (const ToneRecord& t : w.host.Tones())
+    if (t.Freq == 1500 || t.Freq == 0) tones.push_back(t);
+  return tones;
+}
+
+// The expected line for a stored record, the seconds taken from the log
+// (the record keeps only even seconds).
+std::string ExpectedLine(const std::string& field, const StoredRecord& r, const std::string& logged, bool above) {
+  const std::string time = logged.substr(11, 8);
+  EXPECT_EQ(time.substr(0, 6), FormatTime(r.Time).substr(0, 6));
+  EXPECT_EQ(std::stoi(time.substr(6)) / 2 * 2, r.Time.Second);
+  return field + " mg/m3 " + time + "  " + FormatDate(r.Date) + (above ? "  above" : "  below") +
+         " Alarm level: .05 mg/m3 \r\n";
+}
+
+std::vector<std::string> LogLines() {
+  std::vector<std::string> lines;
+  const std::string log = ReadFileBytes("ALARM.LOG");
+  for (std::size_t at = 0; at < log.size();) {
+    std::size_t end = log.find("\r\n", at);
+    if (end == std::string::npos) end = log.size() - 2;
+    lines.push_back(log.substr(at, end + 2 - at));
+    at = end + 2;
+  }
+  return lines;
+}
+
+TEST_F(AutoSampleAlarm, OneLineWhenTheReadingsReachTheLevelAndOneWhenTheyFallBack) {
+  World w;
+  RunReadings(w, {".030", ".062", ".070", ".040"});
+  auto records = ReadRecords("RUN.001");
+  ASSERT_EQ(records.size(), 4u);
+  auto lines = LogLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], ExpectedLine(".062", records[1], lines[0], true));
+  EXPECT_EQ(lines[1], ExpectedLine(".040", records[3], lines[1], false));
+  EXPECT_EQ(lines[0].size(), 62u);  // 60 characters and the line end
+
+  EXPECT_EQ(CommandsFromFirstPoll(w), "RR+R+R-");
+  EXPECT_FALSE(w.instrument.AlarmOn());
+
+  // The tone of a whole interval at each reading above (the new tone
+  // takes over from the sounding one), stopped at .040.
+  std::vector<ToneRecord> starts;
+  for (const ToneRecord& t : AlarmTones(w))
+    if (t.Freq == 1500) starts.push_back(t);
+  ASSERT_EQ(starts.size(), 2u);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_DOUBLE_EQ(starts[i].Ticks, 1092);
+    EXPECT_NEAR(starts[i].Start, 10 + 60 * (i + 1), 10);
+  }
+  ASSERT_EQ(AlarmTones(w).back().Freq, 0);
+  EXPECT_NEAR(AlarmTones(w).back().Start, 10 + 180, 10);
+}
+
+TEST_F(AutoSampleAlarm, AStatusWhileInAlarmChangesNothing) {
+  World w;
+  RunReadings(w, {".062", "/888", ".030"});
+  auto records = ReadRecords("RUN.001");
+  auto lines = LogLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], ExpectedLine(".062", records[0], lines[0], true));
+  EXPECT_EQ(lines[1], ExpectedLine(".030", records[2], lines[1], false));
+  EXPECT_EQ(CommandsFromFirstPoll(w), "R+RR-");
+}
+
+TEST_F(AutoSampleAlarm, AHighLimitCountsAsAboveWithItsOwnField) {
+  World w;
+  RunReadings(w, {".030", "51.2", ".040"});
+  auto records = ReadRecords("RUN.001");
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_DOUBLE_EQ(records[1].Value, 53);
+  auto lines = LogLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], ExpectedLine("/HL ", records[1], lines[0], true));
+  EXPECT_EQ(lines[1], ExpectedLine(".040", records[2], lines[1], false));
+  EXPECT_EQ(CommandsFromFirstPoll(w), "RR+R-");
+}
+
+TEST_F(AutoSampleAlarm, ExactlyTheLevelIsAbove) {
+  World w;
+  RunReadings(w, {".050", ".049"});
+  auto lines = LogLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].substr(0, 4), ".050");
+  EXPECT_NE(lines[0].find("above"), std::string::npos);
+  EXPECT_EQ(lines[1].substr(0, 4), ".049");
+  EXPECT_NE(lines[1].find("below"), std::string::npos);
+}
+
+TEST_F(AutoSampleAlarm, RunsAppendToTheSameLog) {
+  WriteFileBytes("ALARM.LOG", "an older line\r\n");
+  {
+    World w;
+    RunReadings(w, {".062", ".040"}, "first");
+  }
+  {
+    World w;
+    RunReadings(w, {".030", ".080", ".010"}, "second");
+  }
+  auto lines = LogLines();
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], "an older line\r\n");
+  EXPECT_EQ(lines[1].substr(0, 4), ".062");
+  EXPECT_EQ(lines[2].substr(0, 4), ".040");
+  EXPECT_EQ(lines[3].substr(0, 4), ".080");
+  EXPECT_EQ(lines[4].substr(0, 4), ".010");
+}
+
+TEST_F(AutoSampleAlarm, NoLevelMeansNoCheck) {
+  World w;
+  PrepareGraphics(w);
+  w.instrument.ScriptReadings({".900", ".010"});
+  w.host.SetTime(2026, 12, 22, 13, 59, 50);
+  TypeAnswers(w, {.Interval = "1", .Alarm = "0"});
+  w.host.LimitTimeTo(10 + 60 + 40);
+  RunUntilStopped(w);
+  EXPECT_EQ(ReadRecords("RUN.001").size(), 2u);
+  EXPECT_FALSE(std::filesystem::exists("ALARM.LOG"));
+  EXPECT_EQ(CommandsFromFirstPoll(w), "RR");
+  EXPECT_TRUE(AlarmTones(w).empty());
+}
+
+TEST_F(AutoSampleAlarm, AnHourIntervalSoundsFor65520Ticks) {
+  World w;
+  PrepareGraphics(w);
+  w.instrument.ScriptReadings({".062"});
+  w.host.SetTime(2026, 12, 22, 14, 59, 50);
+  TypeAnswers(w, {.Interval = "60", .Alarm = ".05"});
+  w.host.LimitTimeTo(60);
+  RunUntilStopped(w);
+  auto tones = AlarmTones(w);
+  ASSERT_EQ(tones.size(), 1u);
+  EXPECT_DOUBLE_EQ(tones[0].Ticks, 65520);
+  EXPECT_DOUBLE_EQ(AlarmToneTicks(60), 65520);
+  EXPECT_DOUBLE_EQ(AlarmToneTicks(1), 1092);
+}
+
+}  // namespace
+}  // namespace vtx
