@@ -1,6 +1,7 @@
 // The real program against the real simulator over a pseudo-terminal: the
-// single sample, a missing port, and a short sampling run (Slow*: it waits
-// for the first reading in real time).
+// single sample, a missing port, and a short sampling run. The run waits
+// for its first reading in real time (up to a minute), so its suite is named
+// Slow*: --gtest_filter=-Slow* or ctest -E ^Slow leaves it out of quick runs.
 #include <cmath>
 #include <regex>
 

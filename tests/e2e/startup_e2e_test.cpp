@@ -36,7 +36,8 @@ using StartupE2eTest = E2eTest;
 TEST_F(StartupE2eTest, TextTitleThenMenuThenQuitGivesTheTerminalBack) {
   TmuxSession& t = Start({"VTX_ADAPTER=none"});
   ASSERT_TRUE(t.WaitUntil(TitleLinesShown)) << Dump();
-  for (int row = 1; row <= 11; ++row) EXPECT_FALSE(HasBraille(t.Screen()[static_cast<size_t>(row - 1)])) << row;
+  const ScreenLines title = t.Screen();
+  for (std::size_t row = 0; row < 11 && row < title.size(); ++row) EXPECT_FALSE(HasBraille(title[row])) << row + 1;
 
   ASSERT_TRUE(PassTitle());
   ScreenLines s = t.Screen();
