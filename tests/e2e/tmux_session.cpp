@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -96,7 +97,13 @@ TmuxSession::TmuxSession(const std::string& dir, const std::string& command, con
       "env -u VTX_ADAPTER -u VTX_COM1 -u VTX_COM2 -u VTX_PRINTER -u LINES -u COLUMNS -u TMUX"
       " LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=xterm-256color";
   for (const auto& e : env) envs += " " + Quote(e);
-  std::string inner = "cd " + Quote(dir) + " && " + envs + " " + command + "; echo VTX-EXIT=$?; sleep 600";
+  // Should the test process die (a ctest time-out, a ^C), the watchdog ends
+  // the server, so no program is left waiting in a menu for ever.
+  std::string watchdog = "( while kill -0 " + std::to_string(getpid()) + " 2>/dev/null; do sleep 1; done;" +
+                         " env -u TMUX tmux -S " + Quote(socket_) + " kill-server; rm -rf " + Quote(socketDir_) +
+                         " ) >/dev/null 2>&1 &";
+  std::string inner =
+      watchdog + " cd " + Quote(dir) + " && " + envs + " " + command + "; echo VTX-EXIT=$?; sleep 600";
   Tmux("new-session -d -s e2e -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " " + Quote(inner));
 }
 
@@ -180,6 +187,8 @@ SimProcess::SimProcess(const std::string& args) {
   const std::string cmd = "exec " + std::string(VTX_BINARY_DIR) + "/vtx-sim --quiet " + args;
   pid_ = fork();
   if (pid_ == 0) {
+    // The simulator ends with the test process, however that ends.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
     dup2(out[1], STDOUT_FILENO);
     close(out[0]);
     close(out[1]);
