@@ -14,7 +14,9 @@ all: build
 deps:
 	@./scripts/install-deps.sh $(PACKAGES)
 
-$(BUILD)/Makefile: deps CMakeLists.txt
+# deps only has to run first: as a plain prerequisite it would reconfigure
+# the build on every call.
+$(BUILD)/Makefile: CMakeLists.txt | deps
 	cmake -S . -B $(BUILD) -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 build: deps $(BUILD)/Makefile

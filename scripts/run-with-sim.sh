@@ -9,22 +9,27 @@ vtx="$top/$build/vtx"
 mkdir -p "$top/run"
 cd "$top/run"
 log=$(mktemp)
-"$sim" --quiet >"$log" 2>&1 &
+errors=$(mktemp)
+"$sim" --quiet >"$log" 2>"$errors" &
 simpid=$!
-trap 'kill $simpid 2>/dev/null; rm -f "$log"' EXIT
+trap 'kill $simpid 2>/dev/null; rm -f "$log" "$errors"' EXIT
+# Quiet, the simulator prints nothing but the path of its terminal.
 for _ in $(seq 50); do
   [ -s "$log" ] && break
+  kill -0 $simpid 2>/dev/null || break
   sleep 0.1
 done
 pty=$(head -n 1 "$log")
-if [ -z "$pty" ]; then
+if [ -z "$pty" ] || [ ! -c "$pty" ]; then
   echo "The simulator did not start:" >&2
-  cat "$log" >&2
+  cat "$errors" >&2
   exit 1
 fi
 export VTX_COM1="$pty" VTX_COM2="$pty"
-case "${LANG:-}${LC_ALL:-}" in
-  *UTF-8*|*utf8*) ;;
-  *) export LANG=C.UTF-8 ;;
+# The glyphs and the braille graphics need a UTF-8 character set; the one in
+# force is LC_ALL's, else LC_CTYPE's, else LANG's.
+case "${LC_ALL:-${LC_CTYPE:-${LANG:-}}}" in
+  *UTF-8*|*utf8*|*UTF8*|*utf-8*) ;;
+  *) export LC_ALL=C.UTF-8 ;;
 esac
 "$vtx"

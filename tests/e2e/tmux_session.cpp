@@ -1,11 +1,14 @@
 #include "tests/e2e/tmux_session.h"
 
 #include <signal.h>
+#include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -20,9 +23,50 @@ std::string Quote(const std::string& s) {
   return q + "'";
 }
 
+// The poll step of every bounded wait; the waits never measure anything.
 void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }
 
+std::string FirstLine(const std::string& path) {
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+// Searches the process tree below root for a process named name.
+pid_t FindDescendant(pid_t root, const std::string& name) {
+  std::istringstream children(FirstLine("/proc/" + std::to_string(root) + "/task/" + std::to_string(root) +
+                                        "/children"));
+  for (pid_t child; children >> child;) {
+    if (FirstLine("/proc/" + std::to_string(child) + "/comm") == name) return child;
+    if (pid_t found = FindDescendant(child, name)) return found;
+  }
+  return 0;
+}
+
 }  // namespace
+
+std::string Columns(const std::string& line, int from, int to) {
+  std::string out;
+  int column = 0;
+  for (std::size_t i = 0; i < line.size();) {
+    std::size_t len = 1;
+    auto lead = static_cast<unsigned char>(line[i]);
+    if (lead >= 0xF0)
+      len = 4;
+    else if (lead >= 0xE0)
+      len = 3;
+    else if (lead >= 0xC0)
+      len = 2;
+    ++column;
+    if (column > to) break;
+    if (column >= from) out += line.substr(i, len);
+    i += len;
+  }
+  for (++column; column <= to; ++column)
+    if (column >= from) out += ' ';
+  return out;
+}
 
 std::string RunCapture(const std::string& command) {
   std::string out;
@@ -35,80 +79,139 @@ std::string RunCapture(const std::string& command) {
   return out;
 }
 
-TmuxSession::TmuxSession(const std::string& dir, const std::string& command, const std::vector<std::string>& env) {
-  socket_ = "vtx-e2e-" + std::to_string(getpid()) + "-" + std::to_string(reinterpret_cast<uintptr_t>(this) % 100000);
-  std::string envs = "env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=xterm-256color";
-  for (const auto& e : env) envs += " " + Quote(e);
-  std::string inner = "cd " + Quote(dir) + " && " + envs + " " + command + "; echo VTX-EXIT=$?; sleep 600";
-  Tmux("new-session -d -s e2e -x 80 -y 25 " + Quote(inner));
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
 }
 
-TmuxSession::~TmuxSession() { Tmux("kill-server"); }
+TmuxSession::TmuxSession(const std::string& dir, const std::string& command, const std::vector<std::string>& env,
+                         int columns, int rows) {
+  // The server's socket lives in a folder of its own, so sessions of
+  // parallel test runs never meet and the program's folder stays clean.
+  char tmpl[] = "/tmp/vtx-tmux-XXXXXX";
+  if (mkdtemp(tmpl)) socketDir_ = tmpl;
+  socket_ = socketDir_ + "/socket";
+  std::string envs =
+      "env -u VTX_ADAPTER -u VTX_COM1 -u VTX_COM2 -u VTX_PRINTER -u LINES -u COLUMNS -u TMUX"
+      " LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=xterm-256color";
+  for (const auto& e : env) envs += " " + Quote(e);
+  // Should the test process die (a ctest time-out, a ^C), the watchdog ends
+  // the server, so no program is left waiting in a menu for ever.
+  std::string watchdog = "( while kill -0 " + std::to_string(getpid()) + " 2>/dev/null; do sleep 1; done;" +
+                         " env -u TMUX tmux -S " + Quote(socket_) + " kill-server; rm -rf " + Quote(socketDir_) +
+                         " ) >/dev/null 2>&1 &";
+  std::string inner =
+      watchdog + " cd " + Quote(dir) + " && " + envs + " " + command + "; echo VTX-EXIT=$?; sleep 600";
+  Tmux("new-session -d -s e2e -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " " + Quote(inner));
+}
+
+TmuxSession::~TmuxSession() {
+  Tmux("kill-server");
+  if (!socketDir_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(socketDir_, ignored);
+  }
+}
 
 std::string TmuxSession::Tmux(const std::string& args) {
-  return RunCapture("tmux -L " + socket_ + " -f /dev/null " + args + " 2>/dev/null");
+  return RunCapture("env -u TMUX tmux -S " + Quote(socket_) + " -f /dev/null " + args + " 2>/dev/null");
 }
 
 void TmuxSession::Send(const std::string& keys) { Tmux("send-keys -t e2e " + keys); }
 
-std::vector<std::string> TmuxSession::Screen() {
-  std::vector<std::string> lines;
+void TmuxSession::Type(const std::string& text) { Tmux("send-keys -t e2e -l " + Quote(text)); }
+
+void TmuxSession::Resize(int columns, int rows) {
+  Tmux("resize-window -t e2e -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+}
+
+ScreenLines TmuxSession::Screen() {
+  ScreenLines lines;
   std::istringstream in(Tmux("capture-pane -t e2e -p"));
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
 }
 
-bool TmuxSession::WaitFor(const std::string& text, double guardSeconds) {
+std::string TmuxSession::Cells(int row, int from, int to) {
+  ScreenLines s = Screen();
+  return Columns(row >= 1 && row <= static_cast<int>(s.size()) ? s[static_cast<size_t>(row - 1)] : "", from, to);
+}
+
+bool TmuxSession::AlternateScreen() { return Tmux("display-message -p -t e2e '#{alternate_on}'") == "1\n"; }
+
+bool TmuxSession::WaitUntil(const std::function<bool(const ScreenLines&)>& test, double guardSeconds) {
   auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(guardSeconds);
-  while (std::chrono::steady_clock::now() < end) {
-    for (const auto& line : Screen())
-      if (line.find(text) != std::string::npos) return true;
+  for (;;) {
+    if (test(Screen())) return true;
+    if (std::chrono::steady_clock::now() >= end) return false;
     Pause();
   }
-  return false;
+}
+
+bool TmuxSession::WaitFor(const std::string& text, double guardSeconds) {
+  return WaitUntil(
+      [&](const ScreenLines& screen) {
+        for (const auto& line : screen)
+          if (line.find(text) != std::string::npos) return true;
+        return false;
+      },
+      guardSeconds);
 }
 
 bool TmuxSession::WaitForExit(int& status, double guardSeconds) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(guardSeconds);
-  while (std::chrono::steady_clock::now() < end) {
-    for (const auto& line : Screen()) {
-      auto at = line.find("VTX-EXIT=");
-      if (at != std::string::npos) {
-        status = std::atoi(line.c_str() + at + 9);
-        return true;
-      }
-    }
-    Pause();
-  }
-  return false;
+  return WaitUntil(
+      [&](const ScreenLines& screen) {
+        for (const auto& line : screen) {
+          auto at = line.find("VTX-EXIT=");
+          if (at != std::string::npos) {
+            status = std::atoi(line.c_str() + at + 9);
+            return true;
+          }
+        }
+        return false;
+      },
+      guardSeconds);
+}
+
+pid_t TmuxSession::ProgramPid() {
+  pid_t pane = std::atoi(Tmux("display-message -p -t e2e '#{pane_pid}'").c_str());
+  return pane > 0 ? FindDescendant(pane, "vtx") : 0;
 }
 
 SimProcess::SimProcess(const std::string& args) {
   int out[2];
   if (pipe(out) != 0) return;
+  // Everything the child needs is built before the fork.
+  const std::string cmd = "exec " + std::string(VTX_BINARY_DIR) + "/vtx-sim --quiet " + args;
   pid_ = fork();
   if (pid_ == 0) {
+    // The simulator ends with the test process, however that ends.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
     dup2(out[1], STDOUT_FILENO);
     close(out[0]);
     close(out[1]);
-    std::string cmd = std::string(VTX_BINARY_DIR) + "/vtx-sim --quiet " + args;
-    execl("/bin/sh", "sh", "-c", ("exec " + cmd).c_str(), static_cast<char*>(nullptr));
+    execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   close(out[1]);
+  if (pid_ < 0) {
+    close(out[0]);
+    return;
+  }
+  // Quiet, the simulator prints only the path of its terminal; a failed
+  // start closes the pipe, so this read cannot hang.
   FILE* f = fdopen(out[0], "r");
   char line[256] = {};
   if (f && fgets(line, sizeof line, f)) {
     pty_ = line;
     while (!pty_.empty() && (pty_.back() == '\n' || pty_.back() == '\r')) pty_.pop_back();
   }
-  // Keep the pipe open in a detached way: the simulator may print more.
-  std::thread([f] {
-    char sink[256];
-    while (f && fgets(sink, sizeof sink, f)) {
-    }
-    if (f) fclose(f);
-  }).detach();
+  if (f)
+    fclose(f);
+  else
+    close(out[0]);
 }
 
 SimProcess::~SimProcess() {

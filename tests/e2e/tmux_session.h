@@ -2,28 +2,56 @@
 // own tmux server, types into it and reads the screen back.
 #pragma once
 
+#include <sys/types.h>
+
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace vtx::test {
 
+using ScreenLines = std::vector<std::string>;
+
+// Columns from..to (counted from 1, inclusive) of one captured line; the
+// line is UTF-8 with one character per column, short lines are blank-padded.
+std::string Columns(const std::string& line, int from, int to);
+
 class TmuxSession {
  public:
-  // Starts command in directory dir with the extra environment settings.
-  TmuxSession(const std::string& dir, const std::string& command, const std::vector<std::string>& env);
+  // Starts command in directory dir with the extra environment settings
+  // ("NAME=value"), in a window of the given size. The VTX_* settings of the
+  // calling process are not passed on: each test says what it wants.
+  TmuxSession(const std::string& dir, const std::string& command, const std::vector<std::string>& env,
+              int columns = 80, int rows = 25);
   ~TmuxSession();
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
 
-  // tmux send-keys arguments, e.g. "Escape", "Enter", "y", "-l text".
+  // tmux send-keys key names, e.g. "Escape", "Enter", "y", "Down".
   void Send(const std::string& keys);
-  std::vector<std::string> Screen();
-  // Waits (bounded, as a guard against a hang only) until text is on the
-  // screen; returns false when it never came.
-  bool WaitFor(const std::string& text, double guardSeconds = 60);
+  // Types the text literally.
+  void Type(const std::string& text);
+  void Resize(int columns, int rows);
+
+  ScreenLines Screen();
+  // Row r of the screen (counted from 1), columns from..to.
+  std::string Cells(int row, int from, int to);
+  // True while the pane shows the alternate screen (a full-screen program).
+  bool AlternateScreen();
+
+  // Waits (bounded, as a guard against a hang only) until the screen
+  // satisfies the test; returns false when it never did.
+  bool WaitUntil(const std::function<bool(const ScreenLines&)>& test, double guardSeconds = 30);
+  bool WaitFor(const std::string& text, double guardSeconds = 30);
   // True once the program has ended (the pane shows its exit line).
   bool WaitForExit(int& status, double guardSeconds = 30);
 
+  // The program's process id, 0 when it is not (or no longer) running.
+  pid_t ProgramPid();
+
  private:
   std::string Tmux(const std::string& args);
+  std::string socketDir_;
   std::string socket_;
 };
 
@@ -35,11 +63,17 @@ class SimProcess {
  public:
   explicit SimProcess(const std::string& args = "");
   ~SimProcess();
+  SimProcess(const SimProcess&) = delete;
+  SimProcess& operator=(const SimProcess&) = delete;
+  // Empty when the simulator did not start.
   const std::string& Pty() const { return pty_; }
 
  private:
-  int pid_ = -1;
+  pid_t pid_ = -1;
   std::string pty_;
 };
+
+// The text of a whole file, empty when it cannot be read.
+std::string ReadFile(const std::string& path);
 
 }  // namespace vtx::test

@@ -1,0 +1,86 @@
+// The fixture of the end-to-end tests: a fresh folder per test, the built
+// program started in tmux there, and the steps most journeys begin with.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/tmux_session.h"
+
+namespace vtx::test {
+
+class E2eTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/vtx-e2e-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override {
+    session_.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+
+  const std::string& Dir() const { return dir_; }
+  std::string PathOf(const std::string& name) const { return dir_ + "/" + name; }
+  static std::string Vtx() { return std::string(VTX_BINARY_DIR) + "/vtx"; }
+
+  TmuxSession& Start(const std::vector<std::string>& env, int columns = 80, int rows = 25) {
+    session_ = std::make_unique<TmuxSession>(dir_, Vtx(), env, columns, rows);
+    return *session_;
+  }
+  TmuxSession& Session() { return *session_; }
+
+  // True when the main menu box stands at columns 27-54, rows 10-16.
+  static bool MainMenuShown(const ScreenLines& s) {
+    return s.size() >= 16 && Columns(s[9], 27, 54) == "╔[Main]════════════════════╗" &&
+           Columns(s[10], 27, 54) == "║ Operate Instrument       ║" &&
+           Columns(s[15], 27, 54) == "╚══════════════════════════╝";
+  }
+
+  // Ends the title screen with a key and waits for the main menu.
+  ::testing::AssertionResult PassTitle() {
+    if (!session_->WaitFor("Vantor Communications Interface Program"))
+      return ::testing::AssertionFailure() << "no title\n" << Dump();
+    session_->Send("x");
+    if (!session_->WaitUntil(MainMenuShown)) return ::testing::AssertionFailure() << "no main menu\n" << Dump();
+    return ::testing::AssertionSuccess();
+  }
+
+  // Picks the menu item on the given line of the box (0 = the first).
+  void Choose(int downs) {
+    for (int i = 0; i < downs; ++i) session_->Send("Down");
+    session_->Send("Enter");
+  }
+
+  // ESC, y from the main menu; the program's exit status or -1.
+  int QuitFromMainMenu() {
+    session_->Send("Escape");
+    if (!session_->WaitFor("Quit (Y/N)?")) return -1;
+    session_->Send("y");
+    int status = -1;
+    return session_->WaitForExit(status) ? status : -1;
+  }
+
+  // The screen as text, for failure messages.
+  std::string Dump() {
+    std::string out;
+    int row = 0;
+    for (const auto& line : session_->Screen()) {
+      ++row;
+      out += (row < 10 ? " " : "") + std::to_string(row) + "|" + line + "\n";
+    }
+    return out;
+  }
+
+ private:
+  std::string dir_;
+  std::unique_ptr<TmuxSession> session_;
+};
+
+}  // namespace vtx::test
