@@ -1,6 +1,5 @@
 #include "app/error_handler.h"
 
-#include <cerrno>
 #include <map>
 
 #include "app/context.h"
@@ -77,27 +76,6 @@ std::string ErrorMessage(int number) {
 ErrorReaction ErrorReactionOf(int number) {
   auto it = ErrorTable().find(number);
   return it != ErrorTable().end() ? it->second.Reaction : ErrorReaction::End;
-}
-
-int ErrorNumberFromErrno(int err) {
-  switch (err) {
-    case 0: return 0;
-    case ENOENT: return kFileNotFound;
-    case ENOTDIR: return kPathNotFound;
-    case EACCES: case EPERM: case EROFS: return kPermissionDenied;
-    case ENOSPC: case EDQUOT: return kDiskFull;
-    case EMFILE: case ENFILE: return 67;
-    case EEXIST: return 58;
-    case EISDIR: return kPathFileAccessError;
-    case ENAMETOOLONG: case EINVAL: return kBadFileName;
-    case EBADF: return kBadFileNumber;
-    case ENOMEM: return 7;
-    case EXDEV: return 74;
-    case ETIMEDOUT: return kDeviceTimeout;
-    case ENXIO: case ENODEV: case EBUSY: return kDeviceUnavailable;
-    case ENOMEDIUM: return kDiskNotReady;
-    default: return kDeviceIoError;
-  }
 }
 
 ErrorOutcome ErrorHandler(Context& ctx, int number) {

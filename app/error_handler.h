@@ -7,22 +7,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/error_numbers.h"
+
 namespace vtx {
 
 struct Context;
 
-inline constexpr int kIllegalFunctionCall = 5;
-inline constexpr int kDeviceTimeout = 24;
-inline constexpr int kBadFileNumber = 52;
-inline constexpr int kFileNotFound = 53;
-inline constexpr int kDeviceIoError = 57;
-inline constexpr int kDiskFull = 61;
-inline constexpr int kBadFileName = 64;
-inline constexpr int kDeviceUnavailable = 68;
-inline constexpr int kPermissionDenied = 70;
-inline constexpr int kDiskNotReady = 71;
-inline constexpr int kPathFileAccessError = 75;
-inline constexpr int kPathNotFound = 76;
 
 enum class ErrorReaction { Skip, Retry, End };
 enum class ErrorOutcome { Skip, Retry };
@@ -30,8 +20,6 @@ enum class ErrorOutcome { Skip, Retry };
 // The handler's message for an error number, and what it does in normal mode.
 std::string ErrorMessage(int number);
 ErrorReaction ErrorReactionOf(int number);
-// The error number of an operating-system errno.
-int ErrorNumberFromErrno(int err);
 
 // Thrown when an error ends the program; main restores the terminal.
 class FatalError : public std::runtime_error {

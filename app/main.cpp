@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <unistd.h>
 
 #include "app/context.h"
 #include "app/error_handler.h"
@@ -15,6 +16,11 @@
 
 int main() {
   using namespace vtx;
+  // A full-screen program needs a terminal to draw on and to read keys from.
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    std::fprintf(stderr, "vtx: needs a terminal (standard input and output)\n");
+    return 1;
+  }
   InstallTerminationSignals();
   LinuxClock clock;
   LinuxSerialPort serial;

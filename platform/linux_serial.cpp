@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "link/serial_errors.h"
+#include "platform/error_numbers.h"
 
 namespace vtx {
 
@@ -59,21 +59,21 @@ std::string SerialDevicePath(char portDigit, const EnvLookup& env) {
 int LinuxSerialPort::Open(char portDigit) {
   Close();
   std::string path = SerialDevicePath(portDigit, env_);
-  if (path.empty()) return serial_errors::kDeviceUnavailable;
+  if (path.empty()) return kDeviceUnavailable;
 
   int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return serial_errors::FromErrno(errno);
+  if (fd < 0) return ErrorNumberFromErrno(errno, ErrnoSource::Device);
 
   // The lock comes first: a failed attempt must not touch the exclusive flag
   // of the program that holds the port.
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     int err = errno;
     ::close(fd);
-    return err == EWOULDBLOCK ? serial_errors::kDeviceUnavailable : serial_errors::FromErrno(err);
+    return ErrorNumberFromErrno(err, ErrnoSource::Device);
   }
   if (int err = ConfigureLine(fd); err != 0) {
     ::close(fd);
-    return serial_errors::FromErrno(err);
+    return ErrorNumberFromErrno(err, ErrnoSource::Device);
   }
   // Not every device knows TIOCEXCL; the lock above still keeps us alone.
   exclusive_ = ioctl(fd, TIOCEXCL) == 0;
@@ -95,7 +95,7 @@ void LinuxSerialPort::Close() {
 }
 
 int LinuxSerialPort::Write(const std::string& bytes) {
-  if (fd_ < 0) return serial_errors::kBadFileNumber;
+  if (fd_ < 0) return kBadFileNumber;
   const long deadline = MonotonicMs() + writeTimeoutMs_;
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -105,14 +105,14 @@ int LinuxSerialPort::Write(const std::string& bytes) {
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return serial_errors::FromErrno(errno);
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return ErrorNumberFromErrno(errno, ErrnoSource::Device);
     // The output queue is full: wait for room, but never past the deadline.
     long left = deadline - MonotonicMs();
-    if (left <= 0) return serial_errors::kDeviceTimeout;
+    if (left <= 0) return kDeviceTimeout;
     pollfd p{fd_, POLLOUT, 0};
     int r = ::poll(&p, 1, static_cast<int>(left));
-    if (r < 0 && errno != EINTR) return serial_errors::FromErrno(errno);
-    if (r > 0 && (p.revents & (POLLERR | POLLNVAL))) return serial_errors::kDeviceIoError;
+    if (r < 0 && errno != EINTR) return ErrorNumberFromErrno(errno, ErrnoSource::Device);
+    if (r > 0 && (p.revents & (POLLERR | POLLNVAL))) return kDeviceIoError;
   }
   return 0;
 }

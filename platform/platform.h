@@ -50,7 +50,7 @@ class Keyboard {
 };
 
 // One serial stream to the instrument. Error results are the system's error
-// numbers (0 = success), see app/error_numbers.h.
+// numbers (0 = success), see platform/error_numbers.h.
 class SerialPort {
  public:
   virtual ~SerialPort() = default;

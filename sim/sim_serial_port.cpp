@@ -2,13 +2,13 @@
 
 #include <limits>
 
-#include "link/serial_errors.h"
+#include "platform/error_numbers.h"
 
 namespace vtx {
 
 int SimSerialPort::Open(char portDigit) {
   Close();
-  if (portDigit != digit_ || !instrument_.Plugged()) return serial_errors::kDeviceUnavailable;
+  if (portDigit != digit_ || !instrument_.Plugged()) return kDeviceUnavailable;
   // What the instrument sent while the port was closed is gone.
   instrument_.TakeOutput(now_());
   open_ = true;
@@ -23,7 +23,7 @@ void SimSerialPort::Close() {
 }
 
 int SimSerialPort::Write(const std::string& bytes) {
-  if (!open_) return serial_errors::kBadFileNumber;
+  if (!open_) return kBadFileNumber;
   instrument_.Receive(bytes, now_());
   return 0;
 }

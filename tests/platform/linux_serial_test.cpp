@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "link/serial_errors.h"
+#include "platform/error_numbers.h"
 
 namespace vtx {
 namespace {
@@ -50,7 +50,7 @@ TEST(SerialErrors, ErrnoBecomesTheSystemsNumbers) {
   } cases[] = {{ENOENT, 68}, {ENXIO, 68}, {ENODEV, 68}, {EBUSY, 68}, {EWOULDBLOCK, 68},
                {EACCES, 70}, {EPERM, 70},  {EIO, 57},    {ETIMEDOUT, 24}, {EBADF, 52},
                {EINVAL, 57}, {ENOTTY, 57}};
-  for (const auto& c : cases) EXPECT_EQ(serial_errors::FromErrno(c.err), c.expected) << c.err;
+  for (const auto& c : cases) EXPECT_EQ(ErrorNumberFromErrno(c.err, ErrnoSource::Device), c.expected) << c.err;
 }
 
 // A pseudo-terminal pair: the test holds the master end, the port opens the

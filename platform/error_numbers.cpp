@@ -1,0 +1,35 @@
+#include "platform/error_numbers.h"
+
+#include <cerrno>
+
+namespace vtx {
+
+int ErrorNumberFromErrno(int err, ErrnoSource source) {
+  if (source == ErrnoSource::Device) {
+    switch (err) {
+      case ENOENT: case ENOTDIR: case EWOULDBLOCK: return kDeviceUnavailable;  // no such port, or in use
+      case EINVAL: return kDeviceIoError;  // the device refused its line settings
+      default: break;
+    }
+  }
+  switch (err) {
+    case 0: return 0;
+    case ENOENT: return kFileNotFound;
+    case ENOTDIR: return kPathNotFound;
+    case EACCES: case EPERM: case EROFS: return kPermissionDenied;
+    case ENOSPC: case EDQUOT: return kDiskFull;
+    case EMFILE: case ENFILE: return 67;
+    case EEXIST: return 58;
+    case EISDIR: return kPathFileAccessError;
+    case ENAMETOOLONG: case EINVAL: return kBadFileName;
+    case EBADF: return kBadFileNumber;
+    case ENOMEM: return 7;
+    case EXDEV: return 74;
+    case ETIMEDOUT: return kDeviceTimeout;
+    case ENXIO: case ENODEV: case EBUSY: return kDeviceUnavailable;
+    case ENOMEDIUM: return kDiskNotReady;
+    default: return kDeviceIoError;
+  }
+}
+
+}  // namespace vtx
