@@ -15,6 +15,7 @@
 #include "operate/alarm_check.h"
 #include "operate/live_graph.h"
 #include "operate/run_state.h"
+#include "ui/clock.h"
 #include "ui/keys.h"
 #include "ui/text_screen.h"
 #include "ui/toolkit.h"
@@ -34,18 +35,6 @@ int DaysInMonth(int month, int year) {
   if (month == 2) return year % 4 == 0 ? 29 : 28;
   if (month == 4 || month == 6 || month == 9 || month == 11) return 30;
   return 31;
-}
-
-std::string ClockDateText(Context& ctx) {
-  LocalTime t = ctx.platform.clock.Now();
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", t.Month, t.Day, t.Year);
-  return buf;
-}
-
-std::string ClockTimeText(Context& ctx) {
-  LocalTime t = ctx.platform.clock.Now();
-  return FormatTime(t.Hour, t.Minute, static_cast<int>(t.Second));
 }
 
 std::string FileNameFor(const std::string& base, int number) {

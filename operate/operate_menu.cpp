@@ -6,6 +6,7 @@
 #include "link/replies.h"
 #include "link/serial_link.h"
 #include "operate/auto_sample.h"
+#include "ui/clock.h"
 #include "ui/keys.h"
 #include "ui/text_screen.h"
 #include "ui/toolkit.h"
@@ -17,10 +18,6 @@ namespace {
 
 std::string CommandByte(int command) { return std::string(1, static_cast<char>(command)); }
 
-std::string TimeText(Context& ctx) {
-  LocalTime t = ctx.platform.clock.Now();
-  return FormatTime(t.Hour, t.Minute, static_cast<int>(t.Second));
-}
 
 }  // namespace
 
@@ -85,7 +82,7 @@ void TakeOneSample(Context& ctx) {
       Delay(ctx, 1);
     }
     CloseExchangePort(ctx);
-    std::string line = field.empty() ? "     No Sample    " : field + units + " " + TimeText(ctx);
+    std::string line = field.empty() ? "     No Sample    " : field + units + " " + ClockTimeText(ctx);
     PrintAt(ctx, 12, 33, line);
   } else {
     CloseExchangePort(ctx);

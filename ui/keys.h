@@ -15,7 +15,5 @@ Key WaitKey(Context& ctx);
 std::optional<Key> ReadKeyNoWait(Context& ctx);
 // Pauses for seconds, ended early by a key, which is left for the next read.
 void SleepOrKey(Context& ctx, double seconds);
-// The clock's seconds since midnight, in clock ticks (18.2 a second).
-double TimerSeconds(Context& ctx);
 
 }  // namespace vtx

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/context.h"
+#include "ui/clock.h"
 #include "ui/keys.h"
 #include "ui/sound.h"
 #include "ui/text_screen.h"
@@ -144,23 +145,7 @@ void ErrorBeep(Context& ctx) {
   Sound(ctx, 500, 2);
 }
 
-void Delay(Context& ctx, double seconds) {
-  auto exactNow = [&] { return ctx.platform.clock.Now().SecondsSinceMidnight(); };
-  auto ticksOf = [](double exact) { return std::floor(exact * kTicksPerSecond + 1e-9); };
-  double startTick = ticksOf(exactNow());
-  const double dayTicks = std::floor(86400 * kTicksPerSecond);
-  for (;;) {
-    double exact = exactNow();
-    double tick = ticksOf(exact);
-    double elapsedTicks = tick - startTick;
-    if (elapsedTicks < 0) elapsedTicks += dayTicks;
-    if (elapsedTicks / kTicksPerSecond > seconds) return;
-    // The first tick at which more than `seconds` have passed.
-    double neededTicks = std::floor(seconds * kTicksPerSecond + 1e-9) + 1 - elapsedTicks;
-    double wait = (tick + std::max(neededTicks, 1.0)) / kTicksPerSecond - exact + 1e-6;
-    ctx.pump.Step(wait);
-  }
-}
+void Delay(Context& ctx, double seconds) { WaitClockTicks(ctx, seconds, WaitEnd::PastTheTime, false); }
 
 std::string YesNoText(int flag) { return flag ? "YES" : "NO "; }
 

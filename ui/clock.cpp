@@ -1,0 +1,52 @@
+#include "ui/clock.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "app/context.h"
+#include "util/date_codec.h"
+
+namespace vtx {
+
+namespace {
+
+double ExactNow(Context& ctx) { return ctx.platform.clock.Now().SecondsSinceMidnight(); }
+double TickOf(double exact) { return std::floor(exact * kTicksPerSecond + 1e-9); }
+const double kTicksPerDay = std::floor(86400 * kTicksPerSecond);
+
+}  // namespace
+
+std::string ClockDateText(Context& ctx) {
+  LocalTime t = ctx.platform.clock.Now();
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d-%02d-%04d", t.Month, t.Day, t.Year);
+  return text;
+}
+
+std::string ClockTimeText(Context& ctx) {
+  LocalTime t = ctx.platform.clock.Now();
+  return FormatTime(t.Hour, t.Minute, static_cast<int>(t.Second));
+}
+
+double TimerSeconds(Context& ctx) { return TickOf(ExactNow(ctx)) / kTicksPerSecond; }
+
+void WaitClockTicks(Context& ctx, double seconds, WaitEnd end, bool stopOnKey) {
+  const double startTick = TickOf(ExactNow(ctx));
+  // The tick count at which the wait is over.
+  const double wanted = end == WaitEnd::PastTheTime ? std::floor(seconds * kTicksPerSecond + 1e-9) + 1
+                                                    : std::ceil(seconds * kTicksPerSecond - 1e-9);
+  for (;;) {
+    if (stopOnKey && ctx.pump.KeyWaiting()) return;
+    const double exact = ExactNow(ctx);
+    const double tick = TickOf(exact);
+    double elapsed = tick - startTick;
+    if (elapsed < 0) elapsed += kTicksPerDay;
+    if (elapsed >= wanted) return;
+    // Sleep until the tick that ends the wait, a hair past its start.
+    const double ticksLeft = std::max(wanted - elapsed, 1.0);
+    ctx.pump.Step((tick + ticksLeft) / kTicksPerSecond - exact + 1e-6);
+  }
+}
+
+}  // namespace vtx

@@ -1,0 +1,26 @@
+// The PC clock as the program reads it: the date and time texts, and the
+// seconds since midnight in whole clock ticks (18.2 a second), over which
+// every timed wait is measured.
+#pragma once
+
+#include <string>
+
+namespace vtx {
+
+struct Context;
+
+// "MM-DD-YYYY".
+std::string ClockDateText(Context& ctx);
+// "HH:MM:SS".
+std::string ClockTimeText(Context& ctx);
+// Seconds since midnight at clock-tick resolution.
+double TimerSeconds(Context& ctx);
+
+enum class WaitEnd { PastTheTime, AtTheTime };
+
+// Waits in the pump until `seconds` have passed on the tick clock (more than
+// them, or at least them), across midnight; a waiting key ends it early when
+// stopOnKey. The key is left for the next read.
+void WaitClockTicks(Context& ctx, double seconds, WaitEnd end, bool stopOnKey);
+
+}  // namespace vtx
