@@ -10,24 +10,16 @@
 #include <vector>
 
 #include "tests/e2e/tmux_session.h"
+#include "tests/support/temp_directory.h"
 
 namespace vtx::test {
 
 class E2eTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/vtx-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override {
-    session_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
+  void TearDown() override { session_.reset(); }
 
   const std::string& Dir() const { return dir_; }
-  std::string PathOf(const std::string& name) const { return dir_ + "/" + name; }
+  std::string PathOf(const std::string& name) const { return scratch_.PathOf(name); }
   static std::string Vtx() { return std::string(VTX_BINARY_DIR) + "/vtx"; }
 
   TmuxSession& Start(const std::vector<std::string>& env, int columns = 80, int rows = 25) {
@@ -79,7 +71,8 @@ class E2eTest : public ::testing::Test {
   }
 
  private:
-  std::string dir_;
+  TempDirectory scratch_{TempDirectory::Enter::No};  // outlives the session
+  const std::string dir_ = scratch_.Path();
   std::unique_ptr<TmuxSession> session_;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/png_snapshot.h"
 
+#include "tests/support/temp_directory.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -13,13 +15,8 @@ namespace {
 
 class PngSnapshot : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/vtx-png-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::filesystem::path dir_;
+  test::TempDirectory scratch_{test::TempDirectory::Enter::No};
+  std::filesystem::path dir_ = scratch_.Path();
 };
 
 struct Image {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/linux_serial.h"
+#include "tests/support/temp_directory.h"
 
 namespace vtx {
 namespace {
@@ -21,17 +22,7 @@ constexpr int kPatienceMs = 5000;  // generous: nothing here should take a tenth
 
 class SimTool : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char dir[] = "/tmp/vtx-simtool-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
-    link_ = dir_ + "/com1";
-  }
-  void TearDown() override {
-    Stop();
-    unlink(link_.c_str());
-    rmdir(dir_.c_str());
-  }
+  void TearDown() override { Stop(); }
 
   // Starts vtx-sim and returns the first line it prints.
   std::string Start() {
@@ -89,7 +80,8 @@ class SimTool : public ::testing::Test {
     return got;
   }
 
-  std::string dir_, link_;
+  test::TempDirectory scratch_{test::TempDirectory::Enter::No};
+  std::string link_ = scratch_.PathOf("com1");
   pid_t pid_ = -1;
   int stdout_ = -1;
   bool exitedCleanly_ = false;

@@ -1,28 +1,11 @@
 #include "tests/support/world.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "ui/text_screen.h"
 
 namespace vtx::test {
-
-TempDirectory::TempDirectory() {
-  char tmpl[] = "/tmp/vtx-test-XXXXXX";
-  path_ = mkdtemp(tmpl);
-  previous_ = std::filesystem::current_path();
-  std::filesystem::current_path(path_);
-}
-
-TempDirectory::~TempDirectory() {
-  std::filesystem::current_path(previous_);
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
 
 World::World(SerialPort* serial)
     : instrument(726, 1),

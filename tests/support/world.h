@@ -10,20 +10,11 @@
 #include "app/context.h"
 #include "sim/instrument.h"
 #include "sim/sim_serial_port.h"
+#include "tests/support/temp_directory.h"
 #include "tests/support/virtual_host.h"
 
 namespace vtx::test {
 
-class TempDirectory {
- public:
-  TempDirectory();
-  ~TempDirectory();
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-  std::string previous_;
-};
 
 // The program with the simulated instrument on COM2 (the default port).
 struct World {
