@@ -70,12 +70,14 @@ LinuxTerminal::LinuxTerminal() {
   if (has_colors()) {
     start_color();
     hasColor_ = true;
-    fullColor_ = COLORS >= 16 && COLOR_PAIRS >= 129;
+    // Sixteen foregrounds on sixteen backgrounds (the graphics screens have
+    // bright backgrounds, such as the EGA graph's white), where the terminal
+    // has the colours and pairs for it.
+    fullColor_ = COLORS >= 16 && COLOR_PAIRS > 256;
     if (fullColor_) {
+      auto color = [](int pc) { return static_cast<short>(kCursesColor[pc & 7] + (pc >= 8 ? 8 : 0)); };
       for (int fg = 0; fg < 16; ++fg)
-        for (int bg = 0; bg < 8; ++bg)
-          init_pair(static_cast<short>(1 + fg * 8 + bg),
-                    static_cast<short>(kCursesColor[fg & 7] + (fg >= 8 ? 8 : 0)), kCursesColor[bg]);
+        for (int bg = 0; bg < 16; ++bg) init_pair(static_cast<short>(1 + fg * 16 + bg), color(fg), color(bg));
     } else {
       for (int fg = 0; fg < 8; ++fg)
         for (int bg = 0; bg < 8; ++bg)
@@ -96,8 +98,8 @@ void LinuxTerminal::Close() {
 
 int LinuxTerminal::PairFor(int fg, int bg) const {
   if (!hasColor_) return 0;
-  if (fullColor_) return 1 + fg * 8 + bg;
-  int id = (fg & 7) * 8 + bg;
+  if (fullColor_) return 1 + (fg & 15) * 16 + (bg & 15);
+  int id = (fg & 7) * 8 + (bg & 7);
   return id < COLOR_PAIRS ? id : 0;
 }
 
