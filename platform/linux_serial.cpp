@@ -23,9 +23,11 @@ long MonotonicMs() {
   return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
 }
 
+}  // namespace
+
 // Raw 8N2 at 1200 baud, receiver on, modem lines ignored, no flow control,
 // reads that never block.
-int ConfigureLine(int fd) {
+int ConfigureSerialLine(int fd) {
   termios tio{};
   if (tcgetattr(fd, &tio) != 0) return errno;
   cfmakeraw(&tio);
@@ -38,8 +40,6 @@ int ConfigureLine(int fd) {
   if (tcsetattr(fd, TCSANOW, &tio) != 0) return errno;
   return 0;
 }
-
-}  // namespace
 
 std::optional<std::string> ProcessEnvironment(const std::string& name) {
   const char* value = std::getenv(name.c_str());
@@ -71,7 +71,7 @@ int LinuxSerialPort::Open(char portDigit) {
     ::close(fd);
     return ErrorNumberFromErrno(err, ErrnoSource::Device);
   }
-  if (int err = ConfigureLine(fd); err != 0) {
+  if (int err = ConfigureSerialLine(fd); err != 0) {
     ::close(fd);
     return ErrorNumberFromErrno(err, ErrnoSource::Device);
   }

@@ -21,6 +21,11 @@ std::optional<std::string> ProcessEnvironment(const std::string& name);
 // empty, else /dev/ttyS0 / /dev/ttyS1. Empty for any other digit.
 std::string SerialDevicePath(char portDigit, const EnvLookup& env);
 
+// Puts a serial line (or either end of a pseudo-terminal) in the program's
+// settings: raw 8N2 at 1200 baud, no flow control, reads that never block.
+// Returns 0 or the errno of the failed call.
+int ConfigureSerialLine(int fd);
+
 class LinuxSerialPort : public SerialPort {
  public:
   explicit LinuxSerialPort(EnvLookup env = ProcessEnvironment) : env_(std::move(env)) {}

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux_serial.h"
 #include "sim/instrument.h"
 
 namespace {
@@ -63,21 +64,6 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     }
   }
   return true;
-}
-
-// Raw 8N2 at 1200 baud on our side of the line, so nothing the program sends
-// is echoed back or altered by the terminal layer.
-bool MakeRaw(int fd) {
-  termios tio{};
-  if (tcgetattr(fd, &tio) != 0) return false;
-  cfmakeraw(&tio);
-  tio.c_cflag &= ~(CSIZE | PARENB | CRTSCTS);
-  tio.c_cflag |= CS8 | CSTOPB | CLOCAL | CREAD;
-  tio.c_cc[VMIN] = 0;
-  tio.c_cc[VTIME] = 0;
-  cfsetispeed(&tio, B1200);
-  cfsetospeed(&tio, B1200);
-  return tcsetattr(fd, TCSANOW, &tio) == 0;
 }
 
 std::string Hex(const std::string& bytes) {
@@ -151,7 +137,7 @@ int main(int argc, char** argv) {
   // Our own hold on the far side keeps the terminal alive, with its settings,
   // while the program has it closed between exchanges.
   int slave = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (slave < 0 || !MakeRaw(slave)) {
+  if (slave < 0 || vtx::ConfigureSerialLine(slave) != 0) {
     std::perror("vtx-sim: open terminal");
     return 1;
   }
