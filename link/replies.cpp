@@ -80,4 +80,11 @@ std::string UnitsFromReply(std::string_view buffer) {
   return units;
 }
 
+std::string UnitsWithoutBlanks(std::string_view unitsText) {
+  std::string s;
+  for (char c : unitsText)
+    if (c != ' ') s += c;
+  return s;
+}
+
 }  // namespace vtx

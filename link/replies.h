@@ -39,4 +39,7 @@ std::string AlarmRangeTextFor(int instrumentType);
 // lowered (padded with blanks if the reply is shorter).
 std::string UnitsFromReply(std::string_view buffer);
 
+// The units label without its blanks ("mg/m3"), as prompts and headings show it.
+std::string UnitsWithoutBlanks(std::string_view unitsText);
+
 }  // namespace vtx

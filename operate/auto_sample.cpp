@@ -78,12 +78,9 @@ bool AskRunSettings(Context& ctx, RunSettings& s) {
   for (char& c : answer) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   s.DisplayPeriod = answer;
   s.UnitsText = UnitsTextFor(ctx.config.InstrumentType);
-  std::string unblanked;
-  for (char c : s.UnitsText)
-    if (c != ' ') unblanked += c;
   row = 0;
   answer = "     ";
-  InputBox(ctx, row, answer, "Enter Alarm level " + AlarmRangeTextFor(ctx.config.InstrumentType) + unblanked + ":");
+  InputBox(ctx, row, answer, "Enter Alarm level " + AlarmRangeTextFor(ctx.config.InstrumentType) + UnitsWithoutBlanks(s.UnitsText) + ":");
   if (answer == "ESC") return false;
   s.AlarmLevel = std::fabs(static_cast<float>(ParseNumber(answer)));
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/context.h"
+#include "link/replies.h"
 #include "operate/scale.h"
 #include "ui/text_screen.h"
 #include "ui/toolkit.h"
@@ -17,13 +18,6 @@ constexpr int kTextColor = 1, kReadingColor = 2, kSummaryColor = 3;
 
 int RoundEven(double v) { return static_cast<int>(RoundHalfEven(v)); }
 
-std::string Unblanked(const std::string& units) {
-  std::string s;
-  for (char c : units)
-    if (c != ' ') s += c;
-  return s;
-}
-
 std::string MinutesText(int minutes) { return PrintedNumber(minutes) + " min"; }
 
 void Color(Context& ctx, const LiveGraph& g, int attr) { ctx.graphics.SetColor(g.Layout.Colors ? attr : 1); }
@@ -32,15 +26,13 @@ int ValueY(const LiveGraph& g, float v) {
   return ValueToY(v, g.LabelStep, g.Layout.PlotTop, g.Layout.CellHeight);
 }
 
-void PointAt(Context& ctx, LiveGraph& g, int x, int y) {
-  ctx.graphics.PSet(x, y, ctx.graphics.Color());
-  g.HasLastPoint = true;
-  g.LastX = x;
-  g.LastY = y;
-}
-
-void LineTo(Context& ctx, LiveGraph& g, int x, int y) {
-  ctx.graphics.Line(g.LastX, g.LastY, x, y, ctx.graphics.Color());
+// A reading drawn as a single point, or as a line on from the last one; the
+// curve goes on from it.
+void DrawReading(Context& ctx, LiveGraph& g, int x, int y, bool joinLast) {
+  if (joinLast)
+    ctx.graphics.Line(g.LastX, g.LastY, x, y, ctx.graphics.Color());
+  else
+    ctx.graphics.PSet(x, y, ctx.graphics.Color());
   g.HasLastPoint = true;
   g.LastX = x;
   g.LastY = y;
@@ -171,7 +163,7 @@ void DrawLiveGraph(Context& ctx, LiveGraph& g, const RunSettings& s, const RunSt
                                                         : "Samples";
   PrintAt(ctx, 24, CentredColumn(static_cast<int>(title.size())), title);
   PrintAt(ctx, 1, 3, s.UnitsText);
-  const std::string units = Unblanked(s.UnitsText);
+  const std::string units = UnitsWithoutBlanks(s.UnitsText);
   PrintAt(ctx, 2, 70, "Sample:");
   PrintAt(ctx, 3, 71, run.ValueField);
   PrintAt(ctx, 5, 70, "Summary");
@@ -220,11 +212,7 @@ void DrawLiveGraph(Context& ctx, LiveGraph& g, const RunSettings& s, const RunSt
       // The full redraw rounds the position down before adding PlotLeft.
       x = TimeX(l, s.DisplayPeriod, offset, t.Hour, t.Minute).Floor();
     }
-    int y = ValueY(g, v);
-    if (previousDrawn)
-      LineTo(ctx, g, x, y);
-    else
-      PointAt(ctx, g, x, y);
+    DrawReading(ctx, g, x, ValueY(g, v), previousDrawn);
     previousDrawn = true;
   }
   Color(ctx, g, kTextColor);
@@ -246,10 +234,7 @@ void UpdateLiveGraph(Context& ctx, LiveGraph& g, const RunSettings& s, const Run
   if (v <= StatusThreshold) {
     // No reading drawn since the redraw (all of them status records): a line
     // would start from wherever the axes left off.
-    if (g.LastPlottedValue > StatusThreshold || !g.HasLastPoint)
-      PointAt(ctx, g, x, ValueY(g, v));
-    else
-      LineTo(ctx, g, x, ValueY(g, v));
+    DrawReading(ctx, g, x, ValueY(g, v), g.LastPlottedValue <= StatusThreshold && g.HasLastPoint);
   }
   g.LastPlottedValue = v;
   Color(ctx, g, kTextColor);
