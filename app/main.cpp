@@ -6,8 +6,8 @@
 #include <exception>
 #include <unistd.h>
 
-#include "app/context.h"
-#include "app/error_handler.h"
+#include "core/context.h"
+#include "core/error_handler.h"
 #include "app/startup.h"
 #include "platform/graphics_modes.h"
 #include "platform/linux_serial.h"

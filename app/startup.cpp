@@ -3,14 +3,16 @@
 #include <cctype>
 #include <string>
 
-#include "app/config.h"
-#include "app/context.h"
-#include "app/error_handler.h"
+#include "app/config_menu.h"
+#include "core/config.h"
+#include "core/context.h"
+#include "core/error_handler.h"
 #include "app/title_logo.h"
 #include "data/files_menu.h"
 #include "link/alarm_keys.h"
 #include "logger/logger_menu.h"
 #include "operate/operate_menu.h"
+#include "ui/background_screen.h"
 #include "ui/keys.h"
 #include "ui/text_screen.h"
 #include "ui/toolkit.h"
@@ -61,16 +63,6 @@ void ShowTitleScreen(Context& ctx) {
     if (ReadKeyNoWait(ctx)) break;
   }
   ctx.graphics.SetMode(GraphicsMode::Text);
-}
-
-void DrawBackgroundScreen(Context& ctx) {
-  SetColors(ctx, LineColors);
-  ClearScreen(ctx);
-  PrintAt(ctx, 1, 21, kProgramTitle);
-  ShowCursor(ctx, false);
-  SetColors(ctx, BackgroundColors);
-  std::string shade(80, static_cast<char>(kShadeChar));
-  for (int row = 2; row <= 24; ++row) PrintAt(ctx, row, 1, shade);
 }
 
 void MainMenu(Context& ctx) {

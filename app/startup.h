@@ -1,4 +1,4 @@
-// Program start-up, the title screen, the background screen and the main menu.
+// Program start-up, the title screen and the main menu.
 #pragma once
 
 namespace vtx {
@@ -10,7 +10,6 @@ void RunProgram(Context& ctx);
 
 void DetectGraphicsAdapter(Context& ctx);
 void ShowTitleScreen(Context& ctx);
-void DrawBackgroundScreen(Context& ctx);
 void MainMenu(Context& ctx);
 
 }  // namespace vtx

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <map>
 
-#include "app/context.h"
-#include "app/error_handler.h"
+#include "core/context.h"
+#include "core/error_handler.h"
 #include "ui/keys.h"
 #include "ui/toolkit.h"
 #include "util/atomic_file.h"

@@ -2,9 +2,9 @@
 
 #include <cctype>
 
-#include "app/config.h"
-#include "app/context.h"
-#include "app/startup.h"
+#include "core/config.h"
+#include "core/context.h"
+#include "ui/background_screen.h"
 #include "ui/keys.h"
 #include "ui/text_screen.h"
 #include "ui/toolkit.h"

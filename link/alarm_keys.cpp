@@ -1,6 +1,6 @@
 #include "link/alarm_keys.h"
 
-#include "app/context.h"
+#include "core/context.h"
 #include "link/replies.h"
 #include "link/serial_link.h"
 #include "ui/sound.h"

@@ -1,8 +1,8 @@
 #include "link/serial_link.h"
 
-#include "app/context.h"
-#include "app/error_handler.h"
-#include "app/startup.h"
+#include "core/context.h"
+#include "core/error_handler.h"
+#include "ui/background_screen.h"
 #include "ui/toolkit.h"
 
 namespace vtx {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/context.h"
-#include "app/error_handler.h"
+#include "core/context.h"
+#include "core/error_handler.h"
 #include "link/replies.h"
 #include "link/serial_link.h"
 #include "operate/alarm_log.h"

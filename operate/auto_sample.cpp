@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/context.h"
-#include "app/startup.h"
+#include "core/context.h"
+#include "ui/background_screen.h"
 #include "data/data_file.h"
 #include "data/file_name_entry.h"
 #include "link/replies.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/context.h"
+#include "core/context.h"
 #include "link/replies.h"
 #include "operate/scale.h"
 #include "ui/text_screen.h"

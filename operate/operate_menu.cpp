@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "app/context.h"
+#include "core/context.h"
 #include "link/replies.h"
 #include "link/serial_link.h"
 #include "operate/auto_sample.h"

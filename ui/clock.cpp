@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/context.h"
+#include "core/context.h"
 #include "util/date_codec.h"
 
 namespace vtx {

@@ -1,6 +1,6 @@
 #include "ui/keys.h"
 
-#include "app/context.h"
+#include "core/context.h"
 #include "ui/clock.h"
 
 namespace vtx {

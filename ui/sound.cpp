@@ -1,6 +1,6 @@
 #include "ui/sound.h"
 
-#include "app/context.h"
+#include "core/context.h"
 
 namespace vtx {
 

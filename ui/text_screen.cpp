@@ -1,7 +1,7 @@
 #include "ui/text_screen.h"
 
-#include "app/context.h"
-#include "app/error_handler.h"
+#include "core/context.h"
+#include "core/error_handler.h"
 
 namespace vtx {
 

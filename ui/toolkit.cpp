@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/context.h"
+#include "core/context.h"
 #include "ui/clock.h"
 #include "ui/keys.h"
 #include "ui/sound.h"

@@ -1,4 +1,5 @@
 #include "app/startup.h"
+#include "ui/background_screen.h"
 
 #include <gtest/gtest.h>
 

@@ -12,8 +12,8 @@
 #include <functional>
 #include <vector>
 
-#include "app/context.h"
-#include "app/startup.h"
+#include "core/context.h"
+#include "ui/background_screen.h"
 #include "tests/support/world.h"
 #include "ui/toolkit.h"
 #include "util/date_codec.h"

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "app/context.h"
-#include "app/startup.h"
+#include "core/context.h"
+#include "ui/background_screen.h"
 #include "tests/support/world.h"
 #include "ui/toolkit.h"
 

@@ -16,7 +16,7 @@
 #include <thread>
 #include <tuple>
 
-#include "app/context.h"
+#include "core/context.h"
 #include "data/data_file.h"
 #include "operate/auto_sample.h"
 #include "tests/support/world.h"

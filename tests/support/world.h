@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/context.h"
+#include "core/context.h"
 #include "sim/instrument.h"
 #include "sim/sim_serial_port.h"
 #include "tests/support/temp_directory.h"

@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "app/config.h"
-#include "app/error_state.h"
+#include "core/config.h"
+#include "core/error_state.h"
 #include "link/link_state.h"
 #include "platform/cell_screen.h"
 #include "platform/event_pump.h"
@@ -31,8 +31,8 @@ struct Context {
   Graphics graphics;        // the graphics screen (platform/graphics)
   ScreenState screen;       // ui/
   ToneState tones;          // ui/sound
-  ErrorState error;         // app/error_handler
-  ConfigRecord config;      // app/config
+  ErrorState error;         // core/error_handler
+  ConfigRecord config;      // core/config
   LinkState link;           // link/
   std::string GraphicsAdapter;  // app/startup (DetectGraphicsAdapter), fixed at start-up
   bool Utf8 = true;         // the terminal shows Unicode glyphs

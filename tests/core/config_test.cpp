@@ -1,4 +1,5 @@
-#include "app/config.h"
+#include "core/config.h"
+#include "app/config_menu.h"
 
 #include <gtest/gtest.h>
 #include <dirent.h>

@@ -31,7 +31,6 @@ struct ConfigRecord {
 void LoadConfig(Context& ctx);
 // Replaces CONFIG.DAT with the record, keeping any bytes the file has past 46.
 void SaveConfig(Context& ctx);
-void ConfigMenu(Context& ctx);
 
 // True when a directory search finds an ordinary file of that name (or
 // matching that pattern).

@@ -1,4 +1,4 @@
-#include "app/error_handler.h"
+#include "core/error_handler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "app/error_handler.h"
+#include "core/error_handler.h"
 
 #include <map>
 
-#include "app/context.h"
+#include "core/context.h"
 #include "ui/keys.h"
 #include "ui/text_screen.h"
 #include "ui/toolkit.h"

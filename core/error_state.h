@@ -1,5 +1,5 @@
 // The error-handling state: normal mode ("CORRECT") or probe mode, and what
-// the last probe met. Owned by app/error_handler.
+// the last probe met. Owned by core/error_handler.
 #pragma once
 
 #include <cstdint>

@@ -1,12 +1,11 @@
-#include "app/config.h"
+#include "core/config.h"
 
 #include <cstring>
 #include <fstream>
 #include <iterator>
 
-#include "app/context.h"
-#include "app/error_handler.h"
-#include "ui/toolkit.h"
+#include "core/context.h"
+#include "core/error_handler.h"
 #include "util/atomic_file.h"
 #include "util/file_primitives.h"
 
@@ -21,13 +20,6 @@ void PutWord(std::array<std::uint8_t, kConfigSize>& b, int at, std::uint16_t w) 
 
 std::uint16_t GetWord(const std::array<std::uint8_t, kConfigSize>& b, int at) {
   return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
-}
-
-std::string PrinterName(const std::string& code) {
-  if (code == "EP") return "Epson";
-  if (code == "HP") return "HP";
-  if (code == "IB") return "IBM";
-  return "";
 }
 
 }  // namespace
@@ -86,42 +78,6 @@ void SaveConfig(Context& ctx) {
     }
     return ErrorNumberFromErrno(ReplaceFile(kConfigFileName, content));
   });
-}
-
-void ConfigMenu(Context& ctx) {
-  int current = 1;
-  bool changed = false;
-  for (;;) {
-    ConfigRecord& c = ctx.config;
-    std::vector<std::string> items = {
-        "Instrument Type: " + std::to_string(c.InstrumentType) + "-X",
-        std::string("Serial Port #:   COM") + c.PortDigit,
-        "Printer Type:    " + PrinterName(c.PrinterCode()),
-        "Double Check High Readings: " + YesNoText(c.DoubleCheck),
-        "Previous Menu",
-    };
-    if (c.InstrumentType < 0) items[0] = "Instrument Type:" + std::to_string(c.InstrumentType) + "-X";
-    int column = 0;
-    int choice = MenuSelect(ctx, column, 10, "Configuration Menu", items, current);
-    switch (choice) {
-      case 1: c.InstrumentType = c.InstrumentType == 548 ? 726 : 548; break;
-      case 2: c.PortDigit = c.PortDigit == '1' ? '2' : '1'; break;
-      case 3: {
-        std::string code = c.PrinterCode();
-        std::string next = code == "EP" ? "HP" : code == "HP" ? "IB" : "EP";
-        c.PrinterType = {next[0], next[1]};
-        break;
-      }
-      case 4: c.DoubleCheck = static_cast<std::int16_t>(~c.DoubleCheck); break;
-      default:
-        if (changed) {
-          ShowMessage(ctx, "Saving Configuration Data");
-          SaveConfig(ctx);
-        }
-        return;
-    }
-    changed = true;
-  }
 }
 
 }  // namespace vtx

@@ -1,0 +1,21 @@
+#include "ui/background_screen.h"
+
+#include <string>
+
+#include "core/context.h"
+#include "ui/text_screen.h"
+#include "ui/toolkit.h"
+
+namespace vtx {
+
+void DrawBackgroundScreen(Context& ctx) {
+  SetColors(ctx, LineColors);
+  ClearScreen(ctx);
+  PrintAt(ctx, 1, 21, kProgramTitle);
+  ShowCursor(ctx, false);
+  SetColors(ctx, BackgroundColors);
+  std::string shade(80, static_cast<char>(kShadeChar));
+  for (int row = 2; row <= 24; ++row) PrintAt(ctx, row, 1, shade);
+}
+
+}  // namespace vtx
