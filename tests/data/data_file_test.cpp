@@ -113,6 +113,15 @@ DataSet TwoReadings() {
   return set;
 }
 
+// TwoReadings() as the file holds it, worked out by hand from the record
+// layout (value, date, time; 16-bit little-endian words):
+//   .062 -> 62 = 0x003E; 33.000 -> 33000 = 0x80E8
+//   03/02/2026 -> (126 << 9) | (2 << 5) | 1 = 0xFC41
+//   09:58:04 -> (9 << 11) | (58 << 5) | 2 = 0x4F42; 09:59:04 -> 0x4F62
+const std::string kRecord1("\x3E\x00\x41\xFC\x42\x4F", 6);
+const std::string kRecord2("\xE8\x80\x41\xFC\x62\x4F", 6);
+const std::string kTwoReadingsFile = kRecord1 + kRecord2;
+
 TEST_F(DataFile, AnEmptySetIsNeverWritten) {
   World w;
   w.host.LimitTimeTo(1);
@@ -133,14 +142,7 @@ TEST_F(DataFile, SavesSixByteLittleEndianRecordsAndNothingElse) {
   set.Records[0] = Record(1, 1, 1, 2001, 1, 1, 1);  // slot 0 is not part of the set
   set.Records[3] = Record(2, 1, 1, 2001, 1, 1, 1);  // past count
   SaveDataFile(w.ctx, "DATA.001", 2, set);
-  const PackedDate date = PackDate(3, 2, 2026);
-  const PackedTime t1 = PackTime(9, 58, 4), t2 = PackTime(9, 59, 4);
-  const unsigned char expected[] = {
-      0x3E, 0x00, static_cast<unsigned char>(date & 0xFF), static_cast<unsigned char>(date >> 8),
-      static_cast<unsigned char>(t1 & 0xFF), static_cast<unsigned char>(t1 >> 8),
-      0xE8, 0x80, static_cast<unsigned char>(date & 0xFF), static_cast<unsigned char>(date >> 8),  // 33000
-      static_cast<unsigned char>(t2 & 0xFF), static_cast<unsigned char>(t2 >> 8)};
-  EXPECT_EQ(ReadFileBytes("DATA.001"), std::string(reinterpret_cast<const char*>(expected), sizeof expected));
+  EXPECT_EQ(ReadFileBytes("DATA.001"), kTwoReadingsFile);
   EXPECT_EQ(DirectoryNames(), std::vector<std::string>{"DATA.001"});  // no temporary left behind
 }
 
@@ -150,7 +152,7 @@ TEST_F(DataFile, ReplacesAnExistingFileWhole) {
   World w;
   DataSet set = TwoReadings();
   SaveDataFile(w.ctx, "DATA.001", 1, set);
-  EXPECT_EQ(ReadFileBytes("DATA.001"), EncodeRecords(set, 1));
+  EXPECT_EQ(ReadFileBytes("DATA.001"), kRecord1);
   struct stat st {};
   ASSERT_EQ(::stat("DATA.001", &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);  // the file keeps its permissions
@@ -208,7 +210,7 @@ TEST_F(DataFile, TooLittleFreeSpaceAsksForAnotherDisk) {
       EXPECT_FALSE(std::filesystem::exists("DATA.001"));
     } else {
       SaveDataFile(w.ctx, "DATA.001", 2, set);
-      EXPECT_EQ(ReadFileBytes("DATA.001"), EncodeRecords(set, 2)) << c.free;
+      EXPECT_EQ(ReadFileBytes("DATA.001"), kTwoReadingsFile) << c.free;
       std::filesystem::remove("DATA.001");
     }
   }
@@ -216,7 +218,7 @@ TEST_F(DataFile, TooLittleFreeSpaceAsksForAnotherDisk) {
 
 TEST_F(DataFile, EnterAtDiskSpaceFullChecksAgainAnyOtherKeyAbandons) {
   DataSet set = TwoReadings();
-  const std::string old = EncodeRecords(set, 1);
+  const std::string old = kRecord1;
   struct Case { Key key; bool saved; } cases[] = {
       {Key::Ascii(13), true}, {Key::Ascii(27), false}, {Key::Ascii('y'), false}, {Key::Extended(scan::Down), false},
   };
@@ -230,7 +232,7 @@ TEST_F(DataFile, EnterAtDiskSpaceFullChecksAgainAnyOtherKeyAbandons) {
     w.host.Press(c.key, 3);
     SaveDataFile(w.ctx, "DATA.001", 2, set);
     EXPECT_EQ(queries, c.saved ? 2 : 1);
-    EXPECT_EQ(ReadFileBytes("DATA.001"), c.saved ? EncodeRecords(set, 2) : old);
+    EXPECT_EQ(ReadFileBytes("DATA.001"), c.saved ? kTwoReadingsFile : old);
     EXPECT_TRUE(Shows(w.Row(1), "Vantor Communications Interface Program"));  // alert taken down
     EXPECT_FALSE(Shows(w.Row(25), "Saving")) << "abandoned silently";
     EXPECT_EQ(DirectoryNames(), std::vector<std::string>{"DATA.001"});

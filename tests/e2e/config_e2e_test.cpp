@@ -7,10 +7,13 @@ namespace {
 
 using ConfigE2eTest = E2eTest;
 
-int Int16At(const std::string& bytes, std::size_t at) {
-  return static_cast<std::int16_t>(static_cast<unsigned char>(bytes[at]) |
-                                   static_cast<unsigned char>(bytes[at + 1]) << 8);
-}
+// CONFIG.DAT as the program writes it from its defaults with the instrument
+// type and the port changed, laid out field by field: format number 1,
+// signature 0x55AA, 35 reserved bytes (zero when no file was read),
+// instrument type 548 = 0x0224, port "1", printer "EP", double check off;
+// 16-bit words little-endian.
+const std::string kConfig548OnCom1 = std::string("\x01\x00" "\xAA\x55", 4) + std::string(35, '\0') +
+                                     std::string("\x24\x02" "1" "EP" "\x00\x00", 7);
 
 TEST_F(ConfigE2eTest, TogglesAreSavedOnEscapeAndLoadedAtTheNextStart) {
   TmuxSession& t = Start({"VTX_ADAPTER=none"});
@@ -26,15 +29,8 @@ TEST_F(ConfigE2eTest, TogglesAreSavedOnEscapeAndLoadedAtTheNextStart) {
   // The saving message gives way to the main menu's help line at once.
   ASSERT_TRUE(t.WaitUntil(MainMenuShown)) << Dump();
 
-  std::string config = ReadFile(PathOf("CONFIG.DAT"));
-  ASSERT_EQ(config.size(), 46u);
-  EXPECT_EQ(Int16At(config, 0), 1);
-  EXPECT_EQ(static_cast<unsigned char>(config[2]), 0xAA);
-  EXPECT_EQ(static_cast<unsigned char>(config[3]), 0x55);
-  EXPECT_EQ(Int16At(config, 39), 548);
-  EXPECT_EQ(config[41], '1');
-  EXPECT_EQ(config.substr(42, 2), "EP");
-  EXPECT_EQ(Int16At(config, 44), 0);
+  const std::string config = ReadFile(PathOf("CONFIG.DAT"));
+  EXPECT_EQ(config, kConfig548OnCom1);
   EXPECT_EQ(QuitFromMainMenu(), 0);
 
   TmuxSession& again = Start({"VTX_ADAPTER=none"});

@@ -1,14 +1,76 @@
 // The real program against the real simulator over a pseudo-terminal: the
-// single sample, a missing port, and a short sampling run. The run waits
-// for its first reading in real time (up to a minute), so its suite is named
-// Slow*: --gtest_filter=-Slow* or ctest -E ^Slow leaves it out of quick runs.
-#include <cmath>
+// single sample, a missing port, and a short sampling run. The run takes its
+// first reading at once, but goes through its set-up, the handshakes and the
+// graph screen in real time, so its suite is named Slow*:
+// --gtest_filter=-Slow* or ctest -E ^Slow leaves it out of quick runs.
+//
+// The simulator's readings come from its seeded generator, so the in-process
+// model with the same seed says which value each reading request gets. The
+// wall-clock date and time cannot be known in advance: they are read from
+// the screen, must lie between the test's own start and end, and the data
+// file and the alarm log must hold exactly those.
+#include <ctime>
 #include <regex>
 
+#include "data/reading_codec.h"
+#include "sim/instrument.h"
 #include "tests/e2e/e2e_fixture.h"
+#include "util/date_codec.h"
 
 namespace vtx::test {
 namespace {
+
+// The value field the simulator (seed 1, as SimProcess starts it) answers to
+// its nth reading request; the commands sent before it draw nothing from its
+// generator.
+std::string SimReadingField(int n) {
+  SimInstrument sim(726, 1);
+  const std::string request{static_cast<char>(SimInstrument::kEnq), static_cast<char>(SimInstrument::kReadingRequest)};
+  const std::string confirm{static_cast<char>(SimInstrument::kStx)};
+  std::string reply;
+  for (int i = 0; i < n; ++i) {
+    const double at = i * 100.0;
+    sim.Receive(request, at);
+    sim.Receive(confirm, at + 0.05);  // STX once the echo is back
+    reply = sim.TakeOutput(at + 50);  // the echo, the field and ","
+  }
+  return reply.size() == 6 ? reply.substr(1, 4) : "reply [" + reply + "]";
+}
+
+// A date and time of day as the program showed them.
+struct ShownTime {
+  int Month = 0, Day = 0, Year = 0;
+  int Hour = 0, Minute = 0, Second = 0;
+};
+
+// True when the shown moment lies between the test's start and end (the
+// clock's ticks may put it up to a second before the start).
+::testing::AssertionResult ShownBetween(const ShownTime& t, std::time_t started, std::time_t ended) {
+  std::tm tm{};
+  tm.tm_year = t.Year - 1900;
+  tm.tm_mon = t.Month - 1;
+  tm.tm_mday = t.Day;
+  tm.tm_hour = t.Hour;
+  tm.tm_min = t.Minute;
+  tm.tm_sec = t.Second;
+  tm.tm_isdst = -1;
+  const std::time_t shown = std::mktime(&tm);
+  if (shown >= started - 1 && shown <= ended) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "shown at " << shown << ", outside the test's " << started << " to "
+                                       << ended;
+}
+
+// A shown time of day on the date of the test's start, or of the next day
+// when it lies before the start (the test ran over midnight).
+ShownTime OnTheDayOf(std::time_t started, int hour, int minute, int second) {
+  std::tm day{};
+  localtime_r(&started, &day);
+  if (hour * 3600 + minute * 60 + second + 1 < day.tm_hour * 3600 + day.tm_min * 60 + day.tm_sec) {
+    const std::time_t later = started + 86400;
+    localtime_r(&later, &day);
+  }
+  return {day.tm_mon + 1, day.tm_mday, day.tm_year + 1900, hour, minute, second};
+}
 
 bool OperateMenuShown(const ScreenLines& s) {
   return s.size() >= 14 && Columns(s[9], 30, 50) == "╔[Operate Menu]═════╗" &&
@@ -38,15 +100,23 @@ class OperateE2eTest : public E2eTest {
 TEST_F(OperateE2eTest, TakeOneSampleShowsTheReadingTheUnitsAndTheTime) {
   SimProcess sim;
   ASSERT_FALSE(sim.Pty().empty());
+  const std::time_t started = std::time(nullptr);
   TmuxSession& t = Start({"VTX_ADAPTER=none", "VTX_COM2=" + sim.Pty()});
   ASSERT_TRUE(OpenOperateItem(1));
   ASSERT_TRUE(t.WaitFor("   Data      Time  ")) << Dump();
   // The whole exchange takes a few seconds of handshake waits.
   ASSERT_TRUE(t.WaitFor("Press Any Key To Continue")) << Dump();
   const std::string line = t.Cells(12, 33, 52);
-  EXPECT_TRUE(std::regex_match(line, std::regex(R"(([ .0-9]{4}|/.{3}) mg/m3  [0-2][0-9]:[0-5][0-9]:[0-5][0-9])")))
+  const std::time_t ended = std::time(nullptr);
+  const std::string timeText = line.size() == 20 ? line.substr(12) : "";
+  std::smatch clock;
+  ASSERT_TRUE(std::regex_match(timeText, clock, std::regex(R"(([01][0-9]|2[0-3]):([0-5][0-9]):([0-5][0-9]))")))
       << "[" << line << "]\n"
       << Dump();
+  // The simulator's first reading, its units in lower case, a blank, the time.
+  EXPECT_EQ(line, SimReadingField(1) + " mg/m3  " + timeText) << Dump();
+  EXPECT_TRUE(ShownBetween(OnTheDayOf(started, std::stoi(clock[1]), std::stoi(clock[2]), std::stoi(clock[3])),
+                           started, ended));
   t.Send("x");
   EXPECT_EQ(LeaveOperateMenuAndQuit(), 0) << Dump();
 }
@@ -64,17 +134,15 @@ TEST_F(OperateE2eTest, AMissingPortIsReportedInItsBox) {
   EXPECT_EQ(LeaveOperateMenuAndQuit(), 0) << Dump();
 }
 
-int Int16At(const std::string& bytes, std::size_t at) {
-  return static_cast<std::int16_t>(static_cast<unsigned char>(bytes[at]) |
-                                   static_cast<unsigned char>(bytes[at + 1]) << 8);
-}
-
 using SlowSamplingE2eTest = OperateE2eTest;
 
-// The simulator's readings (seed 1) are low background, all above .001.
+// The simulator's first reading (seed 1) is low background, above the alarm
+// level of .001: the run stores it and logs one alarm line.
 TEST_F(SlowSamplingE2eTest, ShortRunStoresTheReadingAndLogsTheAlarm) {
   SimProcess sim;
   ASSERT_FALSE(sim.Pty().empty());
+  const std::string field = SimReadingField(1);
+  const std::time_t started = std::time(nullptr);
   TmuxSession& t = Start({"VTX_COM2=" + sim.Pty()});
   ASSERT_TRUE(OpenOperateItem(0));
   const std::pair<const char*, const char*> answers[] = {
@@ -90,32 +158,45 @@ TEST_F(SlowSamplingE2eTest, ShortRunStoresTheReadingAndLogsTheAlarm) {
     t.Send("Enter");
   }
   ASSERT_TRUE(t.WaitFor("Sample:")) << Dump();
-  // The first reading comes at the next whole minute: a guard, not a timing.
+  // The first reading is due at once; the bound is a guard against a hang,
+  // not a timing.
   ASSERT_TRUE(t.WaitUntil([](const ScreenLines& s) { return s.size() > 2 && Columns(s[2], 71, 74) != "    "; }, 90))
       << Dump();
   const ScreenLines shown = t.Screen();
-  const std::string value = Columns(shown[2], 71, 74);
-  const std::string header = shown[0];
+  const std::time_t ended = std::time(nullptr);
 
   t.Send("Escape");
   ASSERT_TRUE(t.WaitFor("Test HALTED: <ESC>= Done | P= Print Graph")) << Dump();
   t.Send("Escape");
   EXPECT_EQ(LeaveOperateMenuAndQuit(), 0) << Dump();
 
-  ASSERT_TRUE(std::regex_match(value, std::regex(R"([ .0-9]{4})"))) << "[" << value << "]";
+  EXPECT_EQ(Columns(shown[2], 71, 74), field);
+  // The header: the data file and the reception date and time, between
+  // small squares.
+  std::smatch h;
+  ASSERT_TRUE(std::regex_search(shown[0], h,
+                                std::regex("RUN\\.001 \u25A0 ([0-9]{2})-([0-9]{2})-([0-9]{4}) \u25A0 "
+                                           "([0-9]{2}):([0-9]{2}):([0-9]{2})")))
+      << shown[0];
+  const ShownTime when{std::stoi(h[1]), std::stoi(h[2]), std::stoi(h[3]),
+                       std::stoi(h[4]), std::stoi(h[5]), std::stoi(h[6])};
+  EXPECT_TRUE(ShownBetween(when, started, ended)) << shown[0];
+
+  // Record 1, whole: the reading with the date and time the header showed.
+  DataSet expected(1);
+  expected.Records[1] = {EncodeReading(std::stod(field)),
+                         static_cast<std::int16_t>(PackDate(when.Month, when.Day, when.Year)),
+                         static_cast<std::int16_t>(PackTime(when.Hour, when.Minute, when.Second))};
   const std::string data = ReadFile(PathOf("RUN.001"));
   ASSERT_GE(data.size(), 6u);
   EXPECT_EQ(data.size() % 6, 0u);
-  EXPECT_EQ(Int16At(data, 0), static_cast<int>(std::lround(std::stod(value) * 1000)));
+  EXPECT_EQ(data.substr(0, 6), EncodeRecords(expected, 1));
 
-  const std::string log = ReadFile(PathOf("ALARM.LOG"));
-  const std::string line = log.substr(0, log.find("\r\n"));
-  ASSERT_EQ(line.size(), 61u) << "[" << log << "]";
-  EXPECT_EQ(line.substr(0, 11), value + " mg/m3 ");
-  EXPECT_EQ(line.substr(29), "  above Alarm level: .001 mg/m3 ");
-  // The logged time is the reception time shown in the header.
-  EXPECT_NE(header.find(line.substr(11, 8)), std::string::npos) << header;
-  EXPECT_EQ(log.find("below Alarm level"), std::string::npos);
+  // The one alarm line, whole: value, units, time, date, event, level, units.
+  const std::string timeText = h[4].str() + ":" + h[5].str() + ":" + h[6].str();
+  const std::string dateText = h[1].str() + "/" + h[2].str() + "/" + h[3].str().substr(2);
+  EXPECT_EQ(ReadFile(PathOf("ALARM.LOG")),
+            field + " mg/m3 " + timeText + "  " + dateText + "  above Alarm level: .001 mg/m3 \r\n");
 }
 
 }  // namespace

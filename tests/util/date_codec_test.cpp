@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace vtx {
 namespace {
 
@@ -55,6 +57,71 @@ TEST(DateCodec, PackTimeLayoutAndRoundTrip) {
   EXPECT_LT(slot, 0);
   EXPECT_EQ(UnpackTime(static_cast<PackedTime>(slot)).Hour, 16);
 }
+
+// The packed words worked out by hand from the stored layouts, so that the
+// layouts themselves are pinned and not only checked against each other:
+//   time: hour in bits 15-11, minute in 10-5, second / 2 in 4-0
+//   date: year - 1900 in bits 15-9, month - 1 in 8-5, day - 1 in 4-0
+struct TimeWordCase {
+  const char* Name;
+  int Hour, Minute, Second;
+  PackedTime Word;
+};
+
+void PrintTo(const TimeWordCase& c, std::ostream* os) { *os << c.Name; }
+
+class PackedTimeWord : public ::testing::TestWithParam<TimeWordCase> {};
+
+TEST_P(PackedTimeWord, PacksAndUnpacksBitForBit) {
+  const TimeWordCase& c = GetParam();
+  EXPECT_EQ(PackTime(c.Hour, c.Minute, c.Second), c.Word);
+  EXPECT_EQ(UnpackTime(c.Word), (ClockTime{c.Hour, c.Minute, c.Second / 2 * 2}));
+}
+
+const TimeWordCase kTimeWords[] = {
+    {"SecondsOnly", 0, 0, 2, 0x0001},          // 2 s -> 1 in bit 0
+    {"MinuteOnly", 0, 1, 0, 0x0020},           // bit 5
+    {"HourOnly", 1, 0, 0, 0x0800},             // bit 11
+    {"FourteenFiveTwo", 14, 5, 2, 0x70A1},     // 0111 0|000 101|0 0001
+    {"OddSecondDropsItsLowBit", 13, 45, 59, 0x6DBD},
+    {"LastOfTheDay", 23, 59, 58, 0xBF7D},
+    {"SixteenSetsTheTopBit", 16, 0, 0, 0x8000},
+    {"NineFiftyEightFour", 9, 58, 4, 0x4F42},
+};
+
+INSTANTIATE_TEST_SUITE_P(Layout, PackedTimeWord, ::testing::ValuesIn(kTimeWords),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+struct DateWordCase {
+  const char* Name;
+  int Month, Day, Year;
+  PackedDate Word;
+  int FullYear;  // the year UnpackDate gives back
+};
+
+void PrintTo(const DateWordCase& c, std::ostream* os) { *os << c.Name; }
+
+class PackedDateWord : public ::testing::TestWithParam<DateWordCase> {};
+
+TEST_P(PackedDateWord, PacksAndUnpacksBitForBit) {
+  const DateWordCase& c = GetParam();
+  EXPECT_EQ(PackDate(c.Month, c.Day, c.Year), c.Word);
+  EXPECT_EQ(UnpackDate(c.Word), (CalendarDate{c.Month, c.Day, c.FullYear}));
+}
+
+const DateWordCase kDateWords[] = {
+    {"FirstDayOf1900", 1, 1, 1900, 0x0000, 1900},
+    {"DayOnly", 1, 2, 1900, 0x0001, 1900},       // day - 1 in bit 0
+    {"MonthOnly", 2, 1, 1900, 0x0020, 1900},     // month - 1 in bit 5
+    {"YearOnly", 1, 1, 1901, 0x0200, 1901},      // year - 1900 in bit 9
+    {"June22nd1999", 6, 22, 1999, 0xC6B5, 1999},  // 1100 011|0 101|1 0101
+    {"LastDayOf1999", 12, 31, 1999, 0xC77E, 1999},
+    {"TwoDigitLoggerYear", 7, 4, 96, 0xC0C3, 1996},
+    {"March2nd2026", 3, 2, 2026, 0xFC41, 2026},
+};
+
+INSTANTIATE_TEST_SUITE_P(Layout, PackedDateWord, ::testing::ValuesIn(kDateWords),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(DateCodec, Formats) {
   EXPECT_EQ(FormatDate(1, 2, 2003), "01/02/03");
