@@ -29,7 +29,11 @@ namespace {
 using test::ScenarioTest;
 using test::World;
 
-class KilledRun : public ScenarioTest {};
+// Real syncs on a real disk.
+class KilledRun : public ::testing::Test {
+ protected:
+  test::TempDirectory dir_{test::TempDirectory::Enter::Yes, test::TempDirectory::Medium::Disk};
+};
 
 // Virtual length of one run; each reading is saved once a minute.
 constexpr double kRunHours = 5;
@@ -164,7 +168,7 @@ TEST_F(KilledRun, NeverLosesOrCutsASavedDataFile) {
   // Kills after the first save up to half-way through the 300 saves of a
   // run, which crosses file numbers every 60 saves.
   std::uniform_int_distribution<int> savesBeforeKill(1, 150);
-  constexpr int kRounds = 40;
+  constexpr int kRounds = 120;
   int killedMidRun = 0, finished = 0, savesSeen = 0;
   for (int r = 0; r < kRounds; ++r) {
     const std::string dir = "round" + std::to_string(r);
