@@ -10,6 +10,7 @@
 #include "core/error_handler.h"
 #include "app/startup.h"
 #include "platform/graphics_modes.h"
+#include "platform/linux_files.h"
 #include "platform/linux_serial.h"
 #include "platform/linux_terminal.h"
 #include "ui/text_screen.h"
@@ -26,7 +27,8 @@ int main() {
   LinuxSerialPort serial;
   LinuxWaiter waiter(serial);
   LinuxTerminal terminal;
-  Platform platform{clock, terminal, waiter, terminal, terminal, serial};
+  LinuxFiles files;
+  Platform platform{clock, terminal, waiter, terminal, terminal, serial, files};
   Context ctx(platform);
   ctx.Utf8 = terminal.Utf8();
   ctx.graphics.SetModeFilter(GraphicsModeFilter(std::getenv("VTX_ADAPTER"), terminal.CanShowGraphics()));

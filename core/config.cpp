@@ -1,12 +1,9 @@
 #include "core/config.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "core/context.h"
 #include "core/error_handler.h"
-#include "util/atomic_file.h"
 #include "util/file_primitives.h"
 
 namespace vtx {
@@ -49,34 +46,35 @@ ConfigRecord ConfigRecord::FromBytes(const std::array<std::uint8_t, kConfigSize>
   return r;
 }
 
-bool FileExists(const std::string& name) {
-  DirectorySearch search;
-  return search.FindFirst(name, 0) == 0;
-}
-
 void LoadConfig(Context& ctx) {
   ctx.config = ConfigRecord{};
-  if (!FileExists(kConfigFileName)) return;
-  std::ifstream in(kConfigFileName, std::ios::binary);
+  Files& files = ctx.platform.files;
+  if (!FileExists(files, kConfigFileName)) return;
+  // A file that cannot be read, or is too short to hold the whole record, is
+  // not one of ours: its missing fields would give a port and a printer that
+  // do not exist.
+  std::string content;
+  if (files.ReadWhole(kConfigFileName, content, kConfigSize) != 0) return;
+  if (content.size() < static_cast<std::size_t>(kConfigSize)) return;
   std::array<std::uint8_t, kConfigSize> bytes{};
-  // A file too short to hold the whole record is not one of ours: its
-  // missing fields would give a port and a printer that do not exist.
-  in.read(reinterpret_cast<char*>(bytes.data()), kConfigSize);
-  if (in.gcount() < kConfigSize) return;
+  std::memcpy(bytes.data(), content.data(), bytes.size());
   ConfigRecord read = ConfigRecord::FromBytes(bytes);
   if (read.FormatNumber == 1 && read.Signature == 0x55AA) ctx.config = read;
 }
 
 void SaveConfig(Context& ctx) {
   auto bytes = ctx.config.ToBytes();
+  Files& files = ctx.platform.files;
   Guarded(ctx, [&] {
     std::string content(bytes.begin(), bytes.end());
-    std::ifstream old(kConfigFileName, std::ios::binary);
-    if (old) {
-      std::string previous((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>());
-      if (previous.size() > static_cast<size_t>(kConfigSize)) content += previous.substr(kConfigSize);
-    }
-    return ErrorNumberFromErrno(ReplaceFile(kConfigFileName, content));
+    // The bytes a longer file has past the record are kept. A name that is
+    // there but cannot be read (a directory, a FIFO) fails here, before
+    // anything is written.
+    std::string previous;
+    int err = files.ReadWhole(kConfigFileName, previous);
+    if (err != 0 && err != kFileNotFound) return err;
+    if (previous.size() > static_cast<std::size_t>(kConfigSize)) content += previous.substr(kConfigSize);
+    return files.ReplaceWhole(kConfigFileName, content).Error;
   });
 }
 

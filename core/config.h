@@ -32,8 +32,4 @@ void LoadConfig(Context& ctx);
 // Replaces CONFIG.DAT with the record, keeping any bytes the file has past 46.
 void SaveConfig(Context& ctx);
 
-// True when a directory search finds an ordinary file of that name (or
-// matching that pattern).
-bool FileExists(const std::string& name);
-
 }  // namespace vtx

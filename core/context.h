@@ -36,10 +36,6 @@ struct Context {
   LinkState link;           // link/
   std::string GraphicsAdapter;  // app/startup (DetectGraphicsAdapter), fixed at start-up
   bool Utf8 = true;         // the terminal shows Unicode glyphs
-  // data/data_file: the free bytes a save may use (empty: the current drive),
-  // and who hears of each data file put in place whole (name, records).
-  std::function<std::int64_t()> DataFileFreeSpace;
-  std::function<void(const std::string&, int)> DataFileSaved;
 };
 
 }  // namespace vtx

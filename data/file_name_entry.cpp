@@ -8,6 +8,7 @@
 #include "ui/keys.h"
 #include "ui/text_screen.h"
 #include "ui/toolkit.h"
+#include "util/file_primitives.h"
 
 namespace vtx {
 
@@ -50,7 +51,7 @@ std::string AskFileName(Context& ctx, bool& cancelled) {
       continue;
     }
     bool stands = true;
-    if (FileExists(Upper(entry) + ".001")) {
+    if (FileExists(ctx.platform.files, Upper(entry) + ".001")) {
       ErrorBeep(ctx);
       ShowMessage(ctx, "File Already Exists! Do You Wish to Overwrite File (Y/N)?");
       Key key = WaitKey(ctx);

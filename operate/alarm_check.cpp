@@ -19,7 +19,7 @@ double AlarmToneTicks(int sampleInterval) {
 }
 
 void AppendAlarmLogLine(Context& ctx, const std::string& line) {
-  Guarded(ctx, [&] { return ErrorNumberFromErrno(AppendAlarmLog(line)); });
+  Guarded(ctx, [&] { return AppendAlarmLog(ctx.platform.files, line); });
 }
 
 void CheckAlarm(Context& ctx, const RunSettings& s, RunState& run, float v, const std::string& field,

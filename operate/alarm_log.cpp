@@ -1,6 +1,5 @@
 #include "operate/alarm_log.h"
 
-#include "util/atomic_file.h"
 #include "util/number_format.h"
 
 namespace vtx {
@@ -14,8 +13,8 @@ std::string AlarmLogLine(const std::string& field, const std::string& units, con
   return line;
 }
 
-int AppendAlarmLog(const std::string& line) {
-  return AppendLineSynced(AlarmLogName, line + "\r\n");
+int AppendAlarmLog(Files& files, const std::string& line) {
+  return files.AppendLine(AlarmLogName, line + "\r\n");
 }
 
 }  // namespace vtx

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "platform/platform.h"
+
 namespace vtx {
 
 constexpr const char* AlarmLogName = "ALARM.LOG";
@@ -13,7 +15,8 @@ std::string AlarmLogLine(const std::string& field, const std::string& units, con
                          const std::string& dateText, bool above, float level);
 
 // Appends line and CR LF to ALARM.LOG in the current directory in one synced
-// write (the file is created by the first line). Returns 0 or errno.
-int AppendAlarmLog(const std::string& line);
+// write (the file is created by the first line). The line lands whole or not
+// at all. Returns 0 or the system's error number.
+int AppendAlarmLog(Files& files, const std::string& line);
 
 }  // namespace vtx

@@ -17,9 +17,9 @@ int ErrorNumberFromErrno(int err, ErrnoSource source) {
     case ENOENT: return kFileNotFound;
     case ENOTDIR: return kPathNotFound;
     case EACCES: case EPERM: case EROFS: return kPermissionDenied;
-    case ENOSPC: case EDQUOT: return kDiskFull;
-    case EMFILE: case ENFILE: return 67;
-    case EEXIST: return 58;
+    case ENOSPC: case EDQUOT: case EFBIG: return kDiskFull;
+    case EMFILE: case ENFILE: return kTooManyFiles;
+    case EEXIST: return kFileAlreadyExists;
     case EISDIR: return kPathFileAccessError;
     case ENAMETOOLONG: case EINVAL: return kBadFileName;
     case EBADF: return kBadFileNumber;

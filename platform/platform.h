@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vtx {
 
@@ -98,6 +99,55 @@ class Display {
   virtual bool CanShowGraphics() const { return false; }
 };
 
+// What a file-status query finds about a name.
+struct FileStatus {
+  enum class Kind { Regular, Directory, Other };
+  Kind Type = Kind::Other;
+  std::uint64_t Size = 0;
+  bool ReadOnly = false;  // no write permission bit is set
+  LocalTime Modified;     // the last modification, by the local clock
+};
+
+// Where a replace failed: the file could not be made at all, or a later step
+// (write, sync, rename, directory sync) failed. The old file is whole either
+// way.
+enum class ReplaceStep { Create, Write };
+
+struct ReplaceResult {
+  int Error = 0;
+  ReplaceStep Step = ReplaceStep::Create;
+};
+
+// The file system, in the current directory unless a name says otherwise.
+// Results are the system's error numbers (0 = success, see
+// platform/error_numbers.h). Nothing here ever blocks on a special file:
+// anything but a regular file is refused as a path/file access error.
+class Files {
+ public:
+  virtual ~Files() = default;
+  // Opens the name for input and closes it again, as the file-name test
+  // does. A name in a directory that does not exist is "path not found".
+  virtual int OpenForInput(const std::string& name) = 0;
+  // Reads the whole file, or its first maxBytes bytes, into bytes.
+  virtual int ReadWhole(const std::string& name, std::string& bytes,
+                        std::size_t maxBytes = static_cast<std::size_t>(-1)) = 0;
+  // Puts bytes in place of the named file as a whole: a crash at any moment
+  // leaves either the old file or the new one. A write-protected file is not
+  // replaced; the permissions of the old file are kept.
+  virtual ReplaceResult ReplaceWhole(const std::string& name, const std::string& bytes) = 0;
+  // Appends line (with whatever line end it carries) and syncs it; the file
+  // is created by the first line. Whole or absent: after a failure the file
+  // has the length it had before.
+  virtual int AppendLine(const std::string& name, const std::string& line) = 0;
+  // The names in a directory ("." and ".." left out), in no set order.
+  virtual int ListDirectory(const std::string& dir, std::vector<std::string>& names) = 0;
+  // The status of a name; a symbolic link is followed.
+  virtual int Stat(const std::string& name, FileStatus& status) = 0;
+  // The bytes an unprivileged program may still write on the file system
+  // that holds dir.
+  virtual int FreeSpace(const std::string& dir, std::uint64_t& bytes) = 0;
+};
+
 struct Platform {
   Clock& clock;
   Keyboard& keyboard;
@@ -105,6 +155,7 @@ struct Platform {
   Display& display;
   ToneOutput& tone;
   SerialPort& serial;
+  Files& files;
 };
 
 inline constexpr double kTicksPerSecond = 18.2;

@@ -2,35 +2,24 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <ctime>
 #include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
+
+#include "platform/error_numbers.h"
 
 namespace vtx {
 
-int DosErrorFromErrno(int err) {
-  switch (err) {
+int DosSearchError(int errorNumber) {
+  switch (errorNumber) {
     case 0: return 0;
-    case ENOENT: return dos::FileNotFound;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP: return dos::PathNotFound;
-    case EMFILE:
-    case ENFILE: return dos::TooManyOpenFiles;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-    case EEXIST:
-    case ETXTBSY:
-    case EBUSY: return dos::AccessDenied;
-    case EBADF: return dos::InvalidHandle;
-    case EINVAL: return dos::InvalidAccess;
+    case kFileNotFound: return dos::FileNotFound;
+    case kPathNotFound:
+    case kBadFileName: return dos::PathNotFound;
+    case kTooManyFiles: return dos::TooManyOpenFiles;
+    case kPermissionDenied:
+    case kPathFileAccessError:
+    case kFileAlreadyExists:
+    case kDeviceUnavailable: return dos::AccessDenied;
+    case kBadFileNumber: return dos::InvalidHandle;
     default: return dos::GeneralFailure;
   }
 }
@@ -62,34 +51,14 @@ std::string FixedFields(std::string_view text) {
   return fields;
 }
 
-std::uint16_t EntryDateWord(const std::tm& t) {
-  int year = std::clamp(t.tm_year + 1900 - 1980, 0, 127);
-  return static_cast<std::uint16_t>((year << 9) | ((t.tm_mon + 1) << 5) | t.tm_mday);
+std::uint16_t EntryDateWord(const LocalTime& t) {
+  int year = std::clamp(t.Year - 1980, 0, 127);
+  return static_cast<std::uint16_t>((year << 9) | (t.Month << 5) | t.Day);
 }
 
-std::uint16_t EntryTimeWord(const std::tm& t) {
-  return static_cast<std::uint16_t>((t.tm_hour << 11) | (t.tm_min << 5) | (std::min(t.tm_sec, 59) / 2));
-}
-
-// A descriptor is a handle only when above 0; 0 stands for failure.
-int AsHandle(int fd) {
-  if (fd != 0) return fd;
-  int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
-  ::close(fd);
-  return moved;
-}
-
-HandleResult OpenHandle(const std::string& name, int flags, mode_t mode) {
-  int fd = ::open(name.c_str(), flags | O_CLOEXEC, mode);
-  if (fd >= 0) fd = AsHandle(fd);
-  if (fd < 0) return {0, DosErrorFromErrno(errno)};
-  // A directory is not a file to read or write.
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return {0, dos::AccessDenied};
-  }
-  return {fd, 0};
+std::uint16_t EntryTimeWord(const LocalTime& t) {
+  int second = std::min(static_cast<int>(t.Second), 59);
+  return static_cast<std::uint16_t>((t.Hour << 11) | (t.Minute << 5) | (second / 2));
 }
 
 }  // namespace
@@ -120,36 +89,29 @@ int DirectorySearch::FindFirst(const std::string& pattern, int attributeMask) {
   std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : pattern.substr(0, slash));
   std::string namePattern = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
 
-  DIR* d = ::opendir(dir.c_str());
-  if (!d) return errno == ENOENT ? dos::PathNotFound : DosErrorFromErrno(errno);
-  while (dirent* e = ::readdir(d)) {
-    std::string name = e->d_name;
+  std::vector<std::string> names;
+  if (int err = files_.ListDirectory(dir, names)) return DosSearchError(err);
+  for (const std::string& name : names) {
     if (!IsDosName(name) || !MatchesDosPattern(namePattern, name)) continue;
-    struct stat st {};
-    if (::fstatat(::dirfd(d), e->d_name, &st, 0) != 0) continue;  // e.g. a dangling link
+    FileStatus st;
+    if (files_.Stat(slash == std::string::npos ? name : dir + "/" + name, st) != 0) continue;  // e.g. a dangling link
     FoundEntry entry;
-    if (S_ISREG(st.st_mode)) {
+    if (st.Type == FileStatus::Kind::Regular) {
       entry.Attribute = attr::Archive;
-    } else if (S_ISDIR(st.st_mode) && (attributeMask & attr::Directory)) {
+    } else if (st.Type == FileStatus::Kind::Directory && (attributeMask & attr::Directory)) {
       entry.Attribute = attr::Directory;
     } else {
       continue;  // devices, pipes, sockets, unasked-for directories
     }
-    if ((st.st_mode & 0222) == 0) entry.Attribute |= attr::ReadOnly;
+    if (st.ReadOnly) entry.Attribute |= attr::ReadOnly;
     entry.Name = name;
-    entry.Size = st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<std::uint32_t>(st.st_size);
-    std::tm local{};
-    ::localtime_r(&st.st_mtime, &local);
-    if (local.tm_year + 1900 < 1980) {  // before the entry date's first day
-      local = std::tm{};
-      local.tm_mday = 1;
-      local.tm_year = 80;
-    }
-    entry.Date = EntryDateWord(local);
-    entry.Time = EntryTimeWord(local);
+    entry.Size = st.Size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<std::uint32_t>(st.Size);
+    LocalTime when = st.Modified;
+    if (when.Year < 1980) when = LocalTime{1980, 1, 1, 0, 0, 0};  // before the entry date's first day
+    entry.Date = EntryDateWord(when);
+    entry.Time = EntryTimeWord(when);
     matches_.push_back(std::move(entry));
   }
-  ::closedir(d);
   // Directory order is arbitrary on Linux; name order keeps results stable.
   std::sort(matches_.begin(), matches_.end(),
             [](const FoundEntry& a, const FoundEntry& b) { return a.Name < b.Name; });
@@ -181,61 +143,17 @@ ClockTime DirectorySearch::FoundTime() const {
   return {found_.Time >> 11, (found_.Time >> 5) & 63, (found_.Time & 31) * 2};
 }
 
-HandleResult FileCreate(const std::string& name, int attribute) {
-  mode_t mode = (attribute & attr::ReadOnly) ? 0444 : 0666;
-  return OpenHandle(name, O_RDWR | O_CREAT | O_TRUNC, mode);
+bool FileExists(Files& files, const std::string& name) {
+  DirectorySearch search(files);
+  return search.FindFirst(name, 0) == 0;
 }
 
-HandleResult FileOpen(const std::string& name, int access, int sharing) {
-  static constexpr int kFlags[] = {O_RDONLY, O_WRONLY, O_RDWR};
-  if (access < 0 || access > 2 || sharing < 0 || sharing > 4) return {0, dos::InvalidAccess};
-  return OpenHandle(name, kFlags[access], 0);
-}
-
-TransferResult FileRead(int handle, void* block, std::size_t count) {
-  if (handle <= 0) return {0, dos::InvalidHandle};
-  auto* out = static_cast<char*>(block);
-  std::size_t done = 0;
-  while (done < count) {
-    ssize_t n = ::read(handle, out + done, count - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return {0, DosErrorFromErrno(errno)};
-    }
-    if (n == 0) return {done, -1};  // end of file
-    done += static_cast<std::size_t>(n);
-  }
-  return {done, 0};
-}
-
-TransferResult FileWrite(int handle, const void* block, std::size_t count) {
-  if (handle <= 0) return {0, dos::InvalidHandle};
-  const auto* in = static_cast<const char*>(block);
-  std::size_t done = 0;
-  while (done < count) {
-    ssize_t n = ::write(handle, in + done, count - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      if (errno == ENOSPC || errno == EFBIG || errno == EDQUOT) return {done, -1};  // disk full
-      return {0, DosErrorFromErrno(errno)};
-    }
-    if (n == 0) return {done, -1};
-    done += static_cast<std::size_t>(n);
-  }
-  return {done, 0};
-}
-
-void FileClose(int handle) {
-  if (handle > 0) ::close(handle);
-}
-
-std::int64_t DriveFreeSpace(const std::string& drive) {
+std::int64_t DriveFreeSpace(Files& files, const std::string& drive) {
   int number = drive.empty() ? 0 : static_cast<unsigned char>(drive[0]) % 32;
   if (number != 0) return -1;  // only the current drive exists here
-  struct statvfs fs {};
-  if (::statvfs(".", &fs) != 0) return -1;
-  unsigned long long bytes = static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize;
-  return static_cast<std::int64_t>(std::min<unsigned long long>(bytes, 0xFFFFFFFFull));
+  std::uint64_t bytes = 0;
+  if (files.FreeSpace(".", bytes) != 0) return -1;
+  return static_cast<std::int64_t>(std::min<std::uint64_t>(bytes, 0xFFFFFFFFull));
 }
 
 }  // namespace vtx

@@ -1,7 +1,7 @@
-// Thin file-system services with DOS-style results: a directory search with
-// its own buffer, whole-block transfers over file handles, and drive free
-// space. Nothing here shows a message or stops the program; every failure
-// comes back as a DOS error number (0 = success).
+// The DOS-style file primitives over the platform's file service: the 8.3
+// name rules and wildcard match, a directory search with its own buffer, the
+// existence test, and drive free space. Nothing here shows a message or
+// stops the program; the search reports DOS error numbers (0 = success).
 #pragma once
 
 #include <cstddef>
@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/platform.h"
 #include "util/date_codec.h"
 
 namespace vtx {
@@ -35,8 +36,9 @@ constexpr std::uint8_t Directory = 16;
 constexpr std::uint8_t Archive = 32;
 }  // namespace attr
 
-// The one table from errno to the DOS error numbers above.
-int DosErrorFromErrno(int err);
+// The DOS number a directory search gives for one of the system's error
+// numbers (platform/error_numbers), which the file service reports.
+int DosSearchError(int errorNumber);
 
 // A name the directory search lists: 1-8 characters, optionally "." and
 // 1-3 more, of the characters a DOS name may hold.
@@ -65,6 +67,8 @@ struct SizeWords {
 // other file work between the calls does not disturb the search.
 class DirectorySearch {
  public:
+  explicit DirectorySearch(Files& files) : files_(files) {}
+
   // 0 when an entry was found, -1 for an empty pattern, else the error
   // number (2 no match, 3 no such directory, 5 no access). Mask 0: regular
   // files only (read-only ones too); attr::Directory adds directories.
@@ -83,35 +87,20 @@ class DirectorySearch {
   const FoundEntry& Found() const { return found_; }
 
  private:
+  Files& files_;
   std::vector<FoundEntry> matches_;
   std::size_t next_ = 0;
   FoundEntry found_;  // left as it was by a failed search
 };
 
-struct HandleResult {
-  int Handle = 0;  // > 0 on success, 0 on failure
-  int Error = 0;
-};
-
-struct TransferResult {
-  std::size_t Bytes = 0;
-  int Error = 0;  // 0 all bytes moved, -1 fewer (end of file / disk full), else the error number
-};
-
-// Creates (or cuts to length 0) the file for reading and writing.
-// Attribute 0 is a normal file, attr::ReadOnly makes it read-only.
-HandleResult FileCreate(const std::string& name, int attribute);
-// access 0 read, 1 write, 2 read and write. Sharing (0-4) is accepted but
-// not enforced: the program opens and closes its files within one operation.
-HandleResult FileOpen(const std::string& name, int access, int sharing);
-TransferResult FileRead(int handle, void* block, std::size_t count);
-TransferResult FileWrite(int handle, const void* block, std::size_t count);
-void FileClose(int handle);
+// True when a directory search finds an ordinary file of that name (or
+// matching that pattern): not a directory, not a hidden file.
+bool FileExists(Files& files, const std::string& name);
 
 // Free bytes of the drive the text's first character names (character code
 // modulo 32; 0, as "@" or an empty text gives, is the current directory's
 // file system), at most 4294967295; -1 when the query fails or the drive
 // does not exist.
-std::int64_t DriveFreeSpace(const std::string& drive);
+std::int64_t DriveFreeSpace(Files& files, const std::string& drive);
 
 }  // namespace vtx

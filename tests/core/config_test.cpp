@@ -5,7 +5,13 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+
+#include <set>
+
+#include "core/error_handler.h"
 #include "tests/support/world.h"
+#include "util/file_primitives.h"
 
 namespace vtx {
 namespace {
@@ -71,14 +77,14 @@ TEST_F(Config, IgnoresFilesThatAreNotOurs) {
 
 TEST_F(Config, ADirectoryOrAHiddenFileIsNoConfiguration) {
   mkdir("CONFIG.DAT", 0755);
-  EXPECT_FALSE(FileExists("CONFIG.DAT"));
   World w;
+  EXPECT_FALSE(FileExists(w.files, "CONFIG.DAT"));
   LoadConfig(w.ctx);
   EXPECT_EQ(w.ctx.config.InstrumentType, 726);
   WriteFileBytes(".HIDDEN", "x");
-  EXPECT_FALSE(FileExists(".HIDDEN"));
+  EXPECT_FALSE(FileExists(w.files, ".HIDDEN"));
   WriteFileBytes("DATA.001", "x");
-  EXPECT_TRUE(FileExists("DATA.001"));
+  EXPECT_TRUE(FileExists(w.files, "DATA.001"));
 }
 
 TEST_F(Config, MenuTogglesEverySettingAndSavesTheExactLayout) {
@@ -155,6 +161,108 @@ TEST_F(Config, SaveKeepsBytesPastTheRecordAndLeavesNoTemporaryFile) {
   closedir(d);
   EXPECT_EQ(entries, 1);
 }
+
+std::set<std::string> DirectoryNames() {
+  std::set<std::string> names;
+  DIR* d = opendir(".");
+  while (dirent* e = readdir(d))
+    if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.insert(e->d_name);
+  closedir(d);
+  return names;
+}
+
+// A directory or a FIFO named CONFIG.DAT: saving ends with the handler's
+// message for a path that is not a file, nothing blocks, the name is left
+// as it was, and only the program's own error leaves the save.
+TEST_F(Config, SaveOverSomethingThatIsNotAFileEndsWithPathFileAccessError) {
+  struct Case {
+    const char* Name;
+    int (*Make)(const char*);
+  };
+  const Case cases[] = {
+      {"directory", [](const char* n) { return mkdir(n, 0755); }},
+      {"FIFO", [](const char* n) { return mkfifo(n, 0644); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_EQ(c.Make("CONFIG.DAT"), 0);
+    World w;
+    LoadConfig(w.ctx);
+    w.ctx.config.InstrumentType = 548;
+    try {
+      SaveConfig(w.ctx);
+      ADD_FAILURE() << "the save went through";
+    } catch (const FatalError& e) {
+      EXPECT_EQ(e.Number, 75);
+      EXPECT_STREQ(e.what(), "Path/File Access Error, Fatal Error, Program Aborting");
+    }
+    EXPECT_NE(w.Row(1).find("Path/File Access Error, Fatal Error, Program Aborting"), std::string::npos);
+    EXPECT_EQ(DirectoryNames(), std::set<std::string>{"CONFIG.DAT"});
+    struct stat st {};
+    ASSERT_EQ(stat("CONFIG.DAT", &st), 0);
+    EXPECT_FALSE(S_ISREG(st.st_mode));
+    std::filesystem::remove("CONFIG.DAT");
+  }
+}
+
+// Every step of a save failing with ENOSPC, EIO and EACCES: the handler's
+// message for that error, the old file whole (or, once the rename is made,
+// the new one), no temporary file left; a full disk and an I/O error end
+// the program, a write-protected disk is tried again after a key.
+class SaveConfigDiskFault : public ScenarioTest, public ::testing::WithParamInterface<test::DiskFault> {};
+
+TEST_P(SaveConfigDiskFault, GivesTheHandlersMessageAndKeepsTheFileWhole) {
+  const test::DiskFault& fault = GetParam();
+  const std::string old = ConfigBytes(1, 0x55AA, 726, '2', "EP", 0) + "TAIL";
+  const std::string saved = ConfigBytes(1, 0x55AA, 548, '2', "EP", 0) + "TAIL";
+  WriteFileBytes("CONFIG.DAT", old);
+  World w;
+  LoadConfig(w.ctx);
+  w.ctx.config.InstrumentType = 548;
+  std::set<std::string> alerts;
+  w.host.OnWait([&] { alerts.insert(w.Row(1)); });
+  w.host.PressEnter(1);  // what a retry waits for
+  w.files.SetSyncs(true);
+  w.files.FailNth(fault.Call, fault.Nth, fault.Errno);
+
+  struct Expected { int Number; const char* Message; bool Ends; };
+  const Expected expected = fault.Errno == ENOSPC ? Expected{61, "Disk Full, Fatal Error, Program Aborting", true}
+                            : fault.Errno == EIO  ? Expected{57, "Device I/O Error, Fatal Error, Program Aborting", true}
+                                                  : Expected{70, "Permission Denied, Please Remove Write Protect Tab From The Disk", false};
+  if (expected.Ends) {
+    try {
+      SaveConfig(w.ctx);
+      ADD_FAILURE() << "the program went on";
+    } catch (const FatalError& e) {
+      EXPECT_EQ(e.Number, expected.Number);
+    }
+    EXPECT_NE(w.Row(1).find(expected.Message), std::string::npos) << w.Row(1);
+  } else {
+    SaveConfig(w.ctx);
+    EXPECT_FALSE(w.host.KeysLeft()) << "the retry waited for a key";
+    bool shown = false;
+    for (const std::string& row : alerts) shown = shown || row.find(expected.Message) != std::string::npos;
+    EXPECT_TRUE(shown);
+    EXPECT_NE(w.Row(1).find("Vantor Communications Interface Program"), std::string::npos);
+  }
+  EXPECT_TRUE(w.files.FaultStruck());
+  // Once the rename is made, the new file stands whole; before, the old one.
+  const bool renamed = fault.Call == FileCall::SyncDirectory;
+  EXPECT_EQ(ReadFileBytes("CONFIG.DAT"), expected.Ends && !renamed ? old : saved);
+  EXPECT_EQ(DirectoryNames(), std::set<std::string>{"CONFIG.DAT"});
+}
+
+// Reading the old file (for its bytes past the record), then replacing it.
+INSTANTIATE_TEST_SUITE_P(EachStep, SaveConfigDiskFault,
+                         ::testing::ValuesIn(test::EachStepWithEachErrno({{FileCall::Open, 1},
+                                                                          {FileCall::Read, 1},
+                                                                          {FileCall::Create, 1},
+                                                                          {FileCall::Write, 1},
+                                                                          {FileCall::Sync, 1},
+                                                                          {FileCall::Close, 2},
+                                                                          {FileCall::Rename, 1},
+                                                                          {FileCall::SyncDirectory, 1}})),
+                         [](const auto& info) { return test::DiskFaultName(info.param); });
 
 }  // namespace
 }  // namespace vtx

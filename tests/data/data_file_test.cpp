@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <vector>
 
 #include "core/context.h"
@@ -202,7 +203,7 @@ TEST_F(DataFile, TooLittleFreeSpaceAsksForAnotherDisk) {
   for (const auto& c : cases) {
     World w;
     DrawBackgroundScreen(w.ctx);
-    w.ctx.DataFileFreeSpace = [&] { return c.free; };
+    w.files.SetFreeSpace([&] { return c.free; });
     if (c.alert) {
       EXPECT_THROW(SaveDataFile(w.ctx, "DATA.001", 2, set), test::ScriptEnded) << c.free;
       EXPECT_TRUE(Shows(w.Row(1), "Disk Space Full: Insert Formatted Disk, \x11\xC4\xD9 to Continue; Other to Quit"))
@@ -228,7 +229,7 @@ TEST_F(DataFile, EnterAtDiskSpaceFullChecksAgainAnyOtherKeyAbandons) {
     DrawBackgroundScreen(w.ctx);
     int queries = 0;
     // The first query finds the disk full; the one after ENTER finds room.
-    w.ctx.DataFileFreeSpace = [&] { return ++queries == 1 ? std::int64_t{5} : std::int64_t{100000}; };
+    w.files.SetFreeSpace([&] { return ++queries == 1 ? std::int64_t{5} : std::int64_t{100000}; });
     w.host.Press(c.key, 3);
     SaveDataFile(w.ctx, "DATA.001", 2, set);
     EXPECT_EQ(queries, c.saved ? 2 : 1);
@@ -344,6 +345,125 @@ TEST_F(DataFile, AFailedLoadLeavesTheSetAsItWas) {
   World w2;
   EXPECT_EQ(LoadDataFile(w2.ctx, "MISSING.001", set), 0);  // a missing file loads as an empty set
 }
+
+// What a disk fault in a save or a load is to give.
+struct FaultOutcome {
+  std::string Alert;  // the alert shown, "" for none
+  bool NewFile;       // the file holds the new records afterwards (else the old ones)
+};
+
+// Every step of a save failing with ENOSPC, EIO and EACCES: the alert the
+// save gives for its step, the old file whole (the new one once the rename
+// is made), no temporary file left, and the program goes on.
+class SaveDataFileDiskFault : public ScenarioTest, public ::testing::WithParamInterface<test::DiskFault> {};
+
+FaultOutcome SaveOutcome(const test::DiskFault& f) {
+  switch (f.Call) {
+    case FileCall::Open:  // the file-name test: only its own numbers stop the save
+      if (f.Errno == EIO) return {"Drive I/O Error", false};
+      if (f.Errno == EACCES) return {"Permission Denied", false};
+      return {"", true};  // Disk Full is none of them
+    case FileCall::FreeSpace:  // a failed query is no free space; ENTER asks again
+      return {"Disk Space Full: Insert Formatted Disk, \x11\xC4\xD9 to Continue; Other to Quit", true};
+    case FileCall::Create: return {"Error Creating File: DATA.001", false};
+    case FileCall::SyncDirectory: return {"Error Writing File: DATA.001", true};
+    default: return {"Error Writing File: DATA.001", false};
+  }
+}
+
+TEST_P(SaveDataFileDiskFault, GivesItsAlertKeepsTheFileWholeAndGoesOn) {
+  const test::DiskFault& fault = GetParam();
+  const DataSet set = TwoReadings();
+  const std::string old = EncodeRecords(set, 1), saved = EncodeRecords(set, 2);
+  WriteFileBytes("DATA.001", old);
+  World w;
+  DrawBackgroundScreen(w.ctx);
+  std::set<std::string> alerts;
+  w.host.OnWait([&] { alerts.insert(Trimmed(w.Row(1))); });
+  w.host.PressEnter(5);  // taken by the file-name test's key wait or the free-space alert
+  w.files.SetSyncs(true);
+  w.files.FailNth(fault.Call, fault.Nth, fault.Errno);
+  SaveDataFile(w.ctx, "DATA.001", 2, set);
+
+  const FaultOutcome expected = SaveOutcome(fault);
+  EXPECT_TRUE(w.files.FaultStruck());
+  alerts.erase("Vantor Communications Interface Program");
+  EXPECT_EQ(alerts, expected.Alert.empty() ? std::set<std::string>{} : std::set<std::string>{expected.Alert});
+  EXPECT_EQ(ReadFileBytes("DATA.001"), expected.NewFile ? saved : old);
+  EXPECT_EQ(DirectoryNames(), std::vector<std::string>{"DATA.001"});
+  // The program goes on: title back, message line clear.
+  EXPECT_TRUE(Shows(w.Row(1), "Vantor Communications Interface Program"));
+  EXPECT_FALSE(Shows(w.Row(25), "Saving"));
+  // And the next save, with the disk well again, puts the new file in place.
+  SaveDataFile(w.ctx, "DATA.001", 2, set);
+  EXPECT_EQ(ReadFileBytes("DATA.001"), saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachStep, SaveDataFileDiskFault,
+                         ::testing::ValuesIn(test::EachStepWithEachErrno({{FileCall::Open, 1},
+                                                                          {FileCall::FreeSpace, 1},
+                                                                          {FileCall::Create, 1},
+                                                                          {FileCall::Write, 1},
+                                                                          {FileCall::Sync, 1},
+                                                                          {FileCall::Close, 2},
+                                                                          {FileCall::Rename, 1},
+                                                                          {FileCall::SyncDirectory, 1}})),
+                         [](const auto& info) { return test::DiskFaultName(info.param); });
+
+// Every step of a load failing in turn: the file-name test's message where
+// its open fails with one of its numbers, an empty set where the file cannot
+// be found, opened or read, the whole set where only the close fails; the
+// file is never touched.
+class LoadDataFileDiskFault : public ScenarioTest, public ::testing::WithParamInterface<test::DiskFault> {};
+
+TEST_P(LoadDataFileDiskFault, GivesItsMessageOrAnEmptySetAndTouchesNothing) {
+  const test::DiskFault& fault = GetParam();
+  const std::string bytes = EncodeRecords(TwoReadings(), 2);
+  WriteFileBytes("DATA.001", bytes);
+  World w;
+  DrawBackgroundScreen(w.ctx);
+  std::set<std::string> alerts;
+  w.host.OnWait([&] { alerts.insert(Trimmed(w.Row(1))); });
+  w.host.PressEnter(5);  // for the file-name test's key wait
+  w.files.FailNth(fault.Call, fault.Nth, fault.Errno);
+  DataSet set(FilesMenuCapacity);
+  set.Count = 7;  // what a refused name leaves as it was
+
+  std::string alert;
+  int count = 0;
+  // The calls of a load: the file-name test opens, checks and closes the
+  // name (open 1, stat 1, close 1); the search lists and looks at the entry
+  // (list 1, stat 2); the load opens, checks, reads and closes (open 2,
+  // stat 3, read 1, close 2).
+  switch (fault.Call) {
+    case FileCall::Open:
+      if (fault.Nth == 1 && fault.Errno == EIO) alert = "Drive I/O Error", count = 7;
+      else if (fault.Nth == 1 && fault.Errno == EACCES) alert = "Permission Denied", count = 7;
+      else count = fault.Nth == 1 ? 2 : 0;  // Disk Full is not the file-name test's
+      break;
+    case FileCall::Close: count = 2; break;  // the records were in memory already
+    default: count = 0; break;
+  }
+  EXPECT_EQ(LoadDataFile(w.ctx, "DATA.001", set), count);
+  EXPECT_EQ(set.Count, count);
+  EXPECT_TRUE(w.files.FaultStruck());
+  alerts.erase("Vantor Communications Interface Program");
+  EXPECT_EQ(alerts, alert.empty() ? std::set<std::string>{} : std::set<std::string>{alert});
+  EXPECT_TRUE(Shows(w.Row(1), "Vantor Communications Interface Program"));
+  EXPECT_FALSE(Shows(w.Row(25), "Loading"));
+  EXPECT_EQ(ReadFileBytes("DATA.001"), bytes);
+  EXPECT_EQ(DirectoryNames(), std::vector<std::string>{"DATA.001"});
+}
+
+INSTANTIATE_TEST_SUITE_P(EachStep, LoadDataFileDiskFault,
+                         ::testing::ValuesIn(test::EachStepWithEachErrno({{FileCall::Open, 1},
+                                                                          {FileCall::List, 1},
+                                                                          {FileCall::Stat, 2},
+                                                                          {FileCall::Open, 2},
+                                                                          {FileCall::Stat, 3},
+                                                                          {FileCall::Read, 1},
+                                                                          {FileCall::Close, 2}})),
+                         [](const auto& info) { return test::DiskFaultName(info.param); });
 
 }  // namespace
 }  // namespace vtx

@@ -1,19 +1,20 @@
 // A sampling run killed at any moment keeps every reading it had saved: the
 // data files on disk are never shorter than the last save reported, and
-// every one of them loads with its records in time order.
+// every one of them loads with its records in time order. The saves here
+// are synced for real; each kill follows a chosen number of saves, so it
+// lands in the middle of the run, during or between the next saves.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <random>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <tuple>
 
 #include "core/context.h"
@@ -28,7 +29,11 @@ namespace {
 using test::ScenarioTest;
 using test::World;
 
-class KilledRun : public ScenarioTest {};
+// Real syncs on a real disk.
+class KilledRun : public ::testing::Test {
+ protected:
+  test::TempDirectory dir_{test::TempDirectory::Enter::Yes, test::TempDirectory::Medium::Disk};
+};
 
 // Virtual length of one run; each reading is saved once a minute.
 constexpr double kRunHours = 5;
@@ -47,11 +52,12 @@ void SamplingRun(int fd) {
     w.host.Type(answer);
     w.host.PressEnter();
   }
-  w.ctx.DataFileSaved = [fd](const std::string& name, int count) {
+  w.files.SetSyncs(true);
+  w.files.OnReplaced([fd](const std::string& name, std::size_t bytes) {
     char line[64];
-    int n = std::snprintf(line, sizeof line, "%s %d\n", name.c_str(), count);
+    int n = std::snprintf(line, sizeof line, "%s %zu\n", name.c_str(), bytes / RecordBytes);
     if (::write(fd, line, static_cast<std::size_t>(n)) != n) ::_exit(3);
-  };
+  });
   w.host.LimitTimeTo(kRunHours * 3600);
   try {
     AutoSampleRun(w.ctx);
@@ -65,8 +71,9 @@ struct Round {
   bool finished = false;                 // the child ended by itself before the kill
 };
 
-// Runs SamplingRun in a child in dir and SIGKILLs it after delay.
-Round KillAfter(const std::string& dir, std::chrono::microseconds delay) {
+// Runs SamplingRun in a child in dir and SIGKILLs it as soon as the
+// savesBeforeKill-th save report has come (or lets it end, if it ends first).
+Round KillAfterSaves(const std::string& dir, int savesBeforeKill) {
   Round round;
   int fds[2];
   if (::pipe(fds) != 0) {
@@ -82,7 +89,13 @@ Round KillAfter(const std::string& dir, std::chrono::microseconds delay) {
     ::_exit(0);
   }
   ::close(fds[1]);
-  std::this_thread::sleep_for(delay);
+  // Reports are read as they come until the chosen one; the rest after the kill.
+  std::string reports;
+  char buf[4096];
+  ssize_t n;
+  while (std::count(reports.begin(), reports.end(), '\n') < savesBeforeKill &&
+         (n = ::read(fds[0], buf, sizeof buf)) > 0)
+    reports.append(buf, static_cast<std::size_t>(n));
   ::kill(pid, SIGKILL);
   int status = 0;
   ::waitpid(pid, &status, 0);
@@ -90,9 +103,6 @@ Round KillAfter(const std::string& dir, std::chrono::microseconds delay) {
   if (round.finished) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the run itself failed";
   }
-  std::string reports;
-  char buf[4096];
-  ssize_t n;
   while ((n = ::read(fds[0], buf, sizeof buf)) > 0) reports.append(buf, static_cast<std::size_t>(n));
   ::close(fds[0]);
   std::istringstream lines(reports);
@@ -155,14 +165,17 @@ int CheckDataFiles(const std::string& dir, const Round& round, int seedRound) {
 
 TEST_F(KilledRun, NeverLosesOrCutsASavedDataFile) {
   std::mt19937 random(20260302);
-  // Delays from at once to past the end of a typical run, so kills land
-  // before the first save, in the middle of saves and after the run.
-  std::uniform_int_distribution<int> delayMicros(0, 60000);
+  // Kills after the first save up to half-way through the 300 saves of a
+  // run, which crosses file numbers every 60 saves.
+  std::uniform_int_distribution<int> savesBeforeKill(1, 150);
+  constexpr int kRounds = 120;
   int killedMidRun = 0, finished = 0, savesSeen = 0;
-  for (int r = 0; r < 120; ++r) {
+  for (int r = 0; r < kRounds; ++r) {
     const std::string dir = "round" + std::to_string(r);
     std::filesystem::create_directory(dir);
-    Round round = KillAfter(dir, std::chrono::microseconds(delayMicros(random)));
+    const int kills = savesBeforeKill(random);
+    Round round = KillAfterSaves(dir, kills);
+    EXPECT_GE(round.saves, kills) << "round " << r << ": killed before the chosen save";
     int records = CheckDataFiles(dir, round, r);
     if (round.finished) ++finished;
     else if (round.saves > 0) ++killedMidRun;
@@ -170,7 +183,9 @@ TEST_F(KilledRun, NeverLosesOrCutsASavedDataFile) {
     EXPECT_LE(records, static_cast<int>(kRunHours * 60) + 1);
     std::filesystem::remove_all(dir);
   }
-  // Only for the reader: where the kills landed depends on this machine.
+  // A kill follows its save at once, so the run has at least 150 saves left
+  // to make: nearly every round must have been cut off in the middle.
+  EXPECT_GE(killedMidRun, kRounds * 9 / 10) << finished << " rounds finished before their kill";
   std::printf("kill test: %d rounds killed mid-run, %d finished first, %d saves seen\n", killedMidRun,
               finished, savesSeen);
 }

@@ -2,7 +2,13 @@
 
 #include <sys/stat.h>
 
-#include "tests/util/scratch_dir.h"
+#include <set>
+
+#include "core/error_handler.h"
+#include "operate/alarm_check.h"
+
+#include "platform/error_numbers.h"
+#include "tests/support/world.h"
 
 namespace vtx {
 namespace {
@@ -17,18 +23,91 @@ TEST(AlarmLog, LineByteForByte) {
             ".040 mg/m3 14:15:02  06/22/99  below Alarm level: .1 mg/m3 ");
 }
 
-class AlarmLogFileTest : public testing::ScratchDirTest {};
+class AlarmLogFileTest : public test::ScenarioTest {
+ protected:
+  test::TestFiles files_;
+};
 
 TEST_F(AlarmLogFileTest, AppendsLinesWithCrLfAndKeepsEarlierOnes) {
   WriteText("ALARM.LOG", "earlier run\r\n");
-  ASSERT_EQ(AppendAlarmLog("first"), 0);
-  ASSERT_EQ(AppendAlarmLog("second"), 0);
+  ASSERT_EQ(AppendAlarmLog(files_, "first"), 0);
+  ASSERT_EQ(AppendAlarmLog(files_, "second"), 0);
   EXPECT_EQ(ReadText("ALARM.LOG"), "earlier run\r\nfirst\r\nsecond\r\n");
 }
 
 TEST_F(AlarmLogFileTest, FailureIsReturned) {
   ASSERT_EQ(::mkdir("ALARM.LOG", 0755), 0);
-  EXPECT_EQ(AppendAlarmLog("line"), EISDIR);
+  EXPECT_EQ(AppendAlarmLog(files_, "line"), kPathFileAccessError);
+}
+
+// Every step of an append failing with ENOSPC, EIO and EACCES, and a short
+// write on a disk that fills up: the log keeps exactly the lines it had (no
+// fragment for the next line to be glued to); a full disk and an I/O error
+// end the program with the handler's message, a write-protected disk is
+// tried again after a key and the line then lands once.
+class AlarmLogDiskFault : public test::ScenarioTest, public ::testing::WithParamInterface<test::DiskFault> {};
+
+TEST_P(AlarmLogDiskFault, KeepsTheLogWholeAndGivesTheHandlersMessage) {
+  const test::DiskFault& fault = GetParam();
+  const std::string earlier = "earlier run\r\n";
+  WriteText("ALARM.LOG", earlier);
+  test::World w;
+  std::set<std::string> alerts;
+  w.host.OnWait([&] { alerts.insert(w.Row(1)); });
+  w.host.PressEnter(1);  // what a retry waits for
+  w.files.SetSyncs(true);
+  if (fault.Errno == 0)
+    w.files.ShortWriteNth(fault.Nth);
+  else
+    w.files.FailNth(fault.Call, fault.Nth, fault.Errno);
+
+  struct Expected { int Number; const char* Message; bool Ends; };
+  const Expected expected =
+      fault.Errno == EACCES ? Expected{70, "Permission Denied, Please Remove Write Protect Tab From The Disk", false}
+      : fault.Errno == EIO  ? Expected{57, "Device I/O Error, Fatal Error, Program Aborting", true}
+                            : Expected{61, "Disk Full, Fatal Error, Program Aborting", true};
+  if (expected.Ends) {
+    try {
+      AppendAlarmLogLine(w.ctx, "line");
+      ADD_FAILURE() << "the program went on";
+    } catch (const FatalError& e) {
+      EXPECT_EQ(e.Number, expected.Number);
+    }
+    EXPECT_NE(w.Row(1).find(expected.Message), std::string::npos) << w.Row(1);
+    EXPECT_EQ(ReadText("ALARM.LOG"), earlier);
+  } else {
+    AppendAlarmLogLine(w.ctx, "line");
+    EXPECT_FALSE(w.host.KeysLeft()) << "the retry waited for a key";
+    bool shown = false;
+    for (const std::string& row : alerts) shown = shown || row.find(expected.Message) != std::string::npos;
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(ReadText("ALARM.LOG"), earlier + "line\r\n");
+  }
+  EXPECT_TRUE(w.files.FaultStruck());
+}
+
+std::vector<test::DiskFault> AppendFaults() {
+  auto faults = test::EachStepWithEachErrno(
+      {{FileCall::Create, 1}, {FileCall::Write, 1}, {FileCall::Sync, 1}, {FileCall::Close, 1}});
+  faults.push_back({FileCall::Write, 1, 0});  // a short write: one free block
+  return faults;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachStep, AlarmLogDiskFault, ::testing::ValuesIn(AppendFaults()),
+                         [](const auto& info) { return test::DiskFaultName(info.param); });
+
+// A FIFO named ALARM.LOG would block an open for a reader that never comes:
+// the append refuses it at once with the path/file access message.
+TEST_F(AlarmLogFileTest, AFifoIsRefusedWithoutBlocking) {
+  ASSERT_EQ(::mkfifo("ALARM.LOG", 0644), 0);
+  test::World w;
+  try {
+    AppendAlarmLogLine(w.ctx, "line");
+    ADD_FAILURE() << "the append went through";
+  } catch (const FatalError& e) {
+    EXPECT_EQ(e.Number, 75);
+  }
+  EXPECT_NE(w.Row(1).find("Path/File Access Error, Fatal Error, Program Aborting"), std::string::npos);
 }
 
 }  // namespace

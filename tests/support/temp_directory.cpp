@@ -4,11 +4,25 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include <unistd.h>
+
 namespace vtx::test {
 
-TempDirectory::TempDirectory(Enter enter) {
+namespace {
+
+bool UsableDirectory(const char* path) { return ::access(path, W_OK | X_OK) == 0; }
+
+std::string BaseDirectory(TempDirectory::Medium medium) {
+  if (medium == TempDirectory::Medium::Disk) return UsableDirectory("/var/tmp") ? "/var/tmp" : "/tmp";
   const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/vtx-test-XXXXXX";
+  if (base && *base) return base;
+  return UsableDirectory("/dev/shm") ? "/dev/shm" : "/tmp";
+}
+
+}  // namespace
+
+TempDirectory::TempDirectory(Enter enter, Medium medium) {
+  std::string pattern = BaseDirectory(medium) + "/vtx-test-XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary directory");
   path_ = pattern;
   if (enter == Enter::Yes) {

@@ -1,6 +1,8 @@
 // A fresh temporary directory for one test, removed with everything in it
 // afterwards; by default also the current directory for its lifetime (the
-// program works in the current directory).
+// program works in the current directory). By default it lies in memory
+// where the machine has a tmpfs (the scenario tests save thousands of files);
+// the durability tests ask for one on disk.
 #pragma once
 
 #include <string>
@@ -10,7 +12,10 @@ namespace vtx::test {
 class TempDirectory {
  public:
   enum class Enter { Yes, No };
-  explicit TempDirectory(Enter enter = Enter::Yes);
+  // Fast: TMPDIR when set, else /dev/shm when usable, else /tmp. Disk:
+  // /var/tmp, else /tmp.
+  enum class Medium { Fast, Disk };
+  explicit TempDirectory(Enter enter = Enter::Yes, Medium medium = Medium::Fast);
   ~TempDirectory();
   TempDirectory(const TempDirectory&) = delete;
   TempDirectory& operator=(const TempDirectory&) = delete;

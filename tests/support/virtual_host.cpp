@@ -79,6 +79,7 @@ std::optional<Key> VirtualHost::Read() {
 
 void VirtualHost::Wait(double maxSeconds, bool watchSerial) {
   ++waits_;
+  if (onWait_) onWait_();
   double next = HeadReadyAt();
   if (watchSerial)
     for (auto& source : sources_) next = std::min(next, source());

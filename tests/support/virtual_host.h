@@ -61,6 +61,9 @@ class VirtualHost : public Clock, public Keyboard, public Waiter, public Display
   // The program is ended when virtual time would pass this many seconds
   // after now.
   void LimitTimeTo(double secondsFromNow) { limit_ = now_ + secondsFromNow; }
+  // Called as every wait begins, while the screen shows what the program
+  // waits on (an alert that is taken down afterwards, for instance).
+  void OnWait(std::function<void()> watcher) { onWait_ = std::move(watcher); }
 
   LocalTime Now() override;
   std::optional<Key> Read() override;
@@ -90,6 +93,7 @@ class VirtualHost : public Clock, public Keyboard, public Waiter, public Display
   double limit_ = kNever;
   std::deque<ScriptedKey> keys_;
   std::vector<std::function<double()>> sources_;
+  std::function<void()> onWait_;
   std::vector<ToneRecord> tones_;
   DisplayGrid lastGrid_;
   long frames_ = 0;

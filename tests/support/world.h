@@ -1,5 +1,7 @@
-// A whole program on the test doubles: virtual host, a fresh context, and a
-// temporary current directory that is removed afterwards.
+// A whole program on the test doubles: virtual host, the file service with
+// its faults (passing through to the current directory), a fresh context,
+// and the fixture of a temporary current directory that is removed
+// afterwards.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include "sim/instrument.h"
 #include "sim/sim_serial_port.h"
 #include "tests/support/temp_directory.h"
+#include "tests/support/test_files.h"
 #include "tests/support/virtual_host.h"
 
 namespace vtx::test {
@@ -22,6 +25,7 @@ struct World {
   VirtualHost host;
   SimInstrument instrument;
   SimSerialPort port;
+  TestFiles files;
   Platform platform;
   Context ctx;
 
@@ -32,13 +36,16 @@ struct World {
   int FindRow(const std::string& text) const;
 };
 
+std::string ReadFileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+
 // A test with its own temporary current directory.
 class ScenarioTest : public ::testing::Test {
  protected:
+  static void WriteText(const std::string& name, const std::string& bytes) { WriteFileBytes(name, bytes); }
+  static std::string ReadText(const std::string& name) { return ReadFileBytes(name); }
+
   TempDirectory dir_;
 };
-
-std::string ReadFileBytes(const std::string& path);
-void WriteFileBytes(const std::string& path, const std::string& bytes);
 
 }  // namespace vtx::test

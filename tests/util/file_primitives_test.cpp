@@ -7,7 +7,9 @@
 #include <ctime>
 #include <vector>
 
-#include "tests/util/scratch_dir.h"
+#include "platform/error_numbers.h"
+#include "platform/linux_files.h"
+#include "tests/support/world.h"
 
 namespace vtx {
 namespace {
@@ -34,16 +36,19 @@ TEST(DosNames, WildcardMatching) {
     EXPECT_EQ(MatchesDosPattern(c.pattern, c.name), c.match) << c.pattern << " vs " << c.name;
 }
 
-TEST(DosErrors, ErrnoTable) {
+// The search's DOS numbers come from the one errno table.
+TEST(DosErrors, SearchResultOfEachErrno) {
   struct Case { int err; int dos; } cases[] = {
       {0, 0}, {ENOENT, 2}, {ENOTDIR, 3}, {EMFILE, 4}, {ENFILE, 4}, {EACCES, 5}, {EROFS, 5},
       {EISDIR, 5}, {EBADF, 6}, {EIO, 31},
   };
-  for (const auto& c : cases) EXPECT_EQ(DosErrorFromErrno(c.err), c.dos) << c.err;
+  for (const auto& c : cases) EXPECT_EQ(DosSearchError(ErrorNumberFromErrno(c.err)), c.dos) << c.err;
 }
 
-class FilePrimitivesTest : public testing::ScratchDirTest {
+class FilePrimitivesTest : public test::ScenarioTest {
  protected:
+  static inline LinuxFiles files_;
+
   static void SetModified(const std::string& name, int year, int month, int day, int h, int m, int s) {
     std::tm t{};
     t.tm_year = year - 1900;
@@ -59,7 +64,7 @@ class FilePrimitivesTest : public testing::ScratchDirTest {
 
   static std::vector<std::string> AllFound(const std::string& pattern, int mask = 0) {
     std::vector<std::string> names;
-    DirectorySearch search;
+    DirectorySearch search(files_);
     for (int rc = search.FindFirst(pattern, mask); rc == 0; rc = search.FindNext())
       names.push_back(search.Found().Name);
     return names;
@@ -86,7 +91,7 @@ TEST_F(FilePrimitivesTest, SearchListsOnlyOrdinaryDosFiles) {
   EXPECT_EQ(AllFound("DIR.007"), std::vector<std::string>{});
   EXPECT_EQ(AllFound("DIR.007", attr::Directory), std::vector<std::string>{"DIR.007"});
 
-  DirectorySearch search;
+  DirectorySearch search(files_);
   ASSERT_EQ(search.FindFirst("READONLY.004", 0), 0);
   EXPECT_EQ(search.FoundAttribute(), attr::ReadOnly | attr::Archive);
   ASSERT_EQ(search.FindFirst("TEST.002", 0), 0);
@@ -96,7 +101,7 @@ TEST_F(FilePrimitivesTest, SearchListsOnlyOrdinaryDosFiles) {
 }
 
 TEST_F(FilePrimitivesTest, SearchResults) {
-  DirectorySearch search;
+  DirectorySearch search(files_);
   EXPECT_EQ(search.FindFirst("", 0), -1);
   EXPECT_EQ(search.FindFirst("*.0*", 0), dos::FileNotFound);
   EXPECT_EQ(search.FindFirst("missing/*.0*", 0), dos::PathNotFound);
@@ -114,20 +119,18 @@ TEST_F(FilePrimitivesTest, SearchResults) {
 TEST_F(FilePrimitivesTest, SearchContinuesAfterOtherFileWork) {
   WriteText("A.001", "");
   WriteText("B.001", "");
-  DirectorySearch search, other;
+  DirectorySearch search(files_), other(files_);
   ASSERT_EQ(search.FindFirst("*.001", 0), 0);
   EXPECT_EQ(search.Found().Name, "A.001");
   ASSERT_EQ(other.FindFirst("B.001", 0), 0);
-  HandleResult h = FileCreate("C.001", 0);
-  ASSERT_GT(h.Handle, 0);
-  FileClose(h.Handle);
+  ASSERT_EQ(files_.ReplaceWhole("C.001", "c").Error, 0);
   ASSERT_EQ(search.FindNext(), 0);
   EXPECT_EQ(search.Found().Name, "B.001");
 }
 
 TEST_F(FilePrimitivesTest, FoundNameNeedsTwelvePlaces) {
   WriteText("TEST.001", "");
-  DirectorySearch search;
+  DirectorySearch search(files_);
   ASSERT_EQ(search.FindFirst("TEST.001", 0), 0);
   std::string shortText(11, '#');
   EXPECT_EQ(search.FoundName(shortText), -1);
@@ -142,7 +145,7 @@ TEST_F(FilePrimitivesTest, FoundDateAndTime) {
   SetModified("TEST.001", 1995, 3, 15, 10, 20, 31);
   WriteText("OLD.001", "");
   SetModified("OLD.001", 1975, 6, 1, 12, 0, 0);
-  DirectorySearch search;
+  DirectorySearch search(files_);
   ASSERT_EQ(search.FindFirst("TEST.001", 0), 0);
   EXPECT_EQ(search.FoundDate(), (CalendarDate{3, 15, 1995}));
   EXPECT_EQ(search.FoundTime(), (ClockTime{10, 20, 30}));
@@ -152,78 +155,43 @@ TEST_F(FilePrimitivesTest, FoundDateAndTime) {
   EXPECT_EQ(search.FoundDate(), (CalendarDate{1, 1, 1980}));
 }
 
-TEST_F(FilePrimitivesTest, CreateWriteReadWholeBlocks) {
-  std::string block(600, '\0');
-  for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i);
-
-  HandleResult created = FileCreate("DATA.001", 0);
-  ASSERT_GT(created.Handle, 0);
-  EXPECT_EQ(created.Error, 0);
-  TransferResult written = FileWrite(created.Handle, block.data(), 598);
-  EXPECT_EQ(written.Bytes, 598u);
-  EXPECT_EQ(written.Error, 0);
-  FileClose(created.Handle);
-
-  HandleResult opened = FileOpen("DATA.001", 0, 2);
-  ASSERT_GT(opened.Handle, 0);
-  std::string back(600, '\xff');
-  TransferResult read = FileRead(opened.Handle, back.data(), 600);
-  EXPECT_EQ(read.Bytes, 598u);
-  EXPECT_EQ(read.Error, -1);
-  EXPECT_EQ(back.substr(0, 598), block.substr(0, 598));
-  EXPECT_EQ(back[598], '\xff');
-  FileClose(opened.Handle);
-
-  // Creating again cuts the file to length 0.
-  created = FileCreate("DATA.001", 0);
-  ASSERT_GT(created.Handle, 0);
-  FileClose(created.Handle);
-  EXPECT_EQ(ReadText("DATA.001"), "");
-}
-
-TEST_F(FilePrimitivesTest, HandleFailures) {
-  EXPECT_EQ(FileOpen("NONE.001", 0, 2).Handle, 0);
-  EXPECT_EQ(FileOpen("NONE.001", 0, 2).Error, dos::FileNotFound);
-  EXPECT_EQ(FileCreate("missing/DATA.001", 0).Error, dos::FileNotFound);
-  EXPECT_EQ(FileOpen("TEST.001", 3, 0).Error, dos::InvalidAccess);
-  ::mkdir("DIR.001", 0755);
-  EXPECT_EQ(FileOpen("DIR.001", 0, 2).Error, dos::AccessDenied);
-  EXPECT_EQ(FileCreate("DIR.001", 0).Error, dos::AccessDenied);
-
-  char buf[4];
-  EXPECT_EQ(FileRead(0, buf, 4).Error, dos::InvalidHandle);
-  EXPECT_EQ(FileWrite(-1, buf, 4).Error, dos::InvalidHandle);
-  // A handle opened for reading cannot be written.
-  WriteText("TEST.001", "abcd");
-  HandleResult opened = FileOpen("TEST.001", 0, 2);
-  ASSERT_GT(opened.Handle, 0);
-  TransferResult w = FileWrite(opened.Handle, buf, 4);
-  EXPECT_EQ(w.Bytes, 0u);
-  EXPECT_EQ(w.Error, dos::InvalidHandle);
-  FileClose(opened.Handle);
-  // A closed handle is invalid.
-  EXPECT_EQ(FileRead(opened.Handle, buf, 4).Error, dos::InvalidHandle);
-}
-
-TEST_F(FilePrimitivesTest, FullDiskIsAShortWrite) {
-  int fd = ::open("/dev/full", O_WRONLY);
-  if (fd < 0) GTEST_SKIP() << "no /dev/full";
-  char buf[16] = {};
-  TransferResult w = FileWrite(fd, buf, sizeof buf);
-  EXPECT_EQ(w.Bytes, 0u);
-  EXPECT_EQ(w.Error, -1);
-  ::close(fd);
-}
-
 TEST_F(FilePrimitivesTest, DriveFreeSpace) {
   // "@", an empty text and any character whose code is 0 modulo 32 name the
   // current drive; lettered drives do not exist here.
   for (const char* drive : {"@", "", "`"}) {
-    EXPECT_GE(DriveFreeSpace(drive), 0) << drive;
-    EXPECT_LE(DriveFreeSpace(drive), 0xFFFFFFFFll) << drive;
+    EXPECT_GE(DriveFreeSpace(files_, drive), 0) << drive;
+    EXPECT_LE(DriveFreeSpace(files_, drive), 0xFFFFFFFFll) << drive;
   }
-  EXPECT_EQ(DriveFreeSpace("A"), -1);
-  EXPECT_EQ(DriveFreeSpace("c"), -1);
+  EXPECT_EQ(DriveFreeSpace(files_, "A"), -1);
+  EXPECT_EQ(DriveFreeSpace(files_, "c"), -1);
+}
+
+TEST_F(FilePrimitivesTest, DriveFreeSpaceIsCappedAndAFailedQueryIsMinusOne) {
+  test::TestFiles files;
+  files.SetFreeSpace([] { return std::int64_t{1} << 40; });
+  EXPECT_EQ(DriveFreeSpace(files, "@"), 0xFFFFFFFFll);
+  files.SetFreeSpace(nullptr);
+  files.FailNth(FileCall::FreeSpace, 1, EIO);
+  EXPECT_EQ(DriveFreeSpace(files, "@"), -1);
+  EXPECT_TRUE(files.FaultStruck());
+}
+
+// A listing or a stat that fails: the search reports the listing's failure,
+// and leaves out an entry it cannot stat.
+TEST_F(FilePrimitivesTest, SearchThroughFailingListingAndStat) {
+  WriteText("A.001", "");
+  WriteText("B.001", "");
+  test::TestFiles files;
+  DirectorySearch search(files);
+  files.FailNth(FileCall::List, 1, EACCES);
+  EXPECT_EQ(search.FindFirst("*.001", 0), dos::AccessDenied);
+  files.FailNth(FileCall::List, 1, EIO);
+  EXPECT_EQ(search.FindFirst("*.001", 0), dos::GeneralFailure);
+  files.FailNth(FileCall::Stat, 1, EIO);
+  ASSERT_EQ(search.FindFirst("*.001", 0), 0);
+  EXPECT_EQ(search.FindNext(), dos::NoMoreFiles) << "one of the two entries could not be looked at";
+  EXPECT_FALSE(FileExists(files, "NONE.001"));
+  EXPECT_TRUE(FileExists(files, "A.001"));
 }
 
 }  // namespace

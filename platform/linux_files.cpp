@@ -1,0 +1,306 @@
+// The file service on Linux, from plain descriptors: non-blocking opens that
+// refuse special files, whole-file replaces by a synced hidden temporary file
+// and a rename, appends cut back to their old length when they fail.
+#include "platform/linux_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+
+#include "platform/error_numbers.h"
+
+namespace vtx {
+
+namespace {
+
+// Splits a name into its directory ("." when it has none) and the rest.
+struct NameParts {
+  std::string Dir, Prefix, Base;
+};
+
+NameParts SplitName(const std::string& name) {
+  std::size_t slash = name.rfind('/');
+  if (slash == std::string::npos) return {".", "", name};
+  return {slash == 0 ? "/" : name.substr(0, slash), name.substr(0, slash + 1), name.substr(slash + 1)};
+}
+
+// True when the directory part of name (if any) is an existing directory.
+bool DirectoryOfNameExists(const std::string& name) {
+  NameParts parts = SplitName(name);
+  struct stat st {};
+  return ::stat(parts.Dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+FileStatus StatusOf(const struct stat& st) {
+  FileStatus status;
+  status.Type = S_ISREG(st.st_mode)   ? FileStatus::Kind::Regular
+                : S_ISDIR(st.st_mode) ? FileStatus::Kind::Directory
+                                      : FileStatus::Kind::Other;
+  status.Size = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+  status.ReadOnly = (st.st_mode & 0222) == 0;
+  std::tm local{};
+  ::localtime_r(&st.st_mtime, &local);
+  status.Modified = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                     static_cast<double>(local.tm_sec)};
+  return status;
+}
+
+// A failed call's errno, as the system's error number.
+int Failed() { return ErrorNumberFromErrno(errno); }
+
+}  // namespace
+
+const char* FileCallName(FileCall call) {
+  static const char* const names[] = {"create", "open", "write", "fsync", "rename", "directory sync",
+                                      "read",   "close", "list", "stat",  "free space"};
+  return names[static_cast<int>(call)];
+}
+
+int LinuxFiles::OpenCall(FileCall call, const std::string& path, int flags, unsigned mode) {
+  if (int err = BeforeCall(call)) return errno = err, -1;
+  return ::open(path.c_str(), flags | O_CLOEXEC, static_cast<mode_t>(mode));
+}
+
+long LinuxFiles::WriteCall(int fd, const char* data, std::size_t size) {
+  if (int err = BeforeCall(FileCall::Write)) return errno = err, -1;
+  return ::write(fd, data, WriteAllowance(size));
+}
+
+long LinuxFiles::ReadCall(int fd, char* data, std::size_t size) {
+  if (int err = BeforeCall(FileCall::Read)) return errno = err, -1;
+  return ::read(fd, data, size);
+}
+
+int LinuxFiles::SyncCall(FileCall call, int fd) {
+  if (int err = BeforeCall(call)) return errno = err, -1;
+  return ::fsync(fd);
+}
+
+int LinuxFiles::CloseCall(int fd) {
+  // The descriptor is given back even when the close reports a failure.
+  int err = BeforeCall(FileCall::Close);
+  int rc = ::close(fd);
+  if (err) return errno = err, -1;
+  return rc;
+}
+
+int LinuxFiles::RenameCall(const std::string& from, const std::string& to) {
+  if (int err = BeforeCall(FileCall::Rename)) return errno = err, -1;
+  return ::rename(from.c_str(), to.c_str());
+}
+
+int LinuxFiles::StatCall(const std::string& path, FileStatus& status, unsigned* permissions) {
+  if (int err = BeforeCall(FileCall::Stat)) return errno = err, -1;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return -1;
+  status = StatusOf(st);
+  if (permissions) *permissions = st.st_mode & 07777;
+  return 0;
+}
+
+int LinuxFiles::FstatCall(int fd, FileStatus& status) {
+  if (int err = BeforeCall(FileCall::Stat)) return errno = err, -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return -1;
+  status = StatusOf(st);
+  return 0;
+}
+
+int LinuxFiles::OpenForInput(const std::string& name) {
+  if (name.empty()) return kBadFileName;
+  // Non-blocking, so a FIFO or a device never holds the program up.
+  int fd = OpenCall(FileCall::Open, name, O_RDONLY | O_NONBLOCK);
+  if (fd < 0) {
+    // Linux says ENOENT both for a missing file and for a missing directory.
+    if (errno == ENOENT && !DirectoryOfNameExists(name)) return kPathNotFound;
+    return Failed();
+  }
+  FileStatus status;
+  int err = 0;
+  if (FstatCall(fd, status) != 0)
+    err = Failed();
+  else if (status.Type != FileStatus::Kind::Regular)
+    err = kPathFileAccessError;
+  CloseCall(fd);  // nothing was read or written: a failing close changes nothing
+  return err;
+}
+
+int LinuxFiles::ReadWhole(const std::string& name, std::string& bytes, std::size_t maxBytes) {
+  bytes.clear();
+  if (name.empty()) return kBadFileName;
+  int fd = OpenCall(FileCall::Open, name, O_RDONLY | O_NONBLOCK);
+  if (fd < 0) return Failed();
+  FileStatus status;
+  int err = 0;
+  if (FstatCall(fd, status) != 0)
+    err = Failed();
+  else if (status.Type != FileStatus::Kind::Regular)
+    err = kPathFileAccessError;
+  char block[8192];
+  while (err == 0 && bytes.size() < maxBytes) {
+    std::size_t want = std::min(sizeof block, maxBytes - bytes.size());
+    long n = ReadCall(fd, block, want);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      err = Failed();
+    } else if (n == 0) {
+      break;  // end of file
+    } else {
+      bytes.append(block, static_cast<std::size_t>(n));
+    }
+  }
+  // The bytes are in memory already; a close that fails after a read loses
+  // nothing.
+  CloseCall(fd);
+  if (err != 0) bytes.clear();
+  return err;
+}
+
+int LinuxFiles::WriteAll(int fd, const std::string& bytes) {
+  const char* data = bytes.data();
+  std::size_t size = bytes.size();
+  while (size > 0) {
+    long n = WriteCall(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return ENOSPC;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+int LinuxFiles::SyncDirectory(const std::string& dir) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int rc = 0;
+  // Some file systems cannot sync a directory at all (EINVAL); the rename
+  // has then been made as durable as that file system allows.
+  if (SyncCall(FileCall::SyncDirectory, fd) != 0 && errno != EINVAL) rc = errno;
+  ::close(fd);
+  return rc;
+}
+
+ReplaceResult LinuxFiles::ReplaceWhole(const std::string& name, const std::string& bytes) {
+  const auto fail = [](int err, ReplaceStep step) { return ReplaceResult{ErrorNumberFromErrno(err), step}; };
+  if (name.empty()) return fail(ENOENT, ReplaceStep::Create);
+  NameParts parts = SplitName(name);
+  if (parts.Base.empty()) return fail(EISDIR, ReplaceStep::Create);
+
+  // Keep the permissions of the file being replaced; a new file gets the
+  // usual 0666 less the umask from open().
+  FileStatus old;
+  unsigned oldPermissions = 0;
+  bool hadOld = false;
+  if (StatCall(name, old, &oldPermissions) == 0) {
+    hadOld = true;
+    // Only a regular file is replaced: a rename would put a file in place
+    // of a directory, a FIFO or a device.
+    if (old.Type != FileStatus::Kind::Regular) return {kPathFileAccessError, ReplaceStep::Create};
+    // Creating over a file we may not write fails, as cutting it to length 0
+    // would; renaming over it would otherwise replace a write-protected file.
+    if (::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES)
+      return fail(EACCES, ReplaceStep::Create);
+  } else if (errno != ENOENT) {
+    return fail(errno, ReplaceStep::Create);
+  }
+
+  // A hidden name beside the target (same file system, so rename is atomic);
+  // dot-files are not listed by the directory search.
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp = parts.Prefix + "." + parts.Base + "." + std::to_string(::getpid()) + "." + std::to_string(attempt);
+    fd = OpenCall(FileCall::Create, temp, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (fd < 0 && errno != EEXIST) return fail(errno, ReplaceStep::Create);
+  }
+  if (fd < 0) return fail(EEXIST, ReplaceStep::Create);
+
+  int rc = WriteAll(fd, bytes);
+  if (rc == 0 && hadOld && ::fchmod(fd, static_cast<mode_t>(oldPermissions)) != 0) rc = errno;
+  if (rc == 0 && Syncs() && SyncCall(FileCall::Sync, fd) != 0) rc = errno;
+  if (CloseCall(fd) != 0 && rc == 0) rc = errno;
+  if (rc == 0 && RenameCall(temp, name) != 0) rc = errno;
+  if (rc != 0) {
+    ::unlink(temp.c_str());
+    return fail(rc, ReplaceStep::Write);
+  }
+  if (Syncs()) rc = SyncDirectory(parts.Dir);
+  return rc == 0 ? ReplaceResult{} : fail(rc, ReplaceStep::Write);
+}
+
+int LinuxFiles::AppendLine(const std::string& name, const std::string& line) {
+  if (name.empty()) return kBadFileName;
+  // A FIFO or a device is refused before it is opened, and the open does not
+  // block in case one is put in place between the two calls.
+  FileStatus status;
+  if (StatCall(name, status) == 0 && status.Type != FileStatus::Kind::Regular) return kPathFileAccessError;
+  int fd = OpenCall(FileCall::Create, name, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK, 0666);
+  if (fd < 0) return Failed();
+  int err = FstatCall(fd, status) != 0 ? Failed()
+            : status.Type != FileStatus::Kind::Regular ? kPathFileAccessError : 0;
+  if (err != 0) {
+    ::close(fd);
+    return err;
+  }
+  const off_t oldLength = static_cast<off_t>(status.Size);
+
+  // One write, so the line lands whole next to other lines; EINTR before any
+  // byte is written is simply retried.
+  int rc = 0;
+  long n;
+  do {
+    n = WriteCall(fd, line.data(), line.size());
+  } while (n < 0 && errno == EINTR);
+  if (n < 0)
+    rc = errno;
+  else if (static_cast<std::size_t>(n) != line.size())
+    rc = ENOSPC;  // a short write to a regular file: the disk is full
+  if (rc == 0 && Syncs() && SyncCall(FileCall::Sync, fd) != 0) rc = errno;
+  // Whole or absent: a line that did not land whole is cut off again, so the
+  // next line never starts glued to a fragment.
+  if (rc != 0 && ::ftruncate(fd, oldLength) == 0 && Syncs()) ::fsync(fd);
+  if (CloseCall(fd) != 0 && rc == 0) {
+    rc = errno;
+    if (::truncate(name.c_str(), oldLength) != 0) { /* the failure is reported below either way */ }
+  }
+  return ErrorNumberFromErrno(rc);
+}
+
+int LinuxFiles::ListDirectory(const std::string& dir, std::vector<std::string>& names) {
+  names.clear();
+  if (int err = BeforeCall(FileCall::List)) errno = err;
+  else if (DIR* d = ::opendir(dir.c_str())) {
+    while (dirent* e = ::readdir(d)) {
+      std::string name = e->d_name;
+      if (name != "." && name != "..") names.push_back(std::move(name));
+    }
+    ::closedir(d);
+    return 0;
+  }
+  // A directory that is not there is a path that is not there.
+  return errno == ENOENT ? kPathNotFound : Failed();
+}
+
+int LinuxFiles::Stat(const std::string& name, FileStatus& status) {
+  return StatCall(name, status) == 0 ? 0 : Failed();
+}
+
+int LinuxFiles::FreeSpace(const std::string& dir, std::uint64_t& bytes) {
+  bytes = 0;
+  if (int err = BeforeCall(FileCall::FreeSpace)) return ErrorNumberFromErrno(err);
+  struct statvfs fs {};
+  if (::statvfs(dir.c_str(), &fs) != 0) return Failed();
+  bytes = static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize;
+  return 0;
+}
+
+}  // namespace vtx

@@ -1,0 +1,56 @@
+// The file system on Linux: POSIX calls in the current directory. Every
+// system call goes through one small hook per kind of call, so a test double
+// can fail the Nth call of a kind with a chosen errno or a short write, and
+// leave the syncs out for speed, while everything else passes through.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace vtx {
+
+// The kinds of system call the file service makes. Create is an open that
+// may make the file; Open one that never does.
+enum class FileCall { Create, Open, Write, Sync, Rename, SyncDirectory, Read, Close, List, Stat, FreeSpace };
+
+const char* FileCallName(FileCall call);
+
+class LinuxFiles : public Files {
+ public:
+  int OpenForInput(const std::string& name) override;
+  int ReadWhole(const std::string& name, std::string& bytes,
+                std::size_t maxBytes = static_cast<std::size_t>(-1)) override;
+  ReplaceResult ReplaceWhole(const std::string& name, const std::string& bytes) override;
+  int AppendLine(const std::string& name, const std::string& line) override;
+  int ListDirectory(const std::string& dir, std::vector<std::string>& names) override;
+  int Stat(const std::string& name, FileStatus& status) override;
+  int FreeSpace(const std::string& dir, std::uint64_t& bytes) override;
+
+ protected:
+  // Asked before each system call of that kind: an errno other than 0 makes
+  // the call fail with it without being made.
+  virtual int BeforeCall(FileCall call) { return 0; }
+  // The most bytes one write call of size bytes may move.
+  virtual std::size_t WriteAllowance(std::size_t size) { return size; }
+  // False leaves out every fsync (file and directory); never in the program.
+  virtual bool Syncs() const { return true; }
+
+ private:
+  // The system calls, each behind its hook: a descriptor or a count, or
+  // -1 with errno set.
+  int OpenCall(FileCall call, const std::string& path, int flags, unsigned mode = 0);
+  long WriteCall(int fd, const char* data, std::size_t size);
+  long ReadCall(int fd, char* data, std::size_t size);
+  int SyncCall(FileCall call, int fd);
+  int CloseCall(int fd);
+  int RenameCall(const std::string& from, const std::string& to);
+  int StatCall(const std::string& path, FileStatus& status, unsigned* permissions = nullptr);
+  int FstatCall(int fd, FileStatus& status);
+
+  int WriteAll(int fd, const std::string& bytes);
+  int SyncDirectory(const std::string& dir);
+};
+
+}  // namespace vtx

@@ -1,0 +1,86 @@
+// The file service of the tests: the Linux one, passing through to the real
+// (temporary) current directory, with faults on call. Like a fault-injecting
+// test file system, it fails the Nth call of a chosen kind with a chosen
+// errno, or makes the Nth write a short one after which the disk is full. It
+// leaves the syncs out unless asked (the scenario tests save thousands of
+// times), can stand in a chosen free space, and reports every replace that
+// put a file in place.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/linux_files.h"
+
+namespace vtx::test {
+
+// One disk fault of a table: the nth call of a kind fails with an errno.
+struct DiskFault {
+  FileCall Call;
+  int Nth;
+  int Errno;
+};
+
+// "write_ENOSPC", "close2_EIO": a name for the case, as test names want it.
+std::string DiskFaultName(const DiskFault& fault);
+inline void PrintTo(const DiskFault& fault, std::ostream* os) { *os << DiskFaultName(fault); }
+
+// Each of the steps (a kind and which call of it) failing with ENOSPC, EIO
+// and EACCES in turn.
+std::vector<DiskFault> EachStepWithEachErrno(const std::vector<std::pair<FileCall, int>>& steps);
+
+class TestFiles : public LinuxFiles {
+ public:
+  // From now on, the nth call (counting from 1) of that kind fails with err.
+  void FailNth(FileCall call, int nth, int err);
+  // From now on, the nth write moves half its bytes (rounded down), and
+  // every later write fails with ENOSPC, as on a disk that just filled up.
+  void ShortWriteNth(int nth);
+  // No fault any more; the disk has room again.
+  void ClearFaults();
+  // True once the armed fault has struck.
+  bool FaultStruck() const { return struck_; }
+  // Calls of that kind since the last fault was armed (or since the start).
+  int Calls(FileCall call) const { return calls_[static_cast<std::size_t>(call)]; }
+
+  // Whether fsync calls are made; off by default, on for durability tests.
+  void SetSyncs(bool on) { syncs_ = on; }
+  // Free bytes the free-space query finds instead of the disk's own; a
+  // negative number makes the query fail (as a drive that is not ready).
+  void SetFreeSpace(std::function<std::int64_t()> bytes) { freeSpace_ = std::move(bytes); }
+  // Heard after each replace that put the whole file in place.
+  void OnReplaced(std::function<void(const std::string& name, std::size_t bytes)> report) {
+    onReplaced_ = std::move(report);
+  }
+
+  ReplaceResult ReplaceWhole(const std::string& name, const std::string& bytes) override;
+  int FreeSpace(const std::string& dir, std::uint64_t& bytes) override;
+
+ protected:
+  int BeforeCall(FileCall call) override;
+  std::size_t WriteAllowance(std::size_t size) override;
+  bool Syncs() const override { return syncs_; }
+
+ private:
+  struct Fault {
+    FileCall Call;
+    int Nth;
+    int Errno;  // 0: a short write
+  };
+  std::optional<Fault> fault_;
+  std::array<int, 11> calls_{};
+  bool struck_ = false;
+  bool shortWritePending_ = false;
+  bool diskFull_ = false;
+  bool syncs_ = false;
+  std::function<std::int64_t()> freeSpace_;
+  std::function<void(const std::string&, std::size_t)> onReplaced_;
+};
+
+}  // namespace vtx::test
