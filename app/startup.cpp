@@ -23,14 +23,15 @@ namespace {
 
 struct ProbedMode {
   GraphicsMode Mode;
-  const char* Name;
+  GraphicsCard Card;
 };
 
+// The probe order: the last mode that can be set names the adapter.
 constexpr ProbedMode kProbeOrder[] = {
-    {GraphicsMode::Hercules, "HGC"},
-    {GraphicsMode::Cga, "CGA"},
-    {GraphicsMode::Ega, "EGA"},
-    {GraphicsMode::Vga, "VGA"},
+    {GraphicsMode::Hercules, GraphicsCard::Hgc},
+    {GraphicsMode::Cga, GraphicsCard::Cga},
+    {GraphicsMode::Ega, GraphicsCard::Ega},
+    {GraphicsMode::Vga, GraphicsCard::Vga},
 };
 
 void PrintTitleLines(Context& ctx) {
@@ -40,20 +41,19 @@ void PrintTitleLines(Context& ctx) {
 }  // namespace
 
 void DetectGraphicsAdapter(Context& ctx) {
-  ctx.GraphicsAdapter.clear();
-  ctx.error.ErrorMode = "CHECK";
+  ctx.GraphicsAdapter = GraphicsCard::None;
   for (const ProbedMode& m : kProbeOrder) {
-    ctx.error.ProbeFailed = false;
+    ProbeScope probe(ctx);
     Guarded(ctx, [&] { return ctx.graphics.SetMode(m.Mode) ? 0 : kIllegalFunctionCall; });
-    if (!ctx.error.ProbeFailed) ctx.GraphicsAdapter = m.Name;
+    probe.End();
+    if (!probe.Failed()) ctx.GraphicsAdapter = m.Card;
   }
   ctx.graphics.SetMode(GraphicsMode::Text);
-  ctx.error.ErrorMode = "CORRECT";
 }
 
 void ShowTitleScreen(Context& ctx) {
   ClearScreen(ctx);
-  if (!ctx.GraphicsAdapter.empty()) {
+  if (ctx.GraphicsAdapter != GraphicsCard::None) {
     DrawTitleLogo(ctx.graphics, ctx.GraphicsAdapter);
   } else {
     PrintTitleLines(ctx);

@@ -70,11 +70,10 @@ void AlertForTwoSeconds(Context& ctx, const std::string& text) {
 }  // namespace
 
 bool CheckFileName(Context& ctx, const std::string& name) {
-  ctx.error.ProbeErrorNumber = 0;
-  ctx.error.ErrorMode = "CHECK";
+  ProbeScope probe(ctx);
   Guarded(ctx, [&] { return OpenForInput(name); });
-  ctx.error.ErrorMode = "CORRECT";
-  auto it = FileNameMessages().find(ctx.error.ProbeErrorNumber);
+  probe.End();
+  auto it = FileNameMessages().find(probe.ErrorNumber());
   if (it == FileNameMessages().end()) return true;
   ErrorBeep(ctx);
   ShowAlert(ctx, it->second);

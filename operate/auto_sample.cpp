@@ -17,6 +17,7 @@
 #include "operate/run_state.h"
 #include "ui/clock.h"
 #include "ui/keys.h"
+#include "ui/no_response_box.h"
 #include "ui/text_screen.h"
 #include "ui/toolkit.h"
 #include "util/date_codec.h"
@@ -261,7 +262,7 @@ void Finish(Context& ctx, const ColorPair& saved) {
 void AutoSampleRun(Context& ctx) { AutoSampleRun(ctx, 1); }
 
 void AutoSampleRun(Context& ctx, int firstFileNumber) {
-  if (ctx.GraphicsAdapter.empty()) {
+  if (ctx.GraphicsAdapter == GraphicsCard::None) {
     ErrorBeep(ctx);
     int column = 0, row = 10;
     PromptBox(ctx, column, row, "No Graphics Card Present", 15, 4);
@@ -284,7 +285,10 @@ void AutoSampleRun(Context& ctx, int firstFileNumber) {
   run->FileName = FileNameFor(s.BaseName, run->FileNumber);
   if (!AskRunSettings(ctx, s)) return;
 
-  if (!OpenInstrumentPort(ctx)) return;
+  if (!OpenInstrumentPort(ctx)) {
+    ShowNoResponseBox(ctx);
+    return;
+  }
   OpenExchangePort(ctx);
   ShowMessage(ctx, "Polling Instrument");
   SendCommand(ctx, CommandByte(PrePollCommand));

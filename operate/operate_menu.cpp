@@ -8,6 +8,7 @@
 #include "operate/auto_sample.h"
 #include "ui/clock.h"
 #include "ui/keys.h"
+#include "ui/no_response_box.h"
 #include "ui/text_screen.h"
 #include "ui/toolkit.h"
 #include "util/date_codec.h"
@@ -50,7 +51,10 @@ void TakeOneSample(Context& ctx) {
   SetColors(ctx, 14, 1);
   int column = 31, row = 10;
   PromptBox(ctx, column, row, "   Data      Time  |" + std::string(18, ' '), 15, 1);
-  if (!OpenInstrumentPort(ctx)) return;
+  if (!OpenInstrumentPort(ctx)) {
+    ShowNoResponseBox(ctx);
+    return;
+  }
   OpenExchangePort(ctx);
   ShowMessage(ctx, "Polling Instrument - Please Wait");
   SendCommand(ctx, CommandByte(UnitsQuery));
