@@ -79,7 +79,7 @@ void MainMenu(Context& ctx) {
       case 4: ConfigMenu(ctx); break;
       default: {
         int boxColumn = 0, boxRow = 0;
-        PromptBox(ctx, boxColumn, boxRow, "Quit (Y/N)?", 15, 4);
+        PromptBox(ctx, boxColumn, boxRow, "Quit (Y/N)?", WarningColors);
         Key key = WaitKey(ctx);
         if (std::toupper(key.Char) == 'Y') quit = true;
         ErasePromptBox(ctx);

@@ -47,12 +47,13 @@ void OperateMenu(Context& ctx) {
 }
 
 void TakeOneSample(Context& ctx) {
-  const ColorPair saved = ctx.screen.CurrentColors;
-  SetColors(ctx, 14, 1);
+  ColorKeeper colors(ctx);
+  SetColors(ctx, ValueColors);
   int column = 31, row = 10;
-  PromptBox(ctx, column, row, "   Data      Time  |" + std::string(18, ' '), 15, 1);
+  PromptBox(ctx, column, row, "   Data      Time  |" + std::string(18, ' '), WorkAreaColors);
   if (!OpenInstrumentPort(ctx)) {
     ShowNoResponseBox(ctx);
+    colors.Release();  // the box left the bare background and its colours
     return;
   }
   OpenExchangePort(ctx);
@@ -94,7 +95,6 @@ void TakeOneSample(Context& ctx) {
   }
   WaitForKey(ctx);
   ErasePromptBox(ctx);
-  SetColors(ctx, saved);
 }
 
 }  // namespace vtx

@@ -12,7 +12,8 @@ void ShowNoResponseBox(Context& ctx) {
   DrawBackgroundScreen(ctx);
   int column = 0, row = 10;
   PromptBox(ctx, column, row,
-            std::string("  No Response On ComPort #") + ctx.config.PortDigit + "|  Serial Port Not Active", 15, 4);
+            std::string("  No Response On ComPort #") + ctx.config.PortDigit + "|  Serial Port Not Active",
+            WarningColors);
   ErrorBeep(ctx);
   WaitForKey(ctx);
   ErasePromptBox(ctx);
