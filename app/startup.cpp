@@ -38,6 +38,15 @@ void PrintTitleLines(Context& ctx) {
   for (const TitleLine& line : kTitleLines) PrintAt(ctx, line.Row, line.Col, line.Text);
 }
 
+// "Quit (Y/N)?": true when the key is y or Y.
+bool AskToQuit(Context& ctx) {
+  int column = 0, row = 0;
+  PromptBox(ctx, column, row, "Quit (Y/N)?", WarningColors);
+  Key key = WaitKey(ctx);
+  ErasePromptBox(ctx);
+  return std::toupper(key.Char) == 'Y';
+}
+
 }  // namespace
 
 void DetectGraphicsAdapter(Context& ctx) {
@@ -66,25 +75,22 @@ void ShowTitleScreen(Context& ctx) {
 }
 
 void MainMenu(Context& ctx) {
-  const std::vector<std::string> items = {"Operate Instrument", "Display Stored Data",
-                                          "Program/Read Data Logger", "Configuration",
-                                          "Exit Program"};
+  static constexpr MenuItem kItems[] = {
+      {"Operate Instrument", OperateMenu},
+      {"Display Stored Data", FilesMenu},
+      {"Program/Read Data Logger", LoggerMenu},
+      {"Configuration", ConfigMenu},
+      {"Exit Program", nullptr},  // and ESC: the quit question
+  };
+  const std::vector<std::string> labels = MenuLabels(kItems);
   bool quit = false;
   while (!quit) {
     int column = 0, current = 1;
-    switch (MenuSelect(ctx, column, 10, "Main", items, current)) {
-      case 1: OperateMenu(ctx); break;
-      case 2: FilesMenu(ctx); break;
-      case 3: LoggerMenu(ctx); break;
-      case 4: ConfigMenu(ctx); break;
-      default: {
-        int boxColumn = 0, boxRow = 0;
-        PromptBox(ctx, boxColumn, boxRow, "Quit (Y/N)?", WarningColors);
-        Key key = WaitKey(ctx);
-        if (std::toupper(key.Char) == 'Y') quit = true;
-        ErasePromptBox(ctx);
-        break;
-      }
+    const MenuItem& item = ChosenItem(kItems, MenuSelect(ctx, column, 10, "Main", labels, current));
+    if (item.Action) {
+      item.Action(ctx);
+    } else {
+      quit = AskToQuit(ctx);
     }
   }
   ClearScreen(ctx);

@@ -19,30 +19,26 @@ namespace {
 
 std::string CommandByte(int command) { return std::string(1, static_cast<char>(command)); }
 
-
 }  // namespace
 
 void OperateMenu(Context& ctx) {
-  const std::vector<std::string> items = {"Start Auto Sample", "Take One Sample", "Previous Menu"};
+  static constexpr MenuItem kItems[] = {
+      {"Start Auto Sample", [](Context& c) { AutoSampleRun(c); }},
+      {"Take One Sample", TakeOneSample},
+      {"Previous Menu", nullptr},
+  };
+  const std::vector<std::string> labels = MenuLabels(kItems);
   OpenExchangePort(ctx);
   ctx.pump.EnableKey(scan::F6, true);
-  auto leavePort = [&] {
-    CloseExchangePort(ctx);
-    ctx.pump.EnableKey(scan::F6, false);
-  };
   for (;;) {
     int column = 0, current = 1;
-    int choice = MenuSelect(ctx, column, 10, "Operate Menu", items, current);
-    if (choice == 1) {
-      leavePort();
-      AutoSampleRun(ctx);
-    } else if (choice == 2) {
-      leavePort();
-      TakeOneSample(ctx);
-    } else {
-      leavePort();
-      return;
-    }
+    const MenuItem& item = ChosenItem(kItems, MenuSelect(ctx, column, 10, "Operate Menu", labels, current));
+    // Every choice gives up the menu's port and F6: the activities open the
+    // port themselves, and F6 stays off for the rest of this visit.
+    CloseExchangePort(ctx);
+    ctx.pump.EnableKey(scan::F6, false);
+    if (!item.Action) return;
+    item.Action(ctx);
   }
 }
 

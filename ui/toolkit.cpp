@@ -209,6 +209,17 @@ int MenuSelect(Context& ctx, int& column, int row, const std::string& title,
   return result;
 }
 
+std::vector<std::string> MenuLabels(std::span<const MenuItem> items) {
+  std::vector<std::string> labels;
+  for (const MenuItem& item : items) labels.emplace_back(item.Label);
+  return labels;
+}
+
+const MenuItem& ChosenItem(std::span<const MenuItem> items, int choice) {
+  const int n = static_cast<int>(items.size());
+  return items[static_cast<size_t>(choice >= 1 && choice <= n ? choice - 1 : n - 1)];
+}
+
 std::string EditField(Context& ctx, const std::string& value) {
   const int row = ctx.text.CursorRow, col = ctx.text.CursorCol;
   const int width = static_cast<int>(value.size());

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,16 @@ inline constexpr std::uint8_t kShadeChar = 177;
 // is written back); current holds the item highlighted last.
 int MenuSelect(Context& ctx, int& column, int row, const std::string& title,
                const std::vector<std::string>& items, int& current);
+// A menu as a table: each item's text and what choosing it does; no action
+// for the item that leaves the menu (the last one).
+struct MenuItem {
+  const char* Label;
+  void (*Action)(Context& ctx);
+};
+std::vector<std::string> MenuLabels(std::span<const MenuItem> items);
+// The item a MenuSelect result stands for: ESC (0) acts like the last item.
+const MenuItem& ChosenItem(std::span<const MenuItem> items, int choice);
+
 std::string EditField(Context& ctx, const std::string& value);
 // The edited value, or nothing when the user cancelled with ESC.
 std::optional<std::string> InputBox(Context& ctx, int& row, const std::string& value, const std::string& prompt);
