@@ -99,7 +99,7 @@ void MainMenu(Context& ctx) {
 void RunProgram(Context& ctx) {
   ctx.screen = ScreenState{};
   ctx.link = LinkState{};
-  ctx.error = ErrorState{};
+  InstallErrorHandler(ctx);
   LoadConfig(ctx);
   DetectGraphicsAdapter(ctx);
   ShowTitleScreen(ctx);

@@ -78,6 +78,8 @@ ErrorReaction ErrorReactionOf(int number) {
   return it != ErrorTable().end() ? it->second.Reaction : ErrorReaction::End;
 }
 
+void InstallErrorHandler(Context& ctx) { ctx.error = ErrorState{}; }
+
 ErrorOutcome ErrorHandler(Context& ctx, int number) {
   if (ctx.error.ErrorMode != HandlerMode::Correct) {
     ctx.error.ProbeFailed = true;

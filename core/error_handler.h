@@ -28,6 +28,10 @@ class FatalError : public std::runtime_error {
   int Number;
 };
 
+// Puts the error state in its start values: normal mode, no probe failure.
+// Once at start-up, before anything can fail.
+void InstallErrorHandler(Context& ctx);
+
 // Handles one failure: probe mode records it; normal mode shows it. Throws
 // FatalError for the numbers that end the program.
 ErrorOutcome ErrorHandler(Context& ctx, int number);
