@@ -18,41 +18,56 @@ std::string PrinterName(const std::string& code) {
   return "";
 }
 
+// The type number as a printed number: the sign place, then the digits.
+std::string InstrumentTypeText(const ConfigRecord& c) {
+  const std::string digits = std::to_string(c.InstrumentType);
+  return "Instrument Type:" + (c.InstrumentType < 0 ? digits : " " + digits) + "-X";
+}
+
+void ToggleInstrumentType(ConfigRecord& c) { c.InstrumentType = c.InstrumentType == 548 ? 726 : 548; }
+void TogglePort(ConfigRecord& c) { c.PortDigit = c.PortDigit == '1' ? '2' : '1'; }
+void NextPrinter(ConfigRecord& c) {
+  const std::string code = c.PrinterCode();
+  const std::string next = code == "EP" ? "HP" : code == "HP" ? "IB" : "EP";
+  c.PrinterType = {next[0], next[1]};
+}
+void ToggleDoubleCheck(ConfigRecord& c) { c.DoubleCheck = static_cast<std::int16_t>(~c.DoubleCheck); }
+
+// Each item shows one setting and changes it when chosen; the last leaves.
+struct ConfigItem {
+  std::string (*Label)(const ConfigRecord& c);
+  void (*Change)(ConfigRecord& c);
+};
+
+constexpr ConfigItem kItems[] = {
+    {InstrumentTypeText, ToggleInstrumentType},
+    {[](const ConfigRecord& c) { return std::string("Serial Port #:   COM") + c.PortDigit; }, TogglePort},
+    {[](const ConfigRecord& c) { return "Printer Type:    " + PrinterName(c.PrinterCode()); }, NextPrinter},
+    {[](const ConfigRecord& c) { return "Double Check High Readings: " + YesNoText(c.DoubleCheck); },
+     ToggleDoubleCheck},
+    {[](const ConfigRecord&) { return std::string("Previous Menu"); }, nullptr},
+};
+
 }  // namespace
 
 void ConfigMenu(Context& ctx) {
+  ConfigRecord& c = ctx.config;
   int current = 1;
   bool changed = false;
   for (;;) {
-    ConfigRecord& c = ctx.config;
-    std::vector<std::string> items = {
-        "Instrument Type: " + std::to_string(c.InstrumentType) + "-X",
-        std::string("Serial Port #:   COM") + c.PortDigit,
-        "Printer Type:    " + PrinterName(c.PrinterCode()),
-        "Double Check High Readings: " + YesNoText(c.DoubleCheck),
-        "Previous Menu",
-    };
-    if (c.InstrumentType < 0) items[0] = "Instrument Type:" + std::to_string(c.InstrumentType) + "-X";
+    std::vector<std::string> labels;
+    for (const ConfigItem& item : kItems) labels.push_back(item.Label(c));
     int column = 0;
-    int choice = MenuSelect(ctx, column, 10, "Configuration Menu", items, current);
-    switch (choice) {
-      case 1: c.InstrumentType = c.InstrumentType == 548 ? 726 : 548; break;
-      case 2: c.PortDigit = c.PortDigit == '1' ? '2' : '1'; break;
-      case 3: {
-        std::string code = c.PrinterCode();
-        std::string next = code == "EP" ? "HP" : code == "HP" ? "IB" : "EP";
-        c.PrinterType = {next[0], next[1]};
-        break;
-      }
-      case 4: c.DoubleCheck = static_cast<std::int16_t>(~c.DoubleCheck); break;
-      default:
-        if (changed) {
-          ShowMessage(ctx, "Saving Configuration Data");
-          SaveConfig(ctx);
-        }
-        return;
-    }
+    const int choice = MenuSelect(ctx, column, 10, "Configuration Menu", labels, current);
+    // ESC acts like the last item.
+    const ConfigItem& item = kItems[choice >= 1 ? choice - 1 : std::size(kItems) - 1];
+    if (!item.Change) break;
+    item.Change(c);  // at once, in memory
     changed = true;
+  }
+  if (changed) {
+    ShowMessage(ctx, "Saving Configuration Data");
+    SaveConfig(ctx);
   }
 }
 

@@ -23,37 +23,46 @@ namespace {
 
 struct ProbedMode {
   GraphicsMode Mode;
-  const char* Name;
+  GraphicsCard Card;
 };
 
+// The probe order: the last mode that can be set names the adapter.
 constexpr ProbedMode kProbeOrder[] = {
-    {GraphicsMode::Hercules, "HGC"},
-    {GraphicsMode::Cga, "CGA"},
-    {GraphicsMode::Ega, "EGA"},
-    {GraphicsMode::Vga, "VGA"},
+    {GraphicsMode::Hercules, GraphicsCard::Hgc},
+    {GraphicsMode::Cga, GraphicsCard::Cga},
+    {GraphicsMode::Ega, GraphicsCard::Ega},
+    {GraphicsMode::Vga, GraphicsCard::Vga},
 };
 
 void PrintTitleLines(Context& ctx) {
   for (const TitleLine& line : kTitleLines) PrintAt(ctx, line.Row, line.Col, line.Text);
 }
 
+// "Quit (Y/N)?": true when the key is y or Y.
+bool AskToQuit(Context& ctx) {
+  int column = 0, row = 0;
+  PromptBox(ctx, column, row, "Quit (Y/N)?", WarningColors);
+  Key key = WaitKey(ctx);
+  ErasePromptBox(ctx);
+  return std::toupper(key.Char) == 'Y';
+}
+
 }  // namespace
 
 void DetectGraphicsAdapter(Context& ctx) {
-  ctx.GraphicsAdapter.clear();
-  ctx.error.ErrorMode = "CHECK";
+  ctx.GraphicsAdapter = GraphicsCard::None;
   for (const ProbedMode& m : kProbeOrder) {
-    ctx.error.ProbeFailed = false;
+    ProbeScope probe(ctx);
     Guarded(ctx, [&] { return ctx.graphics.SetMode(m.Mode) ? 0 : kIllegalFunctionCall; });
-    if (!ctx.error.ProbeFailed) ctx.GraphicsAdapter = m.Name;
+    probe.End();
+    if (!probe.Failed()) ctx.GraphicsAdapter = m.Card;
   }
   ctx.graphics.SetMode(GraphicsMode::Text);
-  ctx.error.ErrorMode = "CORRECT";
 }
 
 void ShowTitleScreen(Context& ctx) {
   ClearScreen(ctx);
-  if (!ctx.GraphicsAdapter.empty()) {
+  if (ctx.GraphicsAdapter != GraphicsCard::None) {
     DrawTitleLogo(ctx.graphics, ctx.GraphicsAdapter);
   } else {
     PrintTitleLines(ctx);
@@ -66,25 +75,22 @@ void ShowTitleScreen(Context& ctx) {
 }
 
 void MainMenu(Context& ctx) {
-  const std::vector<std::string> items = {"Operate Instrument", "Display Stored Data",
-                                          "Program/Read Data Logger", "Configuration",
-                                          "Exit Program"};
+  static constexpr MenuItem kItems[] = {
+      {"Operate Instrument", OperateMenu},
+      {"Display Stored Data", FilesMenu},
+      {"Program/Read Data Logger", LoggerMenu},
+      {"Configuration", ConfigMenu},
+      {"Exit Program", nullptr},  // and ESC: the quit question
+  };
+  const std::vector<std::string> labels = MenuLabels(kItems);
   bool quit = false;
   while (!quit) {
     int column = 0, current = 1;
-    switch (MenuSelect(ctx, column, 10, "Main", items, current)) {
-      case 1: OperateMenu(ctx); break;
-      case 2: FilesMenu(ctx); break;
-      case 3: LoggerMenu(ctx); break;
-      case 4: ConfigMenu(ctx); break;
-      default: {
-        int boxColumn = 0, boxRow = 0;
-        PromptBox(ctx, boxColumn, boxRow, "Quit (Y/N)?", 15, 4);
-        Key key = WaitKey(ctx);
-        if (std::toupper(key.Char) == 'Y') quit = true;
-        ErasePromptBox(ctx);
-        break;
-      }
+    const MenuItem& item = ChosenItem(kItems, MenuSelect(ctx, column, 10, "Main", labels, current));
+    if (item.Action) {
+      item.Action(ctx);
+    } else {
+      quit = AskToQuit(ctx);
     }
   }
   ClearScreen(ctx);
@@ -93,7 +99,7 @@ void MainMenu(Context& ctx) {
 void RunProgram(Context& ctx) {
   ctx.screen = ScreenState{};
   ctx.link = LinkState{};
-  ctx.error = ErrorState{};
+  InstallErrorHandler(ctx);
   LoadConfig(ctx);
   DetectGraphicsAdapter(ctx);
   ShowTitleScreen(ctx);

@@ -24,14 +24,18 @@ constexpr Outline kOutlines[3] = {
 
 }  // namespace
 
-LogoPlacement TitleLogoPlacement(const std::string& adapter) {
-  if (adapter == "HGC") return {GraphicsMode::Hercules, 275, 80};
-  if (adapter == "CGA") return {GraphicsMode::Cga, 235, 20};
-  if (adapter == "EGA" || adapter == "VGA") return {GraphicsMode::Ega, 235, 80};
+LogoPlacement TitleLogoPlacement(GraphicsCard adapter) {
+  switch (adapter) {
+    case GraphicsCard::Hgc: return {GraphicsMode::Hercules, 275, 80};
+    case GraphicsCard::Cga: return {GraphicsMode::Cga, 235, 20};
+    case GraphicsCard::Ega:
+    case GraphicsCard::Vga: return {GraphicsMode::Ega, 235, 80};
+    case GraphicsCard::None: break;
+  }
   return {};
 }
 
-void DrawTitleLogo(Graphics& g, const std::string& adapter) {
+void DrawTitleLogo(Graphics& g, GraphicsCard adapter) {
   const LogoPlacement place = TitleLogoPlacement(adapter);
   if (place.Mode == GraphicsMode::Text || !g.SetMode(place.Mode)) return;
   if (place.Mode == GraphicsMode::Ega) {

@@ -2,8 +2,7 @@
 // lines, drawn on the graphics screen of the detected adapter.
 #pragma once
 
-#include <string>
-
+#include "core/graphics_card.h"
 #include "platform/graphics.h"
 
 namespace vtx {
@@ -26,13 +25,13 @@ struct LogoPlacement {
   int X0 = 0, Y0 = 0;  // base point of the logo
 };
 
-// The title's screen mode and logo base point for an adapter name ("HGC",
-// "CGA", "EGA", "VGA"); Text for anything else (no logo).
-LogoPlacement TitleLogoPlacement(const std::string& adapter);
+// The title's screen mode and logo base point for an adapter; Text for none
+// (no logo).
+LogoPlacement TitleLogoPlacement(GraphicsCard adapter);
 
 // Sets the title's mode (and on EGA and VGA its palette) and draws the logo
 // and the title lines. Does nothing when the adapter is empty or its mode
 // cannot be set; the title then belongs on the text screen.
-void DrawTitleLogo(Graphics& g, const std::string& adapter);
+void DrawTitleLogo(Graphics& g, GraphicsCard adapter);
 
 }  // namespace vtx

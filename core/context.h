@@ -10,6 +10,7 @@
 
 #include "core/config.h"
 #include "core/error_state.h"
+#include "core/graphics_card.h"
 #include "link/link_state.h"
 #include "platform/cell_screen.h"
 #include "platform/event_pump.h"
@@ -34,7 +35,7 @@ struct Context {
   ErrorState error;         // core/error_handler
   ConfigRecord config;      // core/config
   LinkState link;           // link/
-  std::string GraphicsAdapter;  // app/startup (DetectGraphicsAdapter), fixed at start-up
+  GraphicsCard GraphicsAdapter = GraphicsCard::None;  // app/startup (DetectGraphicsAdapter), fixed at start-up
   bool Utf8 = true;         // the terminal shows Unicode glyphs
 };
 

@@ -78,8 +78,10 @@ ErrorReaction ErrorReactionOf(int number) {
   return it != ErrorTable().end() ? it->second.Reaction : ErrorReaction::End;
 }
 
+void InstallErrorHandler(Context& ctx) { ctx.error = ErrorState{}; }
+
 ErrorOutcome ErrorHandler(Context& ctx, int number) {
-  if (ctx.error.ErrorMode != "CORRECT") {
+  if (ctx.error.ErrorMode != HandlerMode::Correct) {
     ctx.error.ProbeFailed = true;
     ctx.error.ProbeErrorNumber = static_cast<std::int16_t>(number);
     return ErrorOutcome::Skip;
@@ -106,11 +108,25 @@ ErrorOutcome ErrorHandler(Context& ctx, int number) {
   throw FatalError(number, ErrorMessage(number));
 }
 
-void BeginProbe(Context& ctx) {
-  ctx.error.ProbeFailed = false;
-  ctx.error.ErrorMode = "CHECK";
+ProbeScope::ProbeScope(Context& ctx) : ctx_(ctx), saved_(ctx.error) {
+  ctx_.error.ProbeFailed = false;
+  ctx_.error.ProbeErrorNumber = 0;
+  ctx_.error.ErrorMode = HandlerMode::Check;
 }
 
-void EndProbe(Context& ctx) { ctx.error.ErrorMode = "CORRECT"; }
+void ProbeScope::End() {
+  if (ended_) return;
+  ended_ = true;
+  failed_ = ctx_.error.ProbeFailed;
+  errorNumber_ = failed_ ? ctx_.error.ProbeErrorNumber : 0;
+  ctx_.error = saved_;
+}
+
+bool ProbeScope::Failed() const { return ended_ ? failed_ : ctx_.error.ProbeFailed; }
+
+int ProbeScope::ErrorNumber() const {
+  if (ended_) return errorNumber_;
+  return ctx_.error.ProbeFailed ? ctx_.error.ProbeErrorNumber : 0;
+}
 
 }  // namespace vtx

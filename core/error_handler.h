@@ -7,12 +7,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/error_state.h"
 #include "platform/error_numbers.h"
 
 namespace vtx {
 
 struct Context;
-
 
 enum class ErrorReaction { Skip, Retry, End };
 enum class ErrorOutcome { Skip, Retry };
@@ -27,6 +27,10 @@ class FatalError : public std::runtime_error {
   FatalError(int number, const std::string& message) : std::runtime_error(message), Number(number) {}
   int Number;
 };
+
+// Puts the error state in its start values: normal mode, no probe failure.
+// Once at start-up, before anything can fail.
+void InstallErrorHandler(Context& ctx);
 
 // Handles one failure: probe mode records it; normal mode shows it. Throws
 // FatalError for the numbers that end the program.
@@ -43,8 +47,31 @@ bool Guarded(Context& ctx, Step&& step) {
   }
 }
 
-// Probe mode around risky steps.
-void BeginProbe(Context& ctx);
-void EndProbe(Context& ctx);
+// Probe mode for the life of a scope: failures reported to the handler in
+// it are only recorded. The scope clears the record on entry and puts back
+// the error state it found when it ends, so probes nest and an event
+// routine leaves the probe it interrupted as it was. Its results stay
+// readable after the end.
+class ProbeScope {
+ public:
+  explicit ProbeScope(Context& ctx);
+  ~ProbeScope() { End(); }
+  ProbeScope(const ProbeScope&) = delete;
+  ProbeScope& operator=(const ProbeScope&) = delete;
+
+  // Ends probe mode now (at the latest when the scope ends).
+  void End();
+  // Whether a step in the probe failed, and the number of the last failure
+  // (0 when none failed).
+  bool Failed() const;
+  int ErrorNumber() const;
+
+ private:
+  Context& ctx_;
+  ErrorState saved_;
+  bool ended_ = false;
+  bool failed_ = false;
+  int errorNumber_ = 0;
+};
 
 }  // namespace vtx

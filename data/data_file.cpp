@@ -24,11 +24,6 @@ const std::map<int, const char*>& FileNameMessages() {
   return messages;
 }
 
-// Opening a name for input, as the file statements do: a directory or any
-// other special file is a path/file access error, a missing file is file not
-// found, a name in a directory that does not exist path not found.
-int OpenForInput(Context& ctx, const std::string& name) { return ctx.platform.files.OpenForInput(name); }
-
 void AlertForTwoSeconds(Context& ctx, const std::string& text) {
   ShowAlert(ctx, text);
   SleepOrKey(ctx, 2);
@@ -38,11 +33,13 @@ void AlertForTwoSeconds(Context& ctx, const std::string& text) {
 }  // namespace
 
 bool CheckFileName(Context& ctx, const std::string& name) {
-  ctx.error.ProbeErrorNumber = 0;
-  ctx.error.ErrorMode = "CHECK";
-  Guarded(ctx, [&] { return OpenForInput(ctx, name); });
-  ctx.error.ErrorMode = "CORRECT";
-  auto it = FileNameMessages().find(ctx.error.ProbeErrorNumber);
+  // Opening for input, as the file statements do: a directory or any other
+  // special file is a path/file access error, a missing file is file not
+  // found, a name in a directory that does not exist path not found.
+  ProbeScope probe(ctx);
+  Guarded(ctx, [&] { return ctx.platform.files.OpenForInput(name); });
+  probe.End();
+  auto it = FileNameMessages().find(probe.ErrorNumber());
   if (it == FileNameMessages().end()) return true;
   ErrorBeep(ctx);
   ShowAlert(ctx, it->second);

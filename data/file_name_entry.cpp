@@ -24,18 +24,19 @@ std::string Upper(std::string s) {
 }  // namespace
 
 std::string AskFileName(Context& ctx, bool& cancelled) {
-  const ColorPair saved = ctx.screen.CurrentColors;
+  ColorKeeper colors(ctx);
   SetColors(ctx, LineColors);
-  DrawWindow(ctx, 17, 10, 47, 3, WorkAreaColors.Fg, WorkAreaColors.Bg, "");
+  DrawWindow(ctx, 17, 10, 47, 3, WorkAreaColors, "");
   ShowMessage(ctx, kFileNameHint);
   PrintAt(ctx, 11, 18, "Enter a Filename (8 characters max): ");
   std::string field(8, ' ');
   Locate(ctx, 11, 55);
   for (;;) {
     field = EditField(ctx, field);
-    const std::string exitKey = ctx.screen.LastExitKey;
-    if (exitKey == "ESC") {
+    const ExitKey exitKey = ctx.screen.LastExitKey;
+    if (exitKey == ExitKey::Esc) {
       DrawBackgroundScreen(ctx);
+      colors.Release();  // the colours stay as the bare background left them
       cancelled = true;
       return "";
     }
@@ -61,9 +62,8 @@ std::string AskFileName(Context& ctx, bool& cancelled) {
       }
     }
     Locate(ctx, 11, 55);
-    if (exitKey != "ENTER" || !stands) continue;
+    if (exitKey != ExitKey::Enter || !stands) continue;
     EraseBox(ctx, 17, 10, 47, 3);
-    SetColors(ctx, saved);
     return Upper(entry);
   }
 }

@@ -2,7 +2,6 @@
 
 #include "core/context.h"
 #include "core/error_handler.h"
-#include "ui/background_screen.h"
 #include "ui/toolkit.h"
 
 namespace vtx {
@@ -14,35 +13,26 @@ std::string WithSignPlace(int n) { return n < 0 ? std::to_string(n) : " " + std:
 
 // One send in probe mode; a failure shows "Transmit Error" and the number.
 void ProbedSend(Context& ctx, const std::string& bytes) {
-  ctx.error.ProbeFailed = false;
   ctx.link.ReceiveBuffer.clear();
-  ctx.error.ErrorMode = "CHECK";
+  ProbeScope probe(ctx);
   Guarded(ctx, [&] { return ctx.platform.serial.Write(bytes); });
-  ctx.error.ErrorMode = "CORRECT";
-  if (ctx.error.ProbeFailed) ShowMessage(ctx, "Transmit Error" + WithSignPlace(ctx.error.ProbeErrorNumber));
+  probe.End();
+  if (probe.Failed()) ShowMessage(ctx, "Transmit Error" + WithSignPlace(probe.ErrorNumber()));
 }
 
 }  // namespace
 
 bool OpenInstrumentPort(Context& ctx) {
   SerialPort& port = ctx.platform.serial;
-  BeginProbe(ctx);
+  ProbeScope probe(ctx);
   // The probe opens the port and closes it again at once. A port that is
   // already open for an exchange counts as working.
   if (!port.IsOpen()) {
     bool opened = Guarded(ctx, [&] { return port.Open(ctx.config.PortDigit); });
     if (opened) port.Close();
   }
-  EndProbe(ctx);
-  if (!ctx.error.ProbeFailed) return true;
-  DrawBackgroundScreen(ctx);
-  int column = 0, row = 10;
-  PromptBox(ctx, column, row,
-            std::string("  No Response On ComPort #") + ctx.config.PortDigit + "|  Serial Port Not Active", 15, 4);
-  ErrorBeep(ctx);
-  WaitForKey(ctx);
-  ErasePromptBox(ctx);
-  return false;
+  probe.End();
+  return !probe.Failed();
 }
 
 void OpenExchangePort(Context& ctx) {
@@ -51,12 +41,8 @@ void OpenExchangePort(Context& ctx) {
   if (!port.IsOpen()) {
     // In probe mode: a port that went away since the probe must not end the
     // program; the exchange then fails like a silent instrument.
-    bool wasFailed = ctx.error.ProbeFailed;
-    std::string wasMode = ctx.error.ErrorMode;
-    BeginProbe(ctx);
+    ProbeScope probe(ctx);
     Guarded(ctx, [&] { return port.Open(ctx.config.PortDigit); });
-    ctx.error.ErrorMode = wasMode;
-    ctx.error.ProbeFailed = wasFailed;
   }
   ctx.pump.EnableReceive(true);
 }
@@ -67,14 +53,13 @@ void CloseExchangePort(Context& ctx) {
 }
 
 void ReceiveHandler(Context& ctx) {
-  const bool wasFailed = ctx.error.ProbeFailed;
-  const std::string wasMode = ctx.error.ErrorMode;
-  BeginProbe(ctx);
+  // Runs in the middle of the foreground's work, maybe inside one of its
+  // probes: a read failure stays silent, and the scope gives the
+  // interrupted code its error state back unchanged.
+  ProbeScope probe(ctx);
   SerialPort& port = ctx.platform.serial;
   int waiting = port.Available();
   if (waiting > 0) ctx.link.ReceiveBuffer += port.Read(waiting);
-  ctx.error.ErrorMode = wasMode;
-  ctx.error.ProbeFailed = wasFailed;
 }
 
 void SendCommand(Context& ctx, const std::string& command) {

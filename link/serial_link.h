@@ -11,7 +11,8 @@ struct Context;
 inline constexpr char kEnq = 5;
 inline constexpr char kStx = 2;
 
-// Probes the configured port; false after the "No Response" box and a key.
+// Probes the configured port: true when it can be opened. Silent either
+// way; the screens tell the user (ShowNoResponseBox).
 bool OpenInstrumentPort(Context& ctx);
 // Opens the configured port for an exchange with the receive routine
 // attached and reception enabled. A port that cannot be opened is left

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "core/context.h"
 #include "ui/background_screen.h"
@@ -17,6 +18,7 @@
 #include "operate/run_state.h"
 #include "ui/clock.h"
 #include "ui/keys.h"
+#include "ui/no_response_box.h"
 #include "ui/text_screen.h"
 #include "ui/toolkit.h"
 #include "util/date_codec.h"
@@ -61,28 +63,24 @@ bool HaltedByEsc(Context& ctx, RunState& run) {
 // Asks the four questions; false when one was cancelled.
 bool AskRunSettings(Context& ctx, RunSettings& s) {
   int row = 0;
-  std::string answer = "  ";
-  InputBox(ctx, row, answer, "Enter Sample Interval (1-60) Min.:");
-  if (answer == "ESC") return false;
-  s.SampleInterval = TypedMinutes(answer);
+  std::optional<std::string> answer = InputBox(ctx, row, "  ", "Enter Sample Interval (1-60) Min.:");
+  if (!answer) return false;
+  s.SampleInterval = TypedMinutes(*answer);
   row = 0;
-  answer = "  ";
-  InputBox(ctx, row, answer, "Enter Summary Interval (0-60) min.:");
-  if (answer == "ESC") return false;
-  s.SummaryInterval = TypedMinutes(answer);
+  answer = InputBox(ctx, row, "  ", "Enter Summary Interval (0-60) min.:");
+  if (!answer) return false;
+  s.SummaryInterval = TypedMinutes(*answer);
   row = 0;
-  answer = "    ";
-  InputBox(ctx, row, answer, "Enter Display Period (Hour,Day,Week):");
-  if (answer == "ESC") return false;
-  TrimText(answer);
-  for (char& c : answer) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  s.DisplayPeriod = answer;
+  answer = InputBox(ctx, row, "    ", "Enter Display Period (Hour,Day,Week):");
+  if (!answer) return false;
+  TrimText(*answer);
+  for (char& c : *answer) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  s.DisplayPeriod = *answer;
   s.UnitsText = UnitsTextFor(ctx.config.InstrumentType);
   row = 0;
-  answer = "     ";
-  InputBox(ctx, row, answer, "Enter Alarm level " + AlarmRangeTextFor(ctx.config.InstrumentType) + UnitsWithoutBlanks(s.UnitsText) + ":");
-  if (answer == "ESC") return false;
-  s.AlarmLevel = std::fabs(static_cast<float>(ParseNumber(answer)));
+  answer = InputBox(ctx, row, "     ", "Enter Alarm level " + AlarmRangeTextFor(ctx.config.InstrumentType) + UnitsWithoutBlanks(s.UnitsText) + ":");
+  if (!answer) return false;
+  s.AlarmLevel = std::fabs(static_cast<float>(ParseNumber(*answer)));
 
   if (s.SampleInterval == 0) s.SampleInterval = 15;
   if (s.SampleInterval > 60) s.SampleInterval = 60;
@@ -261,10 +259,10 @@ void Finish(Context& ctx, const ColorPair& saved) {
 void AutoSampleRun(Context& ctx) { AutoSampleRun(ctx, 1); }
 
 void AutoSampleRun(Context& ctx, int firstFileNumber) {
-  if (ctx.GraphicsAdapter.empty()) {
+  if (ctx.GraphicsAdapter == GraphicsCard::None) {
     ErrorBeep(ctx);
     int column = 0, row = 10;
-    PromptBox(ctx, column, row, "No Graphics Card Present", 15, 4);
+    PromptBox(ctx, column, row, "No Graphics Card Present", WarningColors);
     WaitForKey(ctx);
     ErasePromptBox(ctx);
     return;
@@ -284,7 +282,10 @@ void AutoSampleRun(Context& ctx, int firstFileNumber) {
   run->FileName = FileNameFor(s.BaseName, run->FileNumber);
   if (!AskRunSettings(ctx, s)) return;
 
-  if (!OpenInstrumentPort(ctx)) return;
+  if (!OpenInstrumentPort(ctx)) {
+    ShowNoResponseBox(ctx);
+    return;
+  }
   OpenExchangePort(ctx);
   ShowMessage(ctx, "Polling Instrument");
   SendCommand(ctx, CommandByte(PrePollCommand));

@@ -132,13 +132,13 @@ int TimeDivisions(const std::string& p) {
   return 0;
 }
 
-GraphLayout LayoutFor(const std::string& adapter) {
-  if (adapter == "CGA") return GraphLayout{GraphicsMode::Cga, 66, 8, 12, 8, false};
-  if (adapter == "HGC") return GraphLayout{GraphicsMode::Hercules, 73, 9, 21, 14, false};
+GraphLayout LayoutFor(GraphicsCard adapter) {
+  if (adapter == GraphicsCard::Cga) return GraphLayout{GraphicsMode::Cga, 66, 8, 12, 8, false};
+  if (adapter == GraphicsCard::Hgc) return GraphLayout{GraphicsMode::Hercules, 73, 9, 21, 14, false};
   return GraphLayout{GraphicsMode::Ega, 66, 8, 21, 14, true};
 }
 
-void EnterGraphScreen(Context& ctx, LiveGraph& graph, const std::string& adapter) {
+void EnterGraphScreen(Context& ctx, LiveGraph& graph, GraphicsCard adapter) {
   graph.Layout = LayoutFor(adapter);
   ctx.graphics.SetMode(graph.Layout.Mode);
   if (graph.Layout.Colors) {

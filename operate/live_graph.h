@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/graphics_card.h"
 #include "operate/run_state.h"
 #include "platform/graphics.h"
 
@@ -19,7 +20,7 @@ struct GraphLayout {
   int Right() const { return PlotLeft + 60 * CellWidth; }
 };
 
-GraphLayout LayoutFor(const std::string& adapter);
+GraphLayout LayoutFor(GraphicsCard adapter);
 
 // What the graph keeps between drawings.
 struct LiveGraph {
@@ -36,7 +37,7 @@ struct LiveGraph {
 };
 
 // Sets the graph screen's mode and palette.
-void EnterGraphScreen(Context& ctx, LiveGraph& graph, const std::string& adapter);
+void EnterGraphScreen(Context& ctx, LiveGraph& graph, GraphicsCard adapter);
 void DrawLiveGraph(Context& ctx, LiveGraph& graph, const RunSettings& settings, const RunState& run);
 void UpdateLiveGraph(Context& ctx, LiveGraph& graph, const RunSettings& settings, const RunState& run);
 

@@ -8,6 +8,7 @@
 #include "operate/auto_sample.h"
 #include "ui/clock.h"
 #include "ui/keys.h"
+#include "ui/no_response_box.h"
 #include "ui/text_screen.h"
 #include "ui/toolkit.h"
 #include "util/date_codec.h"
@@ -18,39 +19,39 @@ namespace {
 
 std::string CommandByte(int command) { return std::string(1, static_cast<char>(command)); }
 
-
 }  // namespace
 
 void OperateMenu(Context& ctx) {
-  const std::vector<std::string> items = {"Start Auto Sample", "Take One Sample", "Previous Menu"};
+  static constexpr MenuItem kItems[] = {
+      {"Start Auto Sample", [](Context& c) { AutoSampleRun(c); }},
+      {"Take One Sample", TakeOneSample},
+      {"Previous Menu", nullptr},
+  };
+  const std::vector<std::string> labels = MenuLabels(kItems);
   OpenExchangePort(ctx);
   ctx.pump.EnableKey(scan::F6, true);
-  auto leavePort = [&] {
-    CloseExchangePort(ctx);
-    ctx.pump.EnableKey(scan::F6, false);
-  };
   for (;;) {
     int column = 0, current = 1;
-    int choice = MenuSelect(ctx, column, 10, "Operate Menu", items, current);
-    if (choice == 1) {
-      leavePort();
-      AutoSampleRun(ctx);
-    } else if (choice == 2) {
-      leavePort();
-      TakeOneSample(ctx);
-    } else {
-      leavePort();
-      return;
-    }
+    const MenuItem& item = ChosenItem(kItems, MenuSelect(ctx, column, 10, "Operate Menu", labels, current));
+    // Every choice gives up the menu's port and F6: the activities open the
+    // port themselves, and F6 stays off for the rest of this visit.
+    CloseExchangePort(ctx);
+    ctx.pump.EnableKey(scan::F6, false);
+    if (!item.Action) return;
+    item.Action(ctx);
   }
 }
 
 void TakeOneSample(Context& ctx) {
-  const ColorPair saved = ctx.screen.CurrentColors;
-  SetColors(ctx, 14, 1);
+  ColorKeeper colors(ctx);
+  SetColors(ctx, ValueColors);
   int column = 31, row = 10;
-  PromptBox(ctx, column, row, "   Data      Time  |" + std::string(18, ' '), 15, 1);
-  if (!OpenInstrumentPort(ctx)) return;
+  PromptBox(ctx, column, row, "   Data      Time  |" + std::string(18, ' '), WorkAreaColors);
+  if (!OpenInstrumentPort(ctx)) {
+    ShowNoResponseBox(ctx);
+    colors.Release();  // the box left the bare background and its colours
+    return;
+  }
   OpenExchangePort(ctx);
   ShowMessage(ctx, "Polling Instrument - Please Wait");
   SendCommand(ctx, CommandByte(UnitsQuery));
@@ -90,7 +91,6 @@ void TakeOneSample(Context& ctx) {
   }
   WaitForKey(ctx);
   ErasePromptBox(ctx);
-  SetColors(ctx, saved);
 }
 
 }  // namespace vtx

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "core/context.h"
 #include "ui/clock.h"
@@ -29,18 +30,13 @@ bool IsAcceptedFieldChar(std::uint8_t c) {
   return c == '{' || c == '}' || c == '~';
 }
 
-// Remembers the current colours and sets them back at the end of a scope.
-class ColorKeeper {
- public:
-  explicit ColorKeeper(Context& ctx) : ctx_(ctx), saved_(ctx.screen.CurrentColors) {}
-  ~ColorKeeper() { SetColors(ctx_, saved_); }
-
- private:
-  Context& ctx_;
-  ColorPair saved_;
-};
-
 }  // namespace
+
+ColorKeeper::ColorKeeper(Context& ctx) : ctx_(ctx), saved_(ctx.screen.CurrentColors) {}
+
+ColorKeeper::~ColorKeeper() {
+  if (!released_) SetColors(ctx_, saved_);
+}
 
 int CentredColumn(int width) { return static_cast<int>(std::floor(40 - width / 2.0)) + 1; }
 
@@ -111,7 +107,7 @@ void ShowAlert(Context& ctx, const std::string& text) {
   }
   {
     ColorKeeper keep(ctx);
-    SetColors(ctx, 15, 4);
+    SetColors(ctx, AlertColors);
     PrintAt(ctx, 1, 1, std::string(80, ' '));
     int lead = std::max(Cint((80 - static_cast<double>(text.size())) / 2), 0);
     PrintAt(ctx, 1, 1, std::string(static_cast<size_t>(lead), ' ') + text);
@@ -169,7 +165,7 @@ int MenuSelect(Context& ctx, int& column, int row, const std::string& title,
   for (const auto& item : items) longest = std::max(longest, item.size());
   const int width = static_cast<int>(longest) + 4, height = n + 2;
   if (column == 0) column = CentredColumn(width);
-  DrawWindow(ctx, column, row, width, height, WorkAreaColors.Fg, WorkAreaColors.Bg, title);
+  DrawWindow(ctx, column, row, width, height, WorkAreaColors, title);
   auto showItem = [&](int i, ColorPair colors) {
     SetColors(ctx, colors);
     PrintAt(ctx, row + i, column + 2, items[static_cast<size_t>(i - 1)]);
@@ -213,6 +209,17 @@ int MenuSelect(Context& ctx, int& column, int row, const std::string& title,
   return result;
 }
 
+std::vector<std::string> MenuLabels(std::span<const MenuItem> items) {
+  std::vector<std::string> labels;
+  for (const MenuItem& item : items) labels.emplace_back(item.Label);
+  return labels;
+}
+
+const MenuItem& ChosenItem(std::span<const MenuItem> items, int choice) {
+  const int n = static_cast<int>(items.size());
+  return items[static_cast<size_t>(choice >= 1 && choice <= n ? choice - 1 : n - 1)];
+}
+
 std::string EditField(Context& ctx, const std::string& value) {
   const int row = ctx.text.CursorRow, col = ctx.text.CursorCol;
   const int width = static_cast<int>(value.size());
@@ -229,9 +236,9 @@ std::string EditField(Context& ctx, const std::string& value) {
     Key key = WaitKey(ctx);
     if (!key.IsExtended()) {
       std::uint8_t c = key.Char;
-      if (c == kEnter) { ctx.screen.LastExitKey = "ENTER"; break; }
-      if (c == kTab) { ctx.screen.LastExitKey = "TAB"; break; }
-      if (c == kEsc) { ctx.screen.LastExitKey = "ESC"; v = original; break; }
+      if (c == kEnter) { ctx.screen.LastExitKey = ExitKey::Enter; break; }
+      if (c == kTab) { ctx.screen.LastExitKey = ExitKey::Tab; break; }
+      if (c == kEsc) { ctx.screen.LastExitKey = ExitKey::Esc; v = original; break; }
       if (c == kBackspace) {
         if (pos > 1) {
           v.erase(static_cast<size_t>(pos - 2), 1);
@@ -254,8 +261,8 @@ std::string EditField(Context& ctx, const std::string& value) {
       continue;
     }
     switch (key.Scan) {
-      case scan::Up: ctx.screen.LastExitKey = "UP"; goto done;
-      case scan::Down: ctx.screen.LastExitKey = "DOWN"; goto done;
+      case scan::Up: ctx.screen.LastExitKey = ExitKey::Up; goto done;
+      case scan::Down: ctx.screen.LastExitKey = ExitKey::Down; goto done;
       case scan::Left: pos = std::max(pos - 1, 1); break;
       case scan::Right: pos = std::min(pos + 1, std::max(width, 1)); break;
       case scan::Home: pos = 1; break;
@@ -278,21 +285,23 @@ done:
   return v;
 }
 
-void InputBox(Context& ctx, int& row, std::string& value, const std::string& prompt) {
+std::optional<std::string> InputBox(Context& ctx, int& row, const std::string& value, const std::string& prompt) {
   SetColors(ctx, LineColors);
   if (row == 0) row = 10;
   const int width = static_cast<int>(prompt.size() + value.size()) + 4;
   const int left = CentredColumn(width);
-  DrawWindow(ctx, left, row, width, 3, WorkAreaColors.Fg, WorkAreaColors.Bg, "");
+  DrawWindow(ctx, left, row, width, 3, WorkAreaColors, "");
   ShowMessage(ctx, kInputBoxHint);
   PrintAt(ctx, row + 1, left + 2, prompt);
   const int fieldCol = left + 2 + static_cast<int>(prompt.size());
+  std::string edited = value;
   do {
     Locate(ctx, row + 1, fieldCol);
-    value = EditField(ctx, value);
-  } while (ctx.screen.LastExitKey != "ENTER" && ctx.screen.LastExitKey != "ESC");
-  if (ctx.screen.LastExitKey == "ESC") value = "ESC";
+    edited = EditField(ctx, edited);
+  } while (ctx.screen.LastExitKey != ExitKey::Enter && ctx.screen.LastExitKey != ExitKey::Esc);
   EraseBox(ctx, left, row, width, 3);
+  if (ctx.screen.LastExitKey == ExitKey::Esc) return std::nullopt;
+  return edited;
 }
 
 void PromptBox(Context& ctx, int& column, int& row, const std::string& text, int fg, int bg) {

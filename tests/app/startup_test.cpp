@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/graphics_card_names.h"
 #include "tests/support/world.h"
 #include "ui/toolkit.h"
 
@@ -53,21 +54,21 @@ TEST_F(Startup, BackgroundScreenHasTitleShadeAndBlueMessageLine) {
 TEST_F(Startup, WithoutGraphicsTheAdapterIsEmpty) {
   World w;
   DetectGraphicsAdapter(w.ctx);
-  EXPECT_EQ(w.ctx.GraphicsAdapter, "");
-  EXPECT_EQ(w.ctx.error.ErrorMode, "CORRECT");
+  EXPECT_EQ(w.ctx.GraphicsAdapter, GraphicsCard::None);
+  EXPECT_EQ(w.ctx.error.ErrorMode, HandlerMode::Correct);
   EXPECT_FALSE(w.ctx.graphics.Active());
 }
 
 TEST_F(Startup, LastModeThatCanBeSetNamesTheAdapter) {
   struct Case {
     std::vector<GraphicsMode> Allowed;
-    const char* Adapter;
+    GraphicsCard Adapter;
   };
   const Case cases[] = {
-      {{GraphicsMode::Cga, GraphicsMode::Ega, GraphicsMode::Vga}, "VGA"},
-      {{GraphicsMode::Cga, GraphicsMode::Ega}, "EGA"},
-      {{GraphicsMode::Cga}, "CGA"},
-      {{GraphicsMode::Hercules}, "HGC"},
+      {{GraphicsMode::Cga, GraphicsMode::Ega, GraphicsMode::Vga}, GraphicsCard::Vga},
+      {{GraphicsMode::Cga, GraphicsMode::Ega}, GraphicsCard::Ega},
+      {{GraphicsMode::Cga}, GraphicsCard::Cga},
+      {{GraphicsMode::Hercules}, GraphicsCard::Hgc},
   };
   for (const Case& c : cases) {
     World w;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/graphics_card_names.h"
+
 namespace vtx {
 namespace {
 
@@ -12,8 +14,8 @@ Graphics AnyModeGraphics() {
 }
 
 TEST(TitleLogo, OutlinesAreFilledInsideTheirSpans) {
-  for (const char* adapter : {"HGC", "CGA", "EGA", "VGA"}) {
-    SCOPED_TRACE(adapter);
+  for (GraphicsCard adapter : {GraphicsCard::Hgc, GraphicsCard::Cga, GraphicsCard::Ega, GraphicsCard::Vga}) {
+    SCOPED_TRACE(test::NameOf(adapter));
     Graphics g = AnyModeGraphics();
     DrawTitleLogo(g, adapter);
     const LogoPlacement p = TitleLogoPlacement(adapter);
@@ -48,7 +50,7 @@ TEST(TitleLogo, OutlinesAreFilledInsideTheirSpans) {
 
 TEST(TitleLogo, EgaTitleIsBlueOnBrightWhite) {
   Graphics g = AnyModeGraphics();
-  DrawTitleLogo(g, "VGA");
+  DrawTitleLogo(g, GraphicsCard::Vga);
   EXPECT_EQ(g.Mode(), GraphicsMode::Ega);  // VGA draws in the EGA mode
   EXPECT_EQ(g.PaletteEntry(0), 63);
   EXPECT_EQ(g.PaletteEntry(1), 9);
@@ -61,10 +63,10 @@ TEST(TitleLogo, EgaTitleIsBlueOnBrightWhite) {
 
 TEST(TitleLogo, NoAdapterLeavesTextMode) {
   Graphics g = AnyModeGraphics();
-  DrawTitleLogo(g, "");
+  DrawTitleLogo(g, GraphicsCard::None);
   EXPECT_EQ(g.Mode(), GraphicsMode::Text);
   Graphics refused;  // a mode that cannot be set draws nothing
-  DrawTitleLogo(refused, "EGA");
+  DrawTitleLogo(refused, GraphicsCard::Ega);
   EXPECT_EQ(refused.Mode(), GraphicsMode::Text);
   EXPECT_EQ(refused.TextAt(12, 23), 0);
 }

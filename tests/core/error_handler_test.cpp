@@ -11,20 +11,58 @@ namespace {
 
 using test::World;
 
-TEST(ErrorHandler, ProbeModeRecordsSilentlyAndKeepsTheFlagUntilTheNextProbe) {
+TEST(ErrorHandler, ProbeModeRecordsSilentlyAndTheScopeKeepsTheResult) {
   World w;
   RestoreTitleLine(w.ctx);
   std::string before = w.Row(1);
-  BeginProbe(w.ctx);
+  ProbeScope probe(w.ctx);
+  EXPECT_EQ(w.ctx.error.ErrorMode, HandlerMode::Check);
   EXPECT_FALSE(Guarded(w.ctx, [] { return 68; }));
   EXPECT_FALSE(Guarded(w.ctx, [] { return 57; }));  // later steps still run and overwrite the number
-  EndProbe(w.ctx);
-  EXPECT_TRUE(w.ctx.error.ProbeFailed);
-  EXPECT_EQ(w.ctx.error.ProbeErrorNumber, 57);
+  EXPECT_TRUE(Guarded(w.ctx, [] { return 0; }));    // a success does not clear the failure
+  probe.End();
+  EXPECT_TRUE(probe.Failed());
+  EXPECT_EQ(probe.ErrorNumber(), 57);
+  EXPECT_EQ(w.ctx.error.ErrorMode, HandlerMode::Correct);
   EXPECT_EQ(w.Row(1), before);
   EXPECT_TRUE(w.host.Tones().empty());
-  EXPECT_TRUE(Guarded(w.ctx, [] { return 0; }));
-  EXPECT_TRUE(w.ctx.error.ProbeFailed);  // only a new probe clears it
+  probe.End();  // ending twice changes nothing
+  EXPECT_EQ(probe.ErrorNumber(), 57);
+  ProbeScope next(w.ctx);  // a new probe starts clean
+  EXPECT_FALSE(next.Failed());
+  EXPECT_EQ(next.ErrorNumber(), 0);
+}
+
+TEST(ErrorHandler, AProbeInsideAProbeGivesTheOuterOneItsStateBack) {
+  World w;
+  ProbeScope outer(w.ctx);
+  Guarded(w.ctx, [] { return 68; });
+  {
+    ProbeScope inner(w.ctx);
+    EXPECT_FALSE(inner.Failed());  // the inner probe does not see the outer failure
+    Guarded(w.ctx, [] { return 24; });
+    EXPECT_TRUE(inner.Failed());
+  }
+  EXPECT_EQ(w.ctx.error.ErrorMode, HandlerMode::Check);
+  EXPECT_TRUE(outer.Failed());
+  EXPECT_EQ(outer.ErrorNumber(), 68);  // not the inner probe's 24
+  outer.End();
+  EXPECT_EQ(w.ctx.error.ErrorMode, HandlerMode::Correct);
+  EXPECT_FALSE(w.ctx.error.ProbeFailed);
+}
+
+TEST(ErrorHandler, AProbeLeftByAnExceptionEndsProbeMode) {
+  World w;
+  try {
+    ProbeScope probe(w.ctx);
+    throw std::runtime_error("left early");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(w.ctx.error.ErrorMode, HandlerMode::Correct);
+  // Normal mode again: a failure is shown.
+  w.host.Type("x");
+  EXPECT_TRUE(Guarded(w.ctx, [n = 0]() mutable { return n++ == 0 ? 70 : 0; }));
+  EXPECT_EQ(w.host.Tones().size(), 2u);
 }
 
 TEST(ErrorHandler, SkipShowsTheMessageForASecondThenGoesOn) {

@@ -177,7 +177,7 @@ TEST_F(DataFile, CheckFileNameMessages) {
     EXPECT_TRUE(Shows(w.Row(1), c.message)) << c.name << ": " << w.Row(1);
     EXPECT_TRUE(Shows(w.Row(25), "Press Any Key To Continue")) << c.name;
     EXPECT_GE(w.host.Elapsed(), 4) << c.name;
-    EXPECT_EQ(w.ctx.error.ErrorMode, "CORRECT");
+    EXPECT_EQ(w.ctx.error.ErrorMode, HandlerMode::Correct);
     World w2;
     DrawBackgroundScreen(w2.ctx);
     w2.host.Type("x", 5);

@@ -188,9 +188,12 @@ TEST_F(FileNameEntry, EscCancelsAndLeavesTheBareBackground) {
       w.host.Type("n");
     }
     w.host.PressEsc();
+    DrawBackgroundScreen(w.ctx);
+    SetColors(w.ctx, 14, 2);
     bool cancelled = false;
-    EXPECT_EQ(Ask(w, cancelled), "");
+    EXPECT_EQ(AskFileName(w.ctx, cancelled), "");
     EXPECT_TRUE(cancelled);
+    EXPECT_EQ(w.ctx.screen.CurrentColors, BackgroundColors);  // as the background left them, not the caller's
     for (int r = 1; r <= 25; ++r) {
       EXPECT_EQ(w.Row(r), bare.Row(r)) << "row " << r;
       for (int c : {1, 17, 55, 80}) EXPECT_EQ(w.Attr(r, c), bare.Attr(r, c)) << r << "," << c;

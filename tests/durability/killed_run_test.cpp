@@ -44,7 +44,7 @@ constexpr double kRunHours = 5;
 // "NAME COUNT" to fd, in one write so a kill never leaves half a line.
 void SamplingRun(int fd) {
   World w;
-  w.ctx.GraphicsAdapter = "VGA";
+  w.ctx.GraphicsAdapter = GraphicsCard::Vga;
   w.host.SetTime(2026, 3, 2, 9, 57, 30);
   w.host.Type("data");
   w.host.PressEnter();

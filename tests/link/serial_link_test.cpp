@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/error_handler.h"
 #include "link/alarm_keys.h"
 #include "tests/support/world.h"
+#include "ui/background_screen.h"
 #include "ui/keys.h"
 #include "ui/toolkit.h"
 
@@ -69,7 +71,7 @@ TEST_F(SerialLink, FailedSendShowsTransmitErrorWithTheNumberAndGoesOn) {
   World w2;
   SendCommand(w2.ctx, kUnits);
   EXPECT_NE(w2.Row(25).find("No ECHO received"), std::string::npos);
-  EXPECT_EQ(w2.ctx.error.ErrorMode, "CORRECT");
+  EXPECT_EQ(w2.ctx.error.ErrorMode, HandlerMode::Correct);
 }
 
 TEST_F(SerialLink, F5AfterThePortClosedGivesTransmitErrorThenNoEcho) {
@@ -120,33 +122,45 @@ TEST_F(SerialLink, DisabledKeysReachTheForegroundAsKeys) {
 
 TEST_F(SerialLink, ReceiveEventDuringAProbeLeavesTheProbeStateAsItWas) {
   for (bool failed : {false, true}) {
+    SCOPED_TRACE(failed ? "probe failed before" : "probe clean before");
     World w;
     OpenExchangePort(w.ctx);
     SendCommand(w.ctx, kUnits);  // the reply is on its way
-    w.ctx.error.ProbeFailed = failed;
-    w.ctx.error.ErrorMode = "CHECK";
+    ProbeScope probe(w.ctx);
+    if (failed) Guarded(w.ctx, [] { return 57; });
     Delay(w.ctx, 0.5);  // the receive routine runs in here
     EXPECT_EQ(w.ctx.link.ReceiveBuffer, " MG/M3 ,");
-    EXPECT_EQ(w.ctx.error.ProbeFailed, failed);
-    EXPECT_EQ(w.ctx.error.ErrorMode, "CHECK");
+    EXPECT_EQ(w.ctx.error.ErrorMode, HandlerMode::Check);
+    EXPECT_EQ(probe.Failed(), failed);
+    EXPECT_EQ(probe.ErrorNumber(), failed ? 57 : 0);
   }
 }
 
-TEST_F(SerialLink, ProbeOfAMissingPortShowsTheBoxBeepsAndWaits) {
-  World w;
-  w.ctx.config.PortDigit = '1';  // the instrument hangs on COM2
-  w.host.Type("x");
-  EXPECT_FALSE(OpenInstrumentPort(w.ctx));
-  EXPECT_EQ(w.host.Tones().size(), 2u);
-  EXPECT_FALSE(w.host.KeysLeft());
-
-  World w2;
-  w2.instrument.SetPlugged(false);
-  EXPECT_THROW(OpenInstrumentPort(w2.ctx), test::ScriptEnded);
-  EXPECT_EQ(w2.Row(11, 25, 55), "\xBA   No Response On ComPort #2 \xBA");
-  EXPECT_EQ(w2.Row(12, 27, 50), "  Serial Port Not Active");
-  EXPECT_EQ(w2.Attr(11, 27), MakeAttribute(15, 4));
-  EXPECT_EQ(w2.Row(2), std::string(80, '\xB1'));  // the caller's screen was wiped
+TEST_F(SerialLink, ProbeOfAMissingPortIsSilentAndFalse) {
+  struct Case {
+    const char* Name;
+    char PortDigit;
+    bool Plugged;
+  };
+  const Case cases[] = {
+      {"the other port", '1', true},  // the instrument hangs on COM2
+      {"an unplugged port", '2', false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    World w;
+    w.ctx.config.PortDigit = c.PortDigit;
+    w.instrument.SetPlugged(c.Plugged);
+    DrawBackgroundScreen(w.ctx);
+    ShowMessage(w.ctx, "caller's screen");
+    const std::string row11 = w.Row(11), row25 = w.Row(25);
+    EXPECT_FALSE(OpenInstrumentPort(w.ctx));  // no key is waited for: the script is empty
+    EXPECT_TRUE(w.host.Tones().empty());
+    EXPECT_EQ(w.Row(11), row11);
+    EXPECT_EQ(w.Row(25), row25);
+    EXPECT_EQ(w.ctx.error.ErrorMode, HandlerMode::Correct);
+    EXPECT_FALSE(w.port.IsOpen());
+  }
 }
 
 TEST_F(SerialLink, ProbeOfAWorkingPortLeavesItClosed) {

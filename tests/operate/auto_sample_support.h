@@ -27,7 +27,7 @@ inline void PrepareGraphics(World& w) {
   // The terminal picture of the graph is not read here; building it at every
   // wait would cost most of a long run.
   w.ctx.pump.SetRenderer({});
-  w.ctx.GraphicsAdapter = "EGA";
+  w.ctx.GraphicsAdapter = GraphicsCard::Ega;
   w.ctx.graphics.SetModeFilter([](GraphicsMode) { return true; });
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "operate/scale.h"
+#include "tests/support/graphics_card_names.h"
 #include "tests/support/world.h"
 #include "util/date_codec.h"
 
@@ -22,7 +23,7 @@ struct GraphWorld {
   explicit GraphWorld(const std::string& adapter) {
     w.ctx.graphics.SetModeFilter([](GraphicsMode) { return true; });
     w.ctx.screen.GraphicsScreenActive = true;
-    EnterGraphScreen(w.ctx, graph, adapter);
+    EnterGraphScreen(w.ctx, graph, test::GraphicsCardNamed(adapter));
     s.UnitsText = "  ppm  ";
     s.SampleInterval = 5;
     run.FileName = "TEST.001";

@@ -85,6 +85,13 @@ TEST_F(SingleSample, NoResponseOnThePortShowsOnlyTheProbeBox) {
   EXPECT_THROW(TakeOneSample(w.ctx), test::ScriptEnded);
   EXPECT_NE(w.Row(11).find("No Response On ComPort #2"), std::string::npos);
   EXPECT_EQ(w.FindRow("Data      Time"), 0);
+
+  World w2;  // after the key the colours stay as the bare background left them
+  w2.instrument.SetPlugged(false);
+  w2.host.Type("x");
+  SetColors(w2.ctx, 14, 2);
+  TakeOneSample(w2.ctx);
+  EXPECT_EQ(w2.ctx.screen.CurrentColors, BackgroundColors);
 }
 
 TEST_F(SingleSample, OperateMenuEnablesF6UntilTheFirstChoice) {

@@ -4,20 +4,19 @@
 
 #include <string>
 
+#include "app/startup.h"
+#include "tests/support/graphics_card_names.h"
+#include "tests/support/world.h"
+
 namespace vtx {
 namespace {
 
-// The start-up probe: every mode in order, the last one that can be set wins.
-std::string Probe(const std::function<bool(GraphicsMode)>& filter) {
-  Graphics g;
-  g.SetModeFilter(filter);
-  std::string adapter;
-  const std::pair<GraphicsMode, const char*> order[] = {
-      {GraphicsMode::Hercules, "HGC"}, {GraphicsMode::Cga, "CGA"}, {GraphicsMode::Ega, "EGA"},
-      {GraphicsMode::Vga, "VGA"}};
-  for (auto [mode, name] : order)
-    if (g.SetMode(mode)) adapter = name;
-  return adapter;
+// The start-up probe itself, run over the modes the filter lets through.
+GraphicsCard Probe(const std::function<bool(GraphicsMode)>& filter) {
+  test::World w;
+  w.ctx.graphics.SetModeFilter(filter);
+  DetectGraphicsAdapter(w.ctx);
+  return w.ctx.GraphicsAdapter;
 }
 
 TEST(GraphicsModes, AdapterSettingRestrictsTheModes) {
@@ -25,20 +24,20 @@ TEST(GraphicsModes, AdapterSettingRestrictsTheModes) {
     const char* Env;
     bool CanShow;
     bool Hgc, Cga, Ega, Vga;
-    const char* Probed;
+    GraphicsCard Probed;
   };
   const Case cases[] = {
-      {nullptr, true, false, true, true, true, "VGA"},
-      {"", true, false, true, true, true, "VGA"},
-      {"HGC", true, true, false, false, false, "HGC"},
-      {"CGA", true, false, true, false, false, "CGA"},
-      {"EGA", true, false, true, true, false, "EGA"},
-      {"VGA", true, false, true, true, true, "VGA"},
-      {"ega", true, false, true, true, false, "EGA"},
-      {"none", true, false, false, false, false, ""},
-      {"XGA", true, false, true, true, true, "VGA"},  // unknown: as if unset
-      {nullptr, false, false, false, false, false, ""},
-      {"HGC", false, false, false, false, false, ""},
+      {nullptr, true, false, true, true, true, GraphicsCard::Vga},
+      {"", true, false, true, true, true, GraphicsCard::Vga},
+      {"HGC", true, true, false, false, false, GraphicsCard::Hgc},
+      {"CGA", true, false, true, false, false, GraphicsCard::Cga},
+      {"EGA", true, false, true, true, false, GraphicsCard::Ega},
+      {"VGA", true, false, true, true, true, GraphicsCard::Vga},
+      {"ega", true, false, true, true, false, GraphicsCard::Ega},
+      {"none", true, false, false, false, false, GraphicsCard::None},
+      {"XGA", true, false, true, true, true, GraphicsCard::Vga},  // unknown: as if unset
+      {nullptr, false, false, false, false, false, GraphicsCard::None},
+      {"HGC", false, false, false, false, false, GraphicsCard::None},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.Env ? c.Env : "(unset)") + (c.CanShow ? "" : " no graphics"));

@@ -2,11 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <ostream>
+
 #include "tests/support/world.h"
 #include "ui/keys.h"
 #include "ui/text_screen.h"
 
 namespace vtx {
+
+// Exit keys show by the names the field editor's users know them by.
+void PrintTo(ExitKey k, std::ostream* os) {
+  static const char* const names[] = {"(none)", "ENTER", "TAB", "ESC", "UP", "DOWN"};
+  *os << names[static_cast<int>(k)];
+}
+
 namespace {
 
 using test::World;
@@ -64,6 +74,9 @@ struct MenuCase {
   int Result;
   int Current;
 };
+
+// A case shows as its name in test names and failure output.
+void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.Name; }
 
 class MenuKeys : public ::testing::TestWithParam<MenuCase> {};
 
@@ -124,8 +137,10 @@ struct EditCase {
   int Insert;  // +1 insert, -1 overwrite
   std::vector<Key> Keys;
   std::string Result;
-  std::string Exit;
+  ExitKey Exit;
 };
+
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.Name; }
 
 class EditKeys : public ::testing::TestWithParam<EditCase> {};
 
@@ -159,23 +174,23 @@ const Key kLeft = Key::Extended(scan::Left), kRight = Key::Extended(scan::Right)
 INSTANTIATE_TEST_SUITE_P(
     Cases, EditKeys,
     ::testing::Values(
-        EditCase{"insert past the end replaces the last", "  ", 1, Chars("123\r"), "13", "ENTER"},
-        EditCase{"overwrite past the end replaces the last", "  ", -1, Chars("123\r"), "13", "ENTER"},
-        EditCase{"insert pushes the rest right", "abcd", 1, Chars("X\r"), "Xabc", "ENTER"},
-        EditCase{"overwrite replaces", "abcd", -1, Chars("X\r"), "Xbcd", "ENTER"},
-        EditCase{"backspace at 1 does nothing", "abcd", 1, {kBs, Key::Ascii(13)}, "abcd", "ENTER"},
-        EditCase{"backspace closes the gap", "abcd", 1, std::vector<Key>{kRight, kRight, kBs} + Chars("\r"), "acd ", "ENTER"},
-        EditCase{"del closes the gap", "abcd", 1, std::vector<Key>{kRight, kDel} + Chars("\r"), "acd ", "ENTER"},
-        EditCase{"end then type replaces the last", "abcd", 1, std::vector<Key>{kEnd} + Chars("Z\r"), "abcZ", "ENTER"},
-        EditCase{"left stops at 1", "abcd", -1, std::vector<Key>{kLeft, kLeft} + Chars("Z\r"), "Zbcd", "ENTER"},
-        EditCase{"home", "abcd", -1, std::vector<Key>{kEnd, kHome} + Chars("Z\r"), "Zbcd", "ENTER"},
-        EditCase{"ins toggles to overwrite", "abcd", 1, std::vector<Key>{kIns} + Chars("Z\r"), "Zbcd", "ENTER"},
-        EditCase{"refused characters", "    ", 1, Chars("\"*+,/:;<=>?[\\]|A\r"), "A   ", "ENTER"},
-        EditCase{"accepted punctuation", "            ", -1, Chars("!#$%&'()-.@^\r"), "!#$%&'()-.@^", "ENTER"},
-        EditCase{"esc gives back the start text", "ab", 1, Chars("xyz") + std::vector<Key>{Key::Ascii(27)}, "ab", "ESC"},
-        EditCase{"tab", "ab", 1, Chars("\t"), "ab", "TAB"},
-        EditCase{"up", "ab", 1, {Key::Extended(scan::Up)}, "ab", "UP"},
-        EditCase{"down", "ab", 1, {Key::Extended(scan::Down)}, "ab", "DOWN"}),
+        EditCase{"insert past the end replaces the last", "  ", 1, Chars("123\r"), "13", ExitKey::Enter},
+        EditCase{"overwrite past the end replaces the last", "  ", -1, Chars("123\r"), "13", ExitKey::Enter},
+        EditCase{"insert pushes the rest right", "abcd", 1, Chars("X\r"), "Xabc", ExitKey::Enter},
+        EditCase{"overwrite replaces", "abcd", -1, Chars("X\r"), "Xbcd", ExitKey::Enter},
+        EditCase{"backspace at 1 does nothing", "abcd", 1, {kBs, Key::Ascii(13)}, "abcd", ExitKey::Enter},
+        EditCase{"backspace closes the gap", "abcd", 1, std::vector<Key>{kRight, kRight, kBs} + Chars("\r"), "acd ", ExitKey::Enter},
+        EditCase{"del closes the gap", "abcd", 1, std::vector<Key>{kRight, kDel} + Chars("\r"), "acd ", ExitKey::Enter},
+        EditCase{"end then type replaces the last", "abcd", 1, std::vector<Key>{kEnd} + Chars("Z\r"), "abcZ", ExitKey::Enter},
+        EditCase{"left stops at 1", "abcd", -1, std::vector<Key>{kLeft, kLeft} + Chars("Z\r"), "Zbcd", ExitKey::Enter},
+        EditCase{"home", "abcd", -1, std::vector<Key>{kEnd, kHome} + Chars("Z\r"), "Zbcd", ExitKey::Enter},
+        EditCase{"ins toggles to overwrite", "abcd", 1, std::vector<Key>{kIns} + Chars("Z\r"), "Zbcd", ExitKey::Enter},
+        EditCase{"refused characters", "    ", 1, Chars("\"*+,/:;<=>?[\\]|A\r"), "A   ", ExitKey::Enter},
+        EditCase{"accepted punctuation", "            ", -1, Chars("!#$%&'()-.@^\r"), "!#$%&'()-.@^", ExitKey::Enter},
+        EditCase{"esc gives back the start text", "ab", 1, Chars("xyz") + std::vector<Key>{Key::Ascii(27)}, "ab", ExitKey::Esc},
+        EditCase{"tab", "ab", 1, Chars("\t"), "ab", ExitKey::Tab},
+        EditCase{"up", "ab", 1, {Key::Extended(scan::Up)}, "ab", ExitKey::Up},
+        EditCase{"down", "ab", 1, {Key::Extended(scan::Down)}, "ab", ExitKey::Down}),
     [](const auto& info) { return TestNameOf(info.param.Name); });
 
 TEST(EditField, InsertModeIsKeptFromOneFieldToTheNext) {
@@ -189,32 +204,33 @@ TEST(EditField, InsertModeIsKeptFromOneFieldToTheNext) {
   EXPECT_EQ(EditField(w.ctx, "ab"), "Zb");
 }
 
-TEST(InputBox, IgnoresTabUpDownAndGivesEscOnCancel) {
+TEST(InputBox, IgnoresTabUpDownAndGivesNothingOnCancel) {
   World w;
   w.host.Type("5\t");
   w.host.Press(kUp);
   w.host.Press(kDown);
   w.host.Type("\r");
   int row = 0;
-  std::string value = "  ";
-  InputBox(w.ctx, row, value, "Enter Sample Interval (1-60) Min.:");
+  EXPECT_EQ(InputBox(w.ctx, row, "  ", "Enter Sample Interval (1-60) Min.:"), "5 ");
   EXPECT_EQ(row, 10);
-  EXPECT_EQ(value, "5 ");
   EXPECT_EQ(w.ctx.screen.CurrentColors, LineColors);
   EXPECT_EQ(w.Row(10, 19, 60), std::string(42, '\xB1'));  // erased
 
   w.host.Type("ESC");
   w.host.PressEsc();
-  value = "   ";
-  InputBox(w.ctx, row, value, "Name:");
-  EXPECT_EQ(value, "ESC");
+  EXPECT_EQ(InputBox(w.ctx, row, "   ", "Name:"), std::nullopt);
+  EXPECT_EQ(w.Row(10, 34, 46), std::string(13, '\xB1'));  // erased on cancel too
+  EXPECT_EQ(w.ctx.screen.CurrentColors, LineColors);
+
+  // A field that holds the text ESC is a value, not a cancel.
+  w.host.Type("ESC\r");
+  EXPECT_EQ(InputBox(w.ctx, row, "   ", "Name:"), "ESC");
 }
 
 TEST(InputBox, DrawsPromptAndFieldInACentredBox) {
   World w;
   int row = 0;
-  std::string value = "  ";
-  EXPECT_THROW(InputBox(w.ctx, row, value, "Enter Sample Interval (1-60) Min.:"), test::ScriptEnded);
+  EXPECT_THROW(InputBox(w.ctx, row, "  ", "Enter Sample Interval (1-60) Min.:"), test::ScriptEnded);
   // Prompt 34 + field 2 + 4 = 40 wide, from column 21.
   EXPECT_EQ(w.Row(10, 21, 60), "\xC9" + std::string(38, '\xCD') + "\xBB");
   EXPECT_EQ(w.Row(11, 23, 58), "Enter Sample Interval (1-60) Min.:  ");
