@@ -180,23 +180,25 @@ std::string HeaderText(const std::string& fileName, const std::string& dateText,
   return fileName + " " + kBlock + " " + dateText + " " + kBlock + " " + timeText;
 }
 
+// Minimum, maximum and mean of the summary interval. A status stands in as
+// the last plotted level, a repeat of it (0 before the graph's first
+// update), so it counts like any reading and a boundary never has an empty
+// interval; that level is what the graph goes on with.
 void UpdateSummary(const RunSettings& s, RunState& run, const LiveGraph& graph) {
   float v = run.Latest.Decoded.Value;
-  if (v > StatusThreshold) {
-    v = graph.LastPlottedValue;
-  } else {
+  if (v > StatusThreshold) v = graph.LastPlottedValue;
+  run.Level = v;
+  if (v <= StatusThreshold) {
     ++run.SummaryCount;
     run.SummarySum += v;
   }
-  run.Level = v;
   if (run.SummaryCount == 1) run.Minimum = run.Maximum = v;
   if (v < run.Minimum) run.Minimum = v;
   if (v > run.Maximum && v <= StatusThreshold) run.Maximum = v;
   const bool boundary = s.SummaryInterval > 0 ? run.Latest.Time.Minute % s.SummaryInterval == 0 : true;
   run.SummaryMark = boundary && run.Count() > 0 && s.SummaryInterval > 0;
   if (!boundary) return;
-  // An interval of status readings only has no mean: the last one stands.
-  if (run.SummaryCount > 0) run.Mean = run.SummarySum / run.SummaryCount;
+  run.Mean = run.SummarySum / run.SummaryCount;
   if (s.SummaryInterval > 0) {
     run.SummaryCount = 0;
     run.SummarySum = 0;
