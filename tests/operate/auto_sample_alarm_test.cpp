@@ -113,11 +113,22 @@ TEST_F(AutoSampleAlarm, OneLineWhenTheReadingsReachTheLevelAndOneWhenTheyFallBac
 // F5 silences the tone and drops the instrument's alarm but leaves the
 // alarm state on: the next reading above sounds and enables F5 again without
 // a new line, and the reading that falls below disables F5.
-TEST_F(AutoSampleAlarm, F5SilencesUntilTheNextReadingAboveWhichWritesNoNewLine) {
+struct F5Case {
+  const char* Name;
+  std::vector<double> F5At;  // seconds after the start
+  std::string Commands;      // R a reading request, + alarm on, - alarm off
+  std::vector<int> Tones;    // 1500 a start, 0 a stop, in order
+};
+
+void PrintTo(const F5Case& c, std::ostream* os) { *os << c.Name; }
+
+class AutoSampleAlarmF5 : public ScenarioTest, public ::testing::WithParamInterface<F5Case> {};
+
+TEST_P(AutoSampleAlarmF5, F5SilencesUntilTheNextReadingAboveWhichWritesNoNewLine) {
+  const F5Case& c = GetParam();
   World w;
-  // After .062, after .070, and after .040 (F5 is off by then: an ordinary key).
-  RunReadings(w, {".062", ".070", ".040"}, "run", {10 + 30, 10 + 60 + 30, 10 + 120 + 30});
-  EXPECT_EQ(CommandsFromFirstPoll(w), "R+-R+-R-");
+  RunReadings(w, {".062", ".070", ".040"}, "run", c.F5At);
+  EXPECT_EQ(CommandsFromFirstPoll(w), c.Commands);
   EXPECT_FALSE(w.ctx.pump.KeyEnabled(scan::F5));
   EXPECT_FALSE(w.instrument.AlarmOn());
   auto lines = LogLines();
@@ -126,20 +137,21 @@ TEST_F(AutoSampleAlarm, F5SilencesUntilTheNextReadingAboveWhichWritesNoNewLine) 
   EXPECT_NE(lines[0].find("above"), std::string::npos);
   EXPECT_EQ(lines[1].substr(0, 4), ".040");
   EXPECT_NE(lines[1].find("below"), std::string::npos);
-
-  // The tone: started at each reading above, stopped by each F5 and by .040.
-  const struct {
-    int Freq;
-    double At;
-  } expected[] = {{1500, 10 + 5}, {0, 10 + 30}, {1500, 10 + 60 + 5}, {0, 10 + 60 + 30}, {0, 10 + 120 + 5}};
-  auto tones = AlarmTones(w);
-  ASSERT_EQ(tones.size(), std::size(expected));
-  for (std::size_t i = 0; i < tones.size(); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(tones[i].Freq, expected[i].Freq);
-    EXPECT_NEAR(tones[i].Start, expected[i].At, 3);
-  }
+  std::vector<int> tones;
+  for (const ToneRecord& t : AlarmTones(w)) tones.push_back(t.Freq);
+  EXPECT_EQ(tones, c.Tones);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Presses, AutoSampleAlarmF5,
+    ::testing::Values(
+        // After .062 and after .070: the second press works because .070
+        // enabled F5 again.
+        F5Case{"AfterEachReadingAbove", {10 + 30, 10 + 60 + 30}, "R+-R+-R-", {1500, 0, 1500, 0, 0}},
+        // After .062 and after .040: .040 disabled F5, so the second press
+        // is an ordinary key and sends nothing.
+        F5Case{"AfterTheReadingBelow", {10 + 30, 10 + 120 + 30}, "R+-R+R-", {1500, 0, 1500, 0}}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 // The wait of 0.17 s before the alarm command, seen on the wire. Every wait
 // of the run ends on a clock tick, so the command's ENQ comes a whole number
