@@ -136,7 +136,8 @@ std::optional<Reading> PollReading(Context& ctx, RunState& run) {
   Delay(ctx, 1);
   SendCommand(ctx, CommandByte(ReadingRequest));
   for (int tries = 0;;) {
-    if (ctx.link.ReceiveBuffer.size() == 5) return TakeReading(ctx, std::string_view(ctx.link.ReceiveBuffer).substr(0, 4));
+    const std::string& reply = ctx.link.ReceiveBuffer;
+    if (reply.size() == 5) return TakeReading(ctx, std::string_view(reply).substr(0, 4));
     ++tries;
     if (HaltedByEsc(ctx, run)) return std::nullopt;
     if (tries > 40) {
