@@ -64,7 +64,8 @@ PixelPosition TimeX(const GraphLayout& l, DisplayPeriod period, int dayOffset, c
   switch (period) {
     case DisplayPeriod::Hour: return Fraction(l.PlotLeft, width, t.Minute, 60);
     case DisplayPeriod::Day: return Fraction(l.PlotLeft, width, 60LL * t.Hour + t.Minute, 24 * 60);
-    default: return Fraction(l.PlotLeft, width, 1440LL * dayOffset + 60LL * t.Hour + t.Minute, 7 * 1440);
+    default:  // WEEK; the survey period is placed by reading number
+      return Fraction(l.PlotLeft, width, 1440LL * dayOffset + 60LL * t.Hour + t.Minute, 7 * 1440);
   }
 }
 
