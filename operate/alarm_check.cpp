@@ -9,6 +9,7 @@
 #include "operate/alarm_log.h"
 #include "ui/sound.h"
 #include "ui/toolkit.h"
+#include "util/date_codec.h"
 
 namespace vtx {
 
@@ -22,14 +23,22 @@ void AppendAlarmLogLine(Context& ctx, const std::string& line) {
   Guarded(ctx, [&] { return AppendAlarmLog(ctx.platform.files, line); });
 }
 
-void CheckAlarm(Context& ctx, const RunSettings& s, RunState& run, float v, const std::string& field,
-                const std::string& units, const std::string& timeText, const std::string& dateText) {
+namespace {
+
+std::string LogLine(const RunSettings& s, const Reading& r, bool above) {
+  return AlarmLogLine(r.Decoded.Field, s.UnitsText, FormatTime(r.Time), FormatDate(r.Date), above, s.AlarmLevel);
+}
+
+}  // namespace
+
+void CheckAlarm(Context& ctx, const RunSettings& s, RunState& run, const Reading& reading) {
+  const float v = reading.Decoded.Value;
   if (v >= s.AlarmLevel && v < 54) {
     Delay(ctx, 0.17);
     SendCommand(ctx, std::string(1, static_cast<char>(AlarmOnCommand)));
     ctx.pump.EnableKey(scan::F5, true);
     Sound(ctx, 1500, AlarmToneTicks(s.SampleInterval));
-    if (!run.AlarmState) AppendAlarmLogLine(ctx, AlarmLogLine(field, units, timeText, dateText, true, s.AlarmLevel));
+    if (!run.AlarmState) AppendAlarmLogLine(ctx, LogLine(s, reading, true));
     run.AlarmState = true;
   }
   if (run.AlarmState && v < s.AlarmLevel) {
@@ -37,7 +46,7 @@ void CheckAlarm(Context& ctx, const RunSettings& s, RunState& run, float v, cons
     Delay(ctx, 0.17);
     SendCommand(ctx, std::string(1, static_cast<char>(AlarmOffCommand)));
     ctx.pump.EnableKey(scan::F5, false);
-    AppendAlarmLogLine(ctx, AlarmLogLine(field, units, timeText, dateText, false, s.AlarmLevel));
+    AppendAlarmLogLine(ctx, LogLine(s, reading, false));
     run.AlarmState = false;
   }
 }

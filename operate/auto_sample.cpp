@@ -1,3 +1,6 @@
+// The automatic sampling run: its four questions, the schedule of its
+// readings, and what becomes of each reading (the data file, the alarm check,
+// the summary and the live graph).
 #include "operate/auto_sample.h"
 
 #include <algorithm>
@@ -75,7 +78,7 @@ bool AskRunSettings(Context& ctx, RunSettings& s) {
   if (!answer) return false;
   TrimText(*answer);
   for (char& c : *answer) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  s.DisplayPeriod = *answer;
+  s.Period = DisplayPeriodNamed(*answer).value_or(DisplayPeriod::Hour);
   s.UnitsText = UnitsTextFor(ctx.config.InstrumentType);
   row = 0;
   answer = InputBox(ctx, row, "     ", "Enter Alarm level " + AlarmRangeTextFor(ctx.config.InstrumentType) + UnitsWithoutBlanks(s.UnitsText) + ":");
@@ -87,9 +90,6 @@ bool AskRunSettings(Context& ctx, RunSettings& s) {
   if (s.SummaryInterval > 60) s.SummaryInterval = 60;
   s.AlarmChecking = s.AlarmLevel != 0;
   if (s.AlarmLevel > 50) s.AlarmLevel = 50;
-  if (s.DisplayPeriod != "HOUR" && s.DisplayPeriod != "DAY" && s.DisplayPeriod != "WEEK" &&
-      s.DisplayPeriod != "SURV")
-    s.DisplayPeriod = "HOUR";
   return true;
 }
 
@@ -98,8 +98,8 @@ bool WaitUntilDue(Context& ctx, const RunSettings& s, RunState& run) {
   for (;;) {
     bool due;
     if (run.Count() == 0) {
-      ClockTime t = ParseTime(ClockTimeText(ctx));
-      int minute = t.Minute == 0 ? 60 : t.Minute;
+      const int clockMinute = ReadClock(ctx).Time.Minute;
+      const int minute = clockMinute == 0 ? 60 : clockMinute;
       due = minute % s.SampleInterval == 0;
     } else {
       float elapsed = static_cast<float>(TimerSeconds(ctx)) - run.NominalTime;
@@ -120,107 +120,110 @@ bool WaitUntilDue(Context& ctx, const RunSettings& s, RunState& run) {
   }
 }
 
-void TakeReception(Context& ctx, RunState& run) {
-  run.ReceptionTimeText = ClockTimeText(ctx);
-  run.ReceptionDateText = ClockDateText(ctx);
-  ++run.Data.Count;
+// A reading as it is taken: the field decoded once, the PC clock read once.
+Reading TakeReading(Context& ctx, std::string_view field) {
+  const ClockReading now = ReadClock(ctx);
+  return {DecodeValueField(field), now.Date, now.Time};
 }
 
-// Polls and waits for the reply; false when the run is to halt without a
-// new reading.
-bool PollReading(Context& ctx, RunState& run) {
+// Polls and waits for the reply; the reading, or the time-out's "/DNR" once a
+// reading is stored; nullopt when the run is to halt without a new reading.
+std::optional<Reading> PollReading(Context& ctx, RunState& run) {
   SendCommand(ctx, CommandByte(PrePollCommand));
   Delay(ctx, 1);
   SendCommand(ctx, CommandByte(ReadingRequest));
   for (int tries = 0;;) {
-    if (ctx.link.ReceiveBuffer.size() == 5) {
-      TakeReception(ctx, run);
-      run.ValueField = ctx.link.ReceiveBuffer.substr(0, 4);
-      return true;
-    }
+    const std::string& reply = ctx.link.ReceiveBuffer;
+    if (reply.size() == 5) return TakeReading(ctx, std::string_view(reply).substr(0, 4));
     ++tries;
-    if (HaltedByEsc(ctx, run)) return false;
+    if (HaltedByEsc(ctx, run)) return std::nullopt;
     if (tries > 40) {
       ErrorBeep(ctx);
-      run.ValueField = "/DNR";
       if (run.Count() == 0) {
         ShowMessage(ctx, "Data Not Received");
         run.Halt = true;
-        return false;
+        return std::nullopt;
       }
-      TakeReception(ctx, run);
-      return true;
+      return TakeReading(ctx, "/DNR");
     }
     Delay(ctx, 1);
   }
 }
 
-bool StartsNewFile(const RunSettings& s, RunState& run) {
-  const int count = run.Count();
+// Whether the reading that is to be record `number` of the current file
+// starts a new file instead.
+bool StartsNewFile(const RunSettings& s, int number, const ClockTime& t, int dayOffset) {
   const float interval = static_cast<float>(s.SampleInterval);
-  if (count == 1501) return true;
-  if (count <= 1) return false;
-  if (s.DisplayPeriod == "HOUR") return run.SampleMinute < s.SampleInterval;
-  if (s.DisplayPeriod == "DAY") return run.SampleHour + run.SampleMinute / 60.0f < interval / 60;
-  if (s.DisplayPeriod == "WEEK")
-    return run.DayOffset + run.SampleHour / 24.0f + run.SampleMinute / 1440.0f < interval / 1440;
-  if (count == 100 || count == 1000) run.Redraw = true;
+  if (number == SampleRunCapacity + 1) return true;
+  if (number <= 1) return false;
+  switch (s.Period) {
+    case DisplayPeriod::Hour: return t.Minute < s.SampleInterval;
+    case DisplayPeriod::Day: return t.Hour + t.Minute / 60.0f < interval / 60;
+    case DisplayPeriod::Week: return dayOffset + t.Hour / 24.0f + t.Minute / 1440.0f < interval / 1440;
+    case DisplayPeriod::Survey: return false;
+  }
   return false;
 }
 
+// Record `number` of the data set becomes the reading, and the set ends there.
+void StoreReading(RunState& run, int number, const Reading& reading) {
+  DataRecord& record = run.Data.Records[static_cast<size_t>(number)];
+  record.Value = EncodeReading(reading.Decoded.Value);
+  record.Date = static_cast<std::int16_t>(PackDate(reading.Date.Month, reading.Date.Day, reading.Date.Year));
+  record.Time = static_cast<std::int16_t>(PackTime(reading.Time.Hour, reading.Time.Minute, reading.Time.Second));
+  run.Data.Count = number;
+}
+
+std::string HeaderText(const std::string& fileName, const std::string& dateText, const std::string& timeText) {
+  return fileName + " " + kBlock + " " + dateText + " " + kBlock + " " + timeText;
+}
+
+// Minimum, maximum and mean of the summary interval. A status stands in as
+// the last plotted level, a repeat of it (0 before the graph's first
+// update), so it counts like any reading and a boundary never has an empty
+// interval; that level is what the graph goes on with.
 void UpdateSummary(const RunSettings& s, RunState& run, const LiveGraph& graph) {
-  if (run.Value > 50) {
-    run.Value = graph.LastPlottedValue;
-  } else {
+  float v = run.Latest.Decoded.Value;
+  if (v > StatusThreshold) v = graph.LastPlottedValue;
+  run.Level = v;
+  if (v <= StatusThreshold) {
     ++run.SummaryCount;
-    run.SummarySum += run.Value;
+    run.SummarySum += v;
   }
-  if (run.SummaryCount == 1) run.Minimum = run.Maximum = run.Value;
-  if (run.Value < run.Minimum) run.Minimum = run.Value;
-  if (run.Value > run.Maximum && run.Value <= 50) run.Maximum = run.Value;
-  bool boundary = s.SummaryInterval > 0 ? run.SampleMinute % s.SummaryInterval == 0 : true;
+  if (run.SummaryCount == 1) run.Minimum = run.Maximum = v;
+  if (v < run.Minimum) run.Minimum = v;
+  if (v > run.Maximum && v <= StatusThreshold) run.Maximum = v;
+  const bool boundary = s.SummaryInterval > 0 ? run.Latest.Time.Minute % s.SummaryInterval == 0 : true;
   run.SummaryMark = boundary && run.Count() > 0 && s.SummaryInterval > 0;
   if (!boundary) return;
-  // An interval of status readings only has no mean: the last one stands.
-  if (run.SummaryCount > 0) run.Mean = run.SummarySum / run.SummaryCount;
+  run.Mean = run.SummarySum / run.SummaryCount;
   if (s.SummaryInterval > 0) {
     run.SummaryCount = 0;
     run.SummarySum = 0;
   }
 }
 
-void ProcessReading(Context& ctx, const RunSettings& s, RunState& run, LiveGraph& graph) {
-  DecodedValue decoded = DecodeValueField(run.ValueField);
-  run.Value = decoded.Value;
-  run.ValueField = decoded.Field;
-  if (run.Value < 51 && run.Value > graph.FullScale) run.Redraw = true;
-  CalendarDate date = ParseDate(run.ReceptionDateText);
-  ClockTime time = ParseTime(run.ReceptionTimeText);
-  run.SampleMonth = date.Month;
-  run.SampleDay = date.Day;
-  run.SampleYear = date.Year;
-  run.SampleHour = time.Hour;
-  run.SampleMinute = time.Minute;
-  run.SampleSecond = time.Second;
-  run.DayOffset = run.SampleDay - run.StartDay;
-  if (run.DayOffset < 0) run.DayOffset += run.DaysInStartMonth;
-  if (StartsNewFile(s, run)) {
+void ProcessReading(Context& ctx, const RunSettings& s, RunState& run, LiveGraph& graph, const Reading& reading) {
+  const float value = reading.Decoded.Value;
+  if (value < 51 && value > graph.FullScale) run.Redraw = true;
+  const int dayOffset = DayOffsetFrom(run, reading.Date);
+  int number = run.Count() + 1;
+  if (StartsNewFile(s, number, reading.Time, dayOffset)) {
     ++run.FileNumber;
     run.FileName = FileNameFor(s.BaseName, run.FileNumber);
-    run.Data.Count = 1;
+    number = 1;
+    run.Redraw = true;
+  } else if (s.Period == DisplayPeriod::Survey && (number == 100 || number == 1000)) {
     run.Redraw = true;
   }
-  DataRecord& record = run.Data.Records[static_cast<size_t>(run.Count())];
-  record.Value = EncodeReading(run.Value);
-  record.Date = static_cast<std::int16_t>(PackDate(run.SampleMonth, run.SampleDay, run.SampleYear));
-  record.Time = static_cast<std::int16_t>(PackTime(run.SampleHour, run.SampleMinute, run.SampleSecond));
+  StoreReading(run, number, reading);
+  run.Latest = reading;
+  run.DayOffset = dayOffset;
   SaveDataFile(ctx, run.FileName, run.Count(), run.Data);
-  ShowMessage(ctx, decoded.StatusMessage.empty() ? "<ESC> to Halt Sampling" : decoded.StatusMessage);
-  run.HeaderText = run.FileName + " " + kBlock + " " + run.ReceptionDateText + " " + kBlock + " " +
-                   run.ReceptionTimeText;
-  std::string sampleDate = FormatDate(run.SampleMonth, run.SampleDay, run.SampleYear);
-  if (s.AlarmChecking)
-    CheckAlarm(ctx, s, run, run.Value, run.ValueField, s.UnitsText, run.ReceptionTimeText, sampleDate);
+  const std::string& status = reading.Decoded.StatusMessage;
+  ShowMessage(ctx, status.empty() ? "<ESC> to Halt Sampling" : status);
+  run.HeaderText = HeaderText(run.FileName, ClockDateText(reading.Date), FormatTime(reading.Time));
+  if (s.AlarmChecking) CheckAlarm(ctx, s, run, reading);
   UpdateSummary(s, run, graph);
   if (run.FileNumber == 999) run.Halt = true;
 }
@@ -270,10 +273,8 @@ void AutoSampleRun(Context& ctx, int firstFileNumber) {
   const ColorPair saved = ctx.screen.CurrentColors;
   RunSettings s;
   auto run = std::make_unique<RunState>();
-  run->StartDateText = ClockDateText(ctx);
-  CalendarDate start = ParseDate(run->StartDateText);
-  run->StartDay = start.Day;
-  run->DaysInStartMonth = DaysInMonth(start.Month, start.Year);
+  run->StartDate = ReadClock(ctx).Date;
+  run->DaysInStartMonth = DaysInMonth(run->StartDate.Month, run->StartDate.Year);
 
   bool cancelled = false;
   s.BaseName = AskFileName(ctx, cancelled);
@@ -304,7 +305,7 @@ void AutoSampleRun(Context& ctx, int firstFileNumber) {
   LiveGraph graph;
   EnterGraphScreen(ctx, graph, ctx.GraphicsAdapter);
   ctx.screen.GraphicsScreenActive = true;
-  run->HeaderText = run->FileName + " " + kBlock + " " + run->StartDateText + " " + kBlock + " ";
+  run->HeaderText = HeaderText(run->FileName, ClockDateText(run->StartDate), "");
   run->Redraw = true;
 
   while (!run->Halt) {
@@ -315,8 +316,9 @@ void AutoSampleRun(Context& ctx, int firstFileNumber) {
       UpdateLiveGraph(ctx, graph, s, *run);
     }
     if (!WaitUntilDue(ctx, s, *run)) break;
-    if (!PollReading(ctx, *run)) break;
-    ProcessReading(ctx, s, *run, graph);
+    std::optional<Reading> reading = PollReading(ctx, *run);
+    if (!reading) break;
+    ProcessReading(ctx, s, *run, graph, *reading);
   }
   CloseExchangePort(ctx);
   HaltedState(ctx);

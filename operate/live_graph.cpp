@@ -59,15 +59,49 @@ PixelPosition Fraction(int left, long long whole, long long part, long long part
 
 // The x of a time on the axis of a display period: PlotLeft + minutes into
 // the axis x plot width / minutes the axis spans.
-PixelPosition TimeX(const GraphLayout& l, const std::string& period, int dayOffset, int hour, int minute) {
+PixelPosition TimeX(const GraphLayout& l, DisplayPeriod period, int dayOffset, const ClockTime& t) {
   const long long width = 60LL * l.CellWidth;
-  if (period == "HOUR") return Fraction(l.PlotLeft, width, minute, 60);
-  if (period == "DAY") return Fraction(l.PlotLeft, width, 60LL * hour + minute, 24 * 60);
-  return Fraction(l.PlotLeft, width, 1440LL * dayOffset + 60LL * hour + minute, 7 * 1440);  // "WEEK"
+  switch (period) {
+    case DisplayPeriod::Hour: return Fraction(l.PlotLeft, width, t.Minute, 60);
+    case DisplayPeriod::Day: return Fraction(l.PlotLeft, width, 60LL * t.Hour + t.Minute, 24 * 60);
+    default:  // WEEK; the survey period is placed by reading number
+      return Fraction(l.PlotLeft, width, 1440LL * dayOffset + 60LL * t.Hour + t.Minute, 7 * 1440);
+  }
 }
 
 int SurveyX(const GraphLayout& l, int readingNumber) {
   return Fraction(l.PlotLeft, 60LL * l.CellWidth, readingNumber, kSurveyReadingsAcross).Rounded();
+}
+
+// The full redraw rounds a position down before it adds PlotLeft, the
+// update rounds the whole sum.
+enum class XRounding { Down, Nearest };
+
+// Reading `number` of the current file, taken `dayOffset` days into the run
+// at time t, plotted at level v: nothing for a status (false), otherwise a
+// point, or a line on from the last point drawn when joinLast.
+bool PlotReading(Context& ctx, LiveGraph& g, DisplayPeriod period, int number, int dayOffset, const ClockTime& t,
+                 float v, XRounding rounding, bool joinLast) {
+  if (v > StatusThreshold) return false;
+  int x;
+  if (period == DisplayPeriod::Survey) {
+    x = SurveyX(g.Layout, number);
+  } else {
+    PixelPosition at = TimeX(g.Layout, period, dayOffset, t);
+    x = rounding == XRounding::Down ? at.Floor() : at.Rounded();
+  }
+  DrawReading(ctx, g, x, ValueY(g, v), joinLast);
+  return true;
+}
+
+std::string AxisTitle(DisplayPeriod p) {
+  switch (p) {
+    case DisplayPeriod::Hour: return "Minutes";
+    case DisplayPeriod::Day: return "Hours";
+    case DisplayPeriod::Week: return "Date";
+    case DisplayPeriod::Survey: return "Samples";
+  }
+  return "Samples";
 }
 
 std::string SummaryText(int summaryInterval) {
@@ -83,13 +117,13 @@ void PrintSummaryValues(Context& ctx, const RunState& run) {
 
 // The day of the month at tick k of the "WEEK" axis.
 int WeekLabel(const RunState& run, int k) {
-  int day = run.StartDay + k;
+  int day = run.StartDate.Day + k;
   return day > run.DaysInStartMonth ? day - run.DaysInStartMonth : day;
 }
 
 void DrawTimeAxis(Context& ctx, LiveGraph& g, const RunSettings& s, const RunState& run) {
   const GraphLayout& l = g.Layout;
-  const int d = TimeDivisions(s.DisplayPeriod);
+  const int d = TimeDivisions(s.Period);
   if (d == 0) return;
   const int firstColumn = l.PlotLeft / l.CellWidth;
   for (int k = 0; k <= d; ++k) {
@@ -98,9 +132,9 @@ void DrawTimeAxis(Context& ctx, LiveGraph& g, const RunSettings& s, const RunSta
     int x = Fraction(l.PlotLeft, 60LL * l.CellWidth, k, d).Rounded();
     Line(ctx, x, l.Bottom(), x, l.Bottom() + l.CellHeight / 4);
     int label = -1;
-    if (s.DisplayPeriod == "HOUR" && k % 5 == 0) label = k;
-    if (s.DisplayPeriod == "DAY" && k % 2 == 0) label = k;
-    if (s.DisplayPeriod == "WEEK") label = WeekLabel(run, k);
+    if (s.Period == DisplayPeriod::Hour && k % 5 == 0) label = k;
+    if (s.Period == DisplayPeriod::Day && k % 2 == 0) label = k;
+    if (s.Period == DisplayPeriod::Week) label = WeekLabel(run, k);
     if (label < 0) continue;
     int column = RoundEven(k * 60.0 / d + firstColumn);
     if (label >= 10) --column;
@@ -125,10 +159,13 @@ void DrawScale(Context& ctx, LiveGraph& g, float v) {
 
 }  // namespace
 
-int TimeDivisions(const std::string& p) {
-  if (p == "HOUR") return 60;
-  if (p == "DAY") return 24;
-  if (p == "WEEK") return 7;
+int TimeDivisions(DisplayPeriod p) {
+  switch (p) {
+    case DisplayPeriod::Hour: return 60;
+    case DisplayPeriod::Day: return 24;
+    case DisplayPeriod::Week: return 7;
+    case DisplayPeriod::Survey: return 0;
+  }
   return 0;
 }
 
@@ -157,15 +194,12 @@ void DrawLiveGraph(Context& ctx, LiveGraph& g, const RunSettings& s, const RunSt
   Color(ctx, g, kTextColor);
   g.HeaderColumn = CentredColumn(static_cast<int>(run.HeaderText.size()));
   PrintAt(ctx, 1, g.HeaderColumn, run.HeaderText);
-  const std::string title = s.DisplayPeriod == "HOUR"   ? "Minutes"
-                            : s.DisplayPeriod == "DAY"  ? "Hours"
-                            : s.DisplayPeriod == "WEEK" ? "Date"
-                                                        : "Samples";
+  const std::string title = AxisTitle(s.Period);
   PrintAt(ctx, 24, CentredColumn(static_cast<int>(title.size())), title);
   PrintAt(ctx, 1, 3, s.UnitsText);
   const std::string units = UnitsWithoutBlanks(s.UnitsText);
   PrintAt(ctx, 2, 70, "Sample:");
-  PrintAt(ctx, 3, 71, run.ValueField);
+  PrintAt(ctx, 3, 71, run.Latest.Decoded.Field);
   PrintAt(ctx, 5, 70, "Summary");
   PrintAt(ctx, 8, 70, "Max " + units);
   PrintAt(ctx, 11, 70, "Min " + units);
@@ -174,11 +208,8 @@ void DrawLiveGraph(Context& ctx, LiveGraph& g, const RunSettings& s, const RunSt
   PrintAt(ctx, 18, 71, MinutesText(s.SampleInterval));
   PrintAt(ctx, 20, 70, "Alarm:");
   Color(ctx, g, kSummaryColor);
-  PrintAt(ctx, 15, 70, run.SummaryMark ? "*" : " ");
   PrintAt(ctx, 6, 71, SummaryText(s.SummaryInterval));
-  PrintAt(ctx, 9, 71, FormatMask(run.Maximum, "##.###"));
-  PrintAt(ctx, 12, 71, FormatMask(run.Minimum, "##.###"));
-  PrintAt(ctx, 15, 71, FormatMask(run.Mean, "##.###"));
+  PrintSummaryValues(ctx, run);
   Color(ctx, g, kReadingColor);
   PrintAt(ctx, 21, 72, s.AlarmChecking ? FormatMask(s.AlarmLevel, "##.###") : " none");
   Color(ctx, g, kTextColor);
@@ -186,56 +217,37 @@ void DrawLiveGraph(Context& ctx, LiveGraph& g, const RunSettings& s, const RunSt
   Line(ctx, l.PlotLeft, l.PlotTop, l.PlotLeft, l.Bottom());
   Line(ctx, l.PlotLeft, l.Bottom(), l.Right(), l.Bottom());
   DrawTimeAxis(ctx, g, s, run);
-  DrawScale(ctx, g, run.Value);
+  DrawScale(ctx, g, run.Level);
   Color(ctx, g, kReadingColor);
   if (s.AlarmChecking && s.AlarmLevel < g.FullScale) {
     int y = ValueY(g, s.AlarmLevel);
     Line(ctx, l.PlotLeft, y, l.Right(), y);
   }
-  const int d = TimeDivisions(s.DisplayPeriod);
+  // A status record is not drawn and breaks the curve.
   bool previousDrawn = false;
   for (int n = 1; n <= run.Count(); ++n) {
     const DataRecord& r = run.Data.Records[static_cast<size_t>(n)];
-    float v = static_cast<float>(DecodeReading(r.Value));
-    if (v > StatusThreshold) {
-      previousDrawn = false;
-      continue;
-    }
-    int x;
-    if (d == 0) {
-      x = SurveyX(l, n);
-    } else {
-      ClockTime t = UnpackTime(static_cast<std::uint16_t>(r.Time));
-      CalendarDate date = UnpackDate(static_cast<std::uint16_t>(r.Date));
-      int offset = date.Day - run.StartDay;
-      if (offset < 0) offset += run.DaysInStartMonth;
-      // The full redraw rounds the position down before adding PlotLeft.
-      x = TimeX(l, s.DisplayPeriod, offset, t.Hour, t.Minute).Floor();
-    }
-    DrawReading(ctx, g, x, ValueY(g, v), previousDrawn);
-    previousDrawn = true;
+    const int dayOffset = DayOffsetFrom(run, UnpackDate(static_cast<PackedDate>(r.Date)));
+    previousDrawn = PlotReading(ctx, g, s.Period, n, dayOffset, UnpackTime(static_cast<PackedTime>(r.Time)),
+                                static_cast<float>(DecodeReading(r.Value)), XRounding::Down, previousDrawn);
   }
   Color(ctx, g, kTextColor);
 }
 
 void UpdateLiveGraph(Context& ctx, LiveGraph& g, const RunSettings& s, const RunState& run) {
-  const GraphLayout& l = g.Layout;
   Color(ctx, g, kTextColor);
-  PrintAt(ctx, 3, 71, run.ValueField);
+  PrintAt(ctx, 3, 71, run.Latest.Decoded.Field);
   PrintAt(ctx, 1, g.HeaderColumn, run.HeaderText);
   Color(ctx, g, kSummaryColor);
   PrintSummaryValues(ctx, run);
   Color(ctx, g, kReadingColor);
   PrintAt(ctx, 21, 71, run.AlarmState ? "*" : " ");
-  const int x = TimeDivisions(s.DisplayPeriod) == 0
-                    ? SurveyX(l, run.Count())
-                    : TimeX(l, s.DisplayPeriod, run.DayOffset, run.SampleHour, run.SampleMinute).Rounded();
-  float v = run.Value;
-  if (v <= StatusThreshold) {
-    // No reading drawn since the redraw (all of them status records): a line
-    // would start from wherever the axes left off.
-    DrawReading(ctx, g, x, ValueY(g, v), g.LastPlottedValue <= StatusThreshold && g.HasLastPoint);
-  }
+  // The curve goes on from the last point drawn, unless the last level
+  // plotted was a status; with no point drawn since the redraw (all of its
+  // records status codes) a line would start from wherever the axes left off.
+  const float v = run.Level;
+  PlotReading(ctx, g, s.Period, run.Count(), run.DayOffset, run.Latest.Time, v, XRounding::Nearest,
+              g.LastPlottedValue <= StatusThreshold && g.HasLastPoint);
   g.LastPlottedValue = v;
   Color(ctx, g, kTextColor);
 }

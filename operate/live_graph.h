@@ -39,10 +39,12 @@ struct LiveGraph {
 // Sets the graph screen's mode and palette.
 void EnterGraphScreen(Context& ctx, LiveGraph& graph, GraphicsCard adapter);
 void DrawLiveGraph(Context& ctx, LiveGraph& graph, const RunSettings& settings, const RunState& run);
+// The update draws the run's latest reading (run.Latest, as record Count())
+// at the run's Level, and keeps that level as LastPlottedValue.
 void UpdateLiveGraph(Context& ctx, LiveGraph& graph, const RunSettings& settings, const RunState& run);
 
 // Divisions of the time axis of a display period; 0 for "SURV".
-int TimeDivisions(const std::string& displayPeriod);
+int TimeDivisions(DisplayPeriod period);
 // "SURV" places reading n at PlotLeft + round(n x plot width / 1500), in the
 // full redraw and in the update alike, so a full file of 1500 ends on the
 // right end of the time axis.

@@ -1,38 +1,58 @@
 // The settings and the state of one automatic sampling run, shared by the
-// run, its live graph and its alarm check.
+// run, its live graph and its alarm check, and the one reading that travels
+// from the reply to the file, the alarm check and the graph.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "data/reading_codec.h"
+#include "link/replies.h"
+#include "util/date_codec.h"
 
 namespace vtx {
+
+// The time axis of the graph and the new-file rule of a run.
+enum class DisplayPeriod { Hour, Day, Week, Survey };
+
+// The period an answer names: "HOUR", "DAY", "WEEK" or "SURV" exactly (the
+// run trims and upper-cases what was typed); nullopt for any other text.
+std::optional<DisplayPeriod> DisplayPeriodNamed(std::string_view text);
 
 struct RunSettings {
   std::string BaseName;
   int SampleInterval = 15;       // minutes, 1..60
   int SummaryInterval = 0;       // minutes, 0..60; 0 = continuous
-  std::string DisplayPeriod = "HOUR";  // HOUR, DAY, WEEK or SURV
+  DisplayPeriod Period = DisplayPeriod::Hour;
   float AlarmLevel = 0;          // instrument units, 0..50
   bool AlarmChecking = false;    // on when a level other than 0 was given
   std::string UnitsText = " mg/m3 ";
 };
 
+// One reading as the run takes it, once: the decoded reply (or "/DNR" after
+// a time-out) and the PC clock's date and time when it arrived.
+struct Reading {
+  DecodedValue Decoded;  // Value (a reading or a status code), Field as kept, StatusMessage
+  CalendarDate Date;
+  ClockTime Time;
+};
+
 struct RunState {
-  RunState() : Data(1500) {}
+  RunState() : Data(SampleRunCapacity) {}
   DataSet Data;                  // the current data file's readings
   int Count() const { return Data.Count; }
   int FileNumber = 1;
   std::string FileName;
   float NominalTime = 0;         // seconds since midnight the latest reading was due
-  std::string StartDateText;     // "MM-DD-YYYY" when the run started
-  int StartDay = 1;
+  CalendarDate StartDate;        // by the PC clock when the run started
   int DaysInStartMonth = 31;
-  std::string ReceptionDateText, ReceptionTimeText;
-  int SampleMonth = 0, SampleDay = 0, SampleYear = 0, SampleHour = 0, SampleMinute = 0, SampleSecond = 0;
-  int DayOffset = 0;
-  std::string ValueField;
-  float Value = 0;
+  Reading Latest;                // the latest reading stored
+  int DayOffset = 0;             // of the latest reading: its day - the start day, within the start month
+  // The latest value as the summary and the graph use it: the reading, or
+  // for a status the last plotted level standing in for it. 0 before the
+  // first reading.
+  float Level = 0;
   int SummaryCount = 0;
   float SummarySum = 0;
   float Minimum = 0, Maximum = 0, Mean = 0;
@@ -42,5 +62,9 @@ struct RunState {
   bool Halt = false;
   std::string HeaderText;
 };
+
+// Days from the run's start day to day, taken back into the start month's
+// length when day falls in the next month.
+int DayOffsetFrom(const RunState& run, const CalendarDate& date);
 
 }  // namespace vtx

@@ -17,17 +17,20 @@ const double kTicksPerDay = std::floor(86400 * kTicksPerSecond);
 
 }  // namespace
 
-std::string ClockDateText(Context& ctx) {
+ClockReading ReadClock(Context& ctx) {
   LocalTime t = ctx.platform.clock.Now();
+  return {{t.Month, t.Day, t.Year}, {t.Hour, t.Minute, static_cast<int>(t.Second)}};
+}
+
+std::string ClockDateText(const CalendarDate& date) {
   char text[16];
-  std::snprintf(text, sizeof text, "%02d-%02d-%04d", t.Month, t.Day, t.Year);
+  std::snprintf(text, sizeof text, "%02d-%02d-%04d", date.Month, date.Day, date.Year);
   return text;
 }
 
-std::string ClockTimeText(Context& ctx) {
-  LocalTime t = ctx.platform.clock.Now();
-  return FormatTime(t.Hour, t.Minute, static_cast<int>(t.Second));
-}
+std::string ClockDateText(Context& ctx) { return ClockDateText(ReadClock(ctx).Date); }
+
+std::string ClockTimeText(Context& ctx) { return FormatTime(ReadClock(ctx).Time); }
 
 double TimerSeconds(Context& ctx) { return TickOf(ExactNow(ctx)) / kTicksPerSecond; }
 

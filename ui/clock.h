@@ -5,12 +5,22 @@
 
 #include <string>
 
+#include "util/date_codec.h"
+
 namespace vtx {
 
 struct Context;
 
+// The PC clock's date and time of day read at one moment, in whole seconds.
+struct ClockReading {
+  CalendarDate Date;
+  ClockTime Time;
+};
+ClockReading ReadClock(Context& ctx);
+
 // "MM-DD-YYYY".
 std::string ClockDateText(Context& ctx);
+std::string ClockDateText(const CalendarDate& date);
 // "HH:MM:SS".
 std::string ClockTimeText(Context& ctx);
 // Seconds since midnight at clock-tick resolution.

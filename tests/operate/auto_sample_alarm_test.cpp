@@ -2,7 +2,9 @@
 // lines of ALARM.LOG.
 #include <gtest/gtest.h>
 
+#include "link/alarm_keys.h"
 #include "operate/alarm_check.h"
+#include "sim/instrument.h"
 #include "tests/operate/auto_sample_support.h"
 
 namespace vtx {
@@ -13,13 +15,18 @@ using namespace test;
 class AutoSampleAlarm : public ScenarioTest {};
 
 // One-minute readings from 14:00 at level .05; the run halted after them.
-void RunReadings(World& w, std::vector<std::string> readings, const std::string& name = "run") {
+// F5 is pressed at the given seconds after the start (each reading is taken
+// some 5 s after its minute begins).
+void RunReadings(World& w, std::vector<std::string> readings, const std::string& name = "run",
+                 const std::vector<double>& f5At = {}) {
   PrepareGraphics(w);
+  AttachAlarmKeys(w.ctx);
   w.instrument.SetReadingDelay(0.5);
   const std::size_t n = readings.size();
   w.instrument.ScriptReadings(std::move(readings));
   w.host.SetTime(2026, 12, 22, 13, 59, 50);
   TypeAnswers(w, {.Name = name, .Interval = "1", .Summary = "0", .Period = "hour", .Alarm = ".05"});
+  for (double at : f5At) w.host.PressAtElapsed(at, Key::Extended(scan::F5));
   w.host.PressAtElapsed(10 + (n - 1) * 60.0 + 40, Key::Ascii(27));  // after the last reading
   w.host.PressEsc(10);                                               // leaves the halted run
   AutoSampleRun(w.ctx);
@@ -102,6 +109,103 @@ TEST_F(AutoSampleAlarm, OneLineWhenTheReadingsReachTheLevelAndOneWhenTheyFallBac
   ASSERT_EQ(AlarmTones(w).back().Freq, 0);
   EXPECT_NEAR(AlarmTones(w).back().Start, 10 + 180, 10);
 }
+
+// F5 silences the tone and drops the instrument's alarm but leaves the
+// alarm state on: the next reading above sounds and enables F5 again without
+// a new line, and the reading that falls below disables F5.
+struct F5Case {
+  const char* Name;
+  std::vector<double> F5At;  // seconds after the start
+  std::string Commands;      // R a reading request, + alarm on, - alarm off
+  std::vector<int> Tones;    // 1500 a start, 0 a stop, in order
+};
+
+void PrintTo(const F5Case& c, std::ostream* os) { *os << c.Name; }
+
+class AutoSampleAlarmF5 : public ScenarioTest, public ::testing::WithParamInterface<F5Case> {};
+
+TEST_P(AutoSampleAlarmF5, F5SilencesUntilTheNextReadingAboveWhichWritesNoNewLine) {
+  const F5Case& c = GetParam();
+  World w;
+  RunReadings(w, {".062", ".070", ".040"}, "run", c.F5At);
+  EXPECT_EQ(CommandsFromFirstPoll(w), c.Commands);
+  EXPECT_FALSE(w.ctx.pump.KeyEnabled(scan::F5));
+  EXPECT_FALSE(w.instrument.AlarmOn());
+  auto lines = LogLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].substr(0, 4), ".062");
+  EXPECT_NE(lines[0].find("above"), std::string::npos);
+  EXPECT_EQ(lines[1].substr(0, 4), ".040");
+  EXPECT_NE(lines[1].find("below"), std::string::npos);
+  std::vector<int> tones;
+  for (const ToneRecord& t : AlarmTones(w)) tones.push_back(t.Freq);
+  EXPECT_EQ(tones, c.Tones);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Presses, AutoSampleAlarmF5,
+    ::testing::Values(
+        // After .062 and after .070: the second press works because .070
+        // enabled F5 again.
+        F5Case{"AfterEachReadingAbove", {10 + 30, 10 + 60 + 30}, "R+-R+-R-", {1500, 0, 1500, 0, 0}},
+        // After .062 and after .040: .040 disabled F5, so the second press
+        // is an ordinary key and sends nothing.
+        F5Case{"AfterTheReadingBelow", {10 + 30, 10 + 120 + 30}, "R+-R+R-", {1500, 0, 1500, 0}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// The wait of 0.17 s before the alarm command, seen on the wire. Every wait
+// of the run ends on a clock tick, so the command's ENQ comes a whole number
+// of ticks after the STX that confirmed the reading request: the look at the
+// receive buffer a second later (19 ticks), the half-second pauses of the
+// "Saving Data File" message and of the status line (10 ticks each), and the
+// wait itself (4 ticks).
+struct CommandGapCase {
+  const char* Name;
+  std::vector<std::string> Readings;
+  int Reading;           // 1-based, the reading that crosses the level
+  std::uint8_t Command;  // sent for it
+};
+
+void PrintTo(const CommandGapCase& c, std::ostream* os) { *os << c.Name; }
+
+class AutoSampleAlarmGap : public ScenarioTest, public ::testing::WithParamInterface<CommandGapCase> {};
+
+TEST_P(AutoSampleAlarmGap, TheAlarmCommandWaitsAfterTheReply) {
+  const CommandGapCase& c = GetParam();
+  World w;
+  PrepareGraphics(w);
+  w.instrument.SetReadingDelay(0.5);
+  w.instrument.ScriptReadings(c.Readings);
+  w.host.SetTime(2026, 12, 22, 13, 59, 50);
+  TypeAnswers(w, {.Interval = "1", .Summary = "0", .Period = "hour", .Alarm = ".05"});
+  w.host.LimitTimeTo(10 + 60.0 * static_cast<double>(c.Readings.size()));
+  RunUntilStopped(w);
+
+  // The STX that confirmed the n-th reading request, and the ENQ of the command.
+  const auto& log = w.instrument.ReceivedLog();
+  double stx = -1, enq = -1;
+  int requests = 0;
+  for (std::size_t i = 0; i + 1 < log.size(); ++i) {
+    if (log[i].Byte != SimInstrument::kEnq) continue;
+    if (log[i + 1].Byte == SimInstrument::kReadingRequest && ++requests == c.Reading) {
+      for (std::size_t j = i + 2; j < log.size() && stx < 0; ++j)
+        if (log[j].Byte == SimInstrument::kStx) stx = log[j].Time;
+    }
+    if (stx >= 0 && log[i].Time > stx && log[i + 1].Byte == c.Command) {
+      enq = log[i].Time;
+      break;
+    }
+  }
+  ASSERT_GE(stx, 0);
+  ASSERT_GE(enq, 0) << "no command after the reading";
+  EXPECT_NEAR((enq - stx) * kTicksPerSecond, 19 + 10 + 10 + 4, 0.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, AutoSampleAlarmGap,
+    ::testing::Values(CommandGapCase{"AlarmOn", {".062"}, 1, SimInstrument::kAlarmOn},
+                      CommandGapCase{"AlarmOff", {".062", ".040"}, 2, SimInstrument::kAlarmOff}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(AutoSampleAlarm, AStatusWhileInAlarmChangesNothing) {
   World w;

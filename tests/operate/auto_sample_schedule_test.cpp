@@ -109,6 +109,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The 00:00 reading starts the day's file; a day is 1440 readings.
         FileCase{"Day1", "1", "day", 23, 55, 5 + 1440 + 3,
                  {{"23:55", "23:59", 5}, {"00:00", "23:59", 1440}, {"00:00", "00:02", 3}}},
+        // The week period starts a new file on the start day of the next
+        // month, with its 00:00 reading (run started 22 December).
+        FileCase{"Week60", "60", "week", 14, 0, 32 * 1440 - 30,
+                 {{"14:00", "23:00", 730}, {"00:00", "13:00", 38}}},
         // The survey period never changes files by time.
         FileCase{"Surv", "15", "surv", 23, 0, 130, {{"23:00", "01:00", 9}}}),
     [](const auto& info) { return std::string(info.param.Name); });

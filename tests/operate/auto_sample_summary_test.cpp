@@ -62,22 +62,68 @@ TEST_F(AutoSampleSummary, ContinuousSummaryRunsOverTheWholeRunWithoutAMark) {
   EXPECT_EQ(p.Mark, " ");
 }
 
+// A status reading stands in as a repeat of the last plotted level: it is
+// counted, and it can be the minimum or the maximum like any reading.
+struct StandInCase {
+  const char* Name;
+  const char* Summary;
+  std::vector<std::string> Readings;  // one a minute from 14:00
+  int Minutes;                        // the panel after the reading of this minute
+  Panel Expected;
+};
+
+void PrintTo(const StandInCase& c, std::ostream* os) { *os << c.Name; }
+
+class AutoSampleStandIn : public ScenarioTest, public ::testing::WithParamInterface<StandInCase> {};
+
+TEST_P(AutoSampleStandIn, AStatusCountsAsARepeatOfTheLastPlottedLevel) {
+  const StandInCase& c = GetParam();
+  Panel p = PanelAfter(c.Summary, c.Readings, c.Minutes);
+  EXPECT_EQ(p.Max, c.Expected.Max);
+  EXPECT_EQ(p.Min, c.Expected.Min);
+  EXPECT_EQ(p.Mean, c.Expected.Mean);
+  EXPECT_EQ(p.Mark, c.Expected.Mark);
+}
+
+// The first three readings are drawn by full redraws (the third one's
+// summary comes before its update), so a status among them stands in as 0.
+// From then on the last plotted level is that of the latest update; a
+// rescale redraw plots nothing of its own.
+const std::vector<std::string> kContinuous = {".012", ".024", ".036", "/888", ".048", ".096"};
+const std::vector<std::string> kAfterRescale = {".030", ".020", ".010", ".020", ".030", ".040",
+                                                 ".062", "/888", ".030", ".020", ".060"};
+const std::vector<std::string> kStatusOnly = {".100", ".010", ".020", ".030", ".040", ".045",
+                                              "/888", "/888", "/888", "/888", "/888"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AutoSampleStandIn,
+    ::testing::Values(
+        // .108 / 4, .156 / 5, .252 / 6: the status repeats .036.
+        StandInCase{"ContinuousAtTheStatus", "0", kContinuous, 3, {" 0.036", " 0.012", " 0.027", " "}},
+        StandInCase{"ContinuousAfterTheStatus", "0", kContinuous, 4, {" 0.048", " 0.012", " 0.031", " "}},
+        StandInCase{"ContinuousAtTheRescale", "0", kContinuous, 5, {" 0.096", " 0.012", " 0.042", " "}},
+        // The status as the second reading of an interval: the first one
+        // stays the maximum.
+        StandInCase{"SecondOfAnIntervalAsZero", "5", {".100", ".080", "/888"}, 2,
+                    {" 0.080", " 0.000", " 0.100", " "}},
+        // 14:06 .062 is drawn by a rescale redraw; 14:07 repeats the .040 of
+        // the 14:05 update.
+        StandInCase{"SecondOfAnIntervalAfterARescale", "5", kAfterRescale, 7, {" 0.062", " 0.040", " 0.024", " "}},
+        StandInCase{"MeanOfThatInterval", "5", kAfterRescale, 10, {" 0.062", " 0.020", " 0.042", "*"}},
+        // An interval of status readings only repeats the 14:05 level.
+        StandInCase{"AnIntervalOfStatusReadingsOnly", "5", kStatusOnly, 10, {" 0.045", " 0.045", " 0.045", "*"}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
 TEST_F(AutoSampleSummary, AStatusAmongTheFirstReadingsCountsAsZero) {
   // Before the graph has drawn a point the stand-in level is 0: it becomes
-  // the minimum but adds nothing to the mean.
+  // the minimum and counts in the mean.
   Panel p = PanelAfter("0", {".020", "/888", ".040"}, 2);
   EXPECT_EQ(p.Max, " 0.040");
   EXPECT_EQ(p.Min, " 0.000");
-  EXPECT_EQ(p.Mean, " 0.030");
+  EXPECT_EQ(p.Mean, " 0.020");  // .060 / 3
   auto records = ReadRecords("RUN.001");
   ASSERT_EQ(records.size(), 3u);
   EXPECT_DOUBLE_EQ(records[1].Value, 54);  // stored as its status code
-}
-
-TEST_F(AutoSampleSummary, AnIntervalOfStatusReadingsOnlyKeepsTheLastMean) {
-  Panel p = PanelAfter("5", {".100", "/888", "/888", "/888", "/888", "/888"}, 5);
-  EXPECT_EQ(p.Mean, " 0.100");
-  EXPECT_EQ(p.Mark, "*");
 }
 
 }  // namespace

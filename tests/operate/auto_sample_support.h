@@ -9,6 +9,7 @@
 
 #include "data/reading_codec.h"
 #include "operate/auto_sample.h"
+#include "tests/operate/graph_text.h"
 #include "tests/support/world.h"
 #include "util/date_codec.h"
 
@@ -77,16 +78,6 @@ inline std::vector<std::string> DataFiles(const std::string& base = "RUN") {
     if (entry.path().stem() == base) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
-}
-
-// Text printed on the graph screen at a row, from a column, for n cells.
-inline std::string GraphText(const World& w, int row, int col, int n) {
-  std::string s;
-  for (int c = col; c < col + n; ++c) {
-    std::uint8_t ch = w.ctx.graphics.TextAt(row, c);
-    s += ch == 0 ? ' ' : static_cast<char>(ch);
-  }
-  return s;
 }
 
 inline int CountByte(const std::string& bytes, std::uint8_t b) {

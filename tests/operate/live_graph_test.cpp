@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "operate/scale.h"
+#include "tests/operate/graph_text.h"
 #include "tests/support/graphics_card_names.h"
 #include "tests/support/world.h"
 #include "util/date_codec.h"
@@ -16,6 +17,8 @@ namespace {
 
 using test::ScenarioTest;
 using test::World;
+
+DisplayPeriod Period(const char* name) { return DisplayPeriodNamed(name).value(); }
 
 // A graph screen on the test doubles, with the run's settings and state at
 // hand; records are added by hand.
@@ -27,7 +30,7 @@ struct GraphWorld {
     s.UnitsText = "  ppm  ";
     s.SampleInterval = 5;
     run.FileName = "TEST.001";
-    run.StartDay = 2;
+    run.StartDate = {1, 2, 2026};
     run.DaysInStartMonth = 31;
   }
   const GraphLayout& L() const { return graph.Layout; }
@@ -41,23 +44,15 @@ struct GraphWorld {
   // The run's latest reading as the run hands it to the update.
   void Update(float value, int dayOffset, int hour, int minute) {
     ++run.Data.Count;
-    run.Value = value;
+    run.Level = value;
     run.DayOffset = dayOffset;
-    run.SampleHour = hour;
-    run.SampleMinute = minute;
+    run.Latest.Time = {hour, minute, 0};
     UpdateLiveGraph(w.ctx, graph, s, run);
   }
   int Px(int x, int y) const { return w.ctx.graphics.Point(x, y); }
   int Y(float v) const { return ValueToY(v, graph.LabelStep, L().PlotTop, L().CellHeight); }
   // Text printed on a graphics row, columns from..to (cells without text as blanks).
-  std::string Text(int row, int from = 1, int to = 80) const {
-    std::string t;
-    for (int c = from; c <= to; ++c) {
-      std::uint8_t ch = w.ctx.graphics.TextAt(row, c);
-      t += ch == 0 ? ' ' : static_cast<char>(ch);
-    }
-    return t;
-  }
+  std::string Text(int row, int from = 1, int to = 80) const { return test::GraphText(w, row, from, to - from + 1); }
   // The attributes lit inside a text cell.
   std::set<int> CellColors(int row, int col) const {
     std::set<int> colors;
@@ -116,7 +111,7 @@ TEST_F(LiveGraphTest, AxesEndAtTheCornersOfThePlotArea) {
   for (Case c : {Case{"EGA", 66, 21, 546, 301}, Case{"CGA", 66, 12, 546, 172}, Case{"HGC", 73, 21, 613, 301}}) {
     SCOPED_TRACE(c.Adapter);
     GraphWorld g(c.Adapter);
-    g.s.DisplayPeriod = "SURV";  // no ticks below the axis
+    g.s.Period = DisplayPeriod::Survey;  // no ticks below the axis
     g.Draw();
     EXPECT_EQ(g.Px(c.Left, c.Top), 1);
     EXPECT_EQ(g.Px(c.Left, (c.Top + c.Bottom) / 2), 1);
@@ -154,7 +149,7 @@ TEST_F(LiveGraphTest, TimeAxisTicksStandAtTheirTimes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.Adapter) + " " + c.Period);
     GraphWorld g(c.Adapter);
-    g.s.DisplayPeriod = c.Period;
+    g.s.Period = Period(c.Period);
     g.Draw();
     const int bottom = g.L().Bottom();
     std::vector<int> ticks;
@@ -197,8 +192,8 @@ TEST_F(LiveGraphTest, TimeAxisLabelsAndTitles) {
     for (const char* adapter : kAdapters) {
       SCOPED_TRACE(std::string(c.Period) + " " + adapter);
       GraphWorld g(adapter);
-      g.s.DisplayPeriod = c.Period;
-      g.run.StartDay = c.StartDay;
+      g.s.Period = Period(c.Period);
+      g.run.StartDate.Day = c.StartDay;
       g.Draw();
       EXPECT_EQ(g.Text(23), c.Row23);
       EXPECT_EQ(g.Text(24, c.TitleColumn, c.TitleColumn + static_cast<int>(c.Title.size()) - 1), c.Title);
@@ -211,7 +206,7 @@ TEST_F(LiveGraphTest, SurveyHasNoTicks) {
   for (const char* adapter : kAdapters) {
     SCOPED_TRACE(adapter);
     GraphWorld g(adapter);
-    g.s.DisplayPeriod = "SURV";
+    g.s.Period = DisplayPeriod::Survey;
     g.Draw();
     for (int x = g.L().PlotLeft; x < g.w.ctx.graphics.Width(); ++x) EXPECT_EQ(g.Px(x, g.L().Bottom() + 1), 0) << x;
   }
@@ -232,7 +227,7 @@ TEST_F(LiveGraphTest, ScaleLabelsFollowTheLatestValue) {
     for (const char* adapter : kAdapters) {
       SCOPED_TRACE(std::string(adapter) + " " + std::to_string(c.Value));
       GraphWorld g(adapter);
-      g.run.Value = c.Value;
+      g.run.Level = c.Value;
       g.Draw();
       EXPECT_FLOAT_EQ(g.graph.FullScale, c.FullScale);
       EXPECT_EQ(g.Text(2, 4, 7), c.Top);
@@ -248,7 +243,7 @@ TEST_F(LiveGraphTest, VerticalTicksEveryTwoTextRows) {
   for (const char* adapter : kAdapters) {
     SCOPED_TRACE(adapter);
     GraphWorld g(adapter);
-    g.s.DisplayPeriod = "SURV";
+    g.s.Period = DisplayPeriod::Survey;
     g.Draw();
     const GraphLayout& l = g.L();
     int ticks = 0;
@@ -353,8 +348,8 @@ TEST_F(LiveGraphTest, RedrawPlacesReadingsByDateAndTime) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.Adapter) + " " + c.Period + " " + std::to_string(c.X));
     GraphWorld g(c.Adapter);
-    g.s.DisplayPeriod = c.Period;
-    g.run.StartDay = c.StartDay;
+    g.s.Period = Period(c.Period);
+    g.run.StartDate.Day = c.StartDay;
     g.Add(0.02, c.Day, c.Hour, c.Minute);
     g.Draw();
     auto lit = g.PlotPixels();
@@ -380,7 +375,7 @@ TEST_F(LiveGraphTest, UpdateDrawsALineFromTheLastPoint) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.Adapter) + " " + c.Period);
     GraphWorld g(c.Adapter);
-    g.s.DisplayPeriod = c.Period;
+    g.s.Period = Period(c.Period);
     g.Add(0.01, 2, 0, 0);
     g.Add(0.03, 2, 0, 0);
     g.Draw();
@@ -432,7 +427,7 @@ TEST_F(LiveGraphTest, SurveyReadingsStayInsideThePlot) {
   for (const char* adapter : kAdapters) {
     SCOPED_TRACE(adapter);
     GraphWorld g(adapter);
-    g.s.DisplayPeriod = "SURV";
+    g.s.Period = DisplayPeriod::Survey;
     for (int n = 1; n < 1500; ++n) g.Add(0.02, 2, 0, 0);
     g.Draw();
     const GraphLayout& l = g.L();
@@ -458,7 +453,7 @@ TEST_F(LiveGraphTest, SidePanelTextsAndColours) {
     g.s.SummaryInterval = 15;
     g.s.AlarmChecking = true;
     g.s.AlarmLevel = 0.5f;
-    g.run.ValueField = ".062";
+    g.run.Latest.Decoded.Field = ".062";
     g.run.Maximum = 0.062f;
     g.run.Minimum = 0.01f;
     g.run.Mean = 0.036f;
@@ -512,7 +507,7 @@ TEST_F(LiveGraphTest, UpdateRewritesThePanelAndTheHeaderAtItsColumn) {
     EXPECT_EQ(g.Text(21, 72, 77), " none ");
     EXPECT_EQ(g.Text(1, 29, 29), "T");
     g.run.HeaderText = "TEST.001 \xFE 01-02-2026 \xFE 14:05:00";
-    g.run.ValueField = "/DNR";
+    g.run.Latest.Decoded.Field = "/DNR";
     g.run.Maximum = 1.5f;
     g.run.Minimum = 0.25f;
     g.run.Mean = 12.125f;
