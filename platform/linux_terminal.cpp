@@ -52,15 +52,15 @@ void InstallTerminationSignals() {
 
 std::string TerminalTypeProblem() {
   const char* term = std::getenv("TERM");
-  if (term == nullptr || *term == '\0') return "no terminal type is set (TERM), a full-screen terminal is needed";
+  if (term == nullptr || *term == '\0') return "no terminal type is set (TERM): a full-screen one is needed";
   int err = 0;
   if (setupterm(term, STDOUT_FILENO, &err) != OK)
-    return std::string("the terminal type \"") + term + "\" is not known here, a full-screen terminal is needed";
+    return std::string("terminal type \"") + term + "\" is not known here: a full-screen one is needed";
   const char* cup = tigetstr(const_cast<char*>("cup"));
   bool canPlaceCursor = cup != nullptr && cup != reinterpret_cast<char*>(-1);
   del_curterm(cur_term);
   if (!canPlaceCursor)
-    return std::string("the terminal type \"") + term + "\" cannot place the cursor, a full-screen terminal is needed";
+    return std::string("terminal type \"") + term + "\" cannot place the cursor: a full-screen one is needed";
   return {};
 }
 
