@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <string>
 #include <unistd.h>
 
 #include "core/context.h"
@@ -20,6 +21,11 @@ int main() {
   // A full-screen program needs a terminal to draw on and to read keys from.
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     std::fprintf(stderr, "vtx: needs a terminal (standard input and output)\n");
+    return 1;
+  }
+  // One that cannot place the cursor is refused before anything is drawn.
+  if (std::string problem = TerminalTypeProblem(); !problem.empty()) {
+    std::fprintf(stderr, "vtx: %s\n", problem.c_str());
     return 1;
   }
   InstallTerminationSignals();

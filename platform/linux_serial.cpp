@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -41,6 +42,20 @@ int ConfigureSerialLine(int fd) {
   return 0;
 }
 
+bool IsOwnTerminal(int fd) {
+  struct stat port {};
+  if (fstat(fd, &port) != 0 || !S_ISCHR(port.st_mode) || !isatty(fd)) return false;
+  // The session a terminal controls is asked of the terminal itself, so
+  // /dev/tty and every other name of the device give the same answer.
+  pid_t controlled = tcgetsid(fd);
+  if (controlled >= 0 && controlled == getsid(0)) return true;
+  for (int own : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    struct stat s {};
+    if (isatty(own) && fstat(own, &s) == 0 && S_ISCHR(s.st_mode) && s.st_rdev == port.st_rdev) return true;
+  }
+  return false;
+}
+
 std::optional<std::string> ProcessEnvironment(const std::string& name) {
   const char* value = std::getenv(name.c_str());
   if (value == nullptr) return std::nullopt;
@@ -63,6 +78,12 @@ int LinuxSerialPort::Open(char portDigit) {
 
   int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return ErrorNumberFromErrno(errno, ErrnoSource::Device);
+  // The program's own terminal answers nothing an instrument would; its
+  // settings are left untouched and it is refused like a silent port.
+  if (IsOwnTerminal(fd)) {
+    ::close(fd);
+    return kDeviceUnavailable;
+  }
 
   // The lock comes first: a failed attempt must not touch the exclusive flag
   // of the program that holds the port.
@@ -80,6 +101,7 @@ int LinuxSerialPort::Open(char portDigit) {
   // What arrived before the port was opened is lost, as on the PC's port.
   tcflush(fd, TCIOFLUSH);
   fd_ = fd;
+  failed_ = false;
   return 0;
 }
 
@@ -92,6 +114,7 @@ void LinuxSerialPort::Close() {
   ::close(fd_);
   fd_ = -1;
   exclusive_ = false;
+  failed_ = false;
 }
 
 int LinuxSerialPort::Write(const std::string& bytes) {
@@ -105,7 +128,10 @@ int LinuxSerialPort::Write(const std::string& bytes) {
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return ErrorNumberFromErrno(errno, ErrnoSource::Device);
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+      failed_ = true;
+      return ErrorNumberFromErrno(errno, ErrnoSource::Device);
+    }
     // The output queue is full: wait for room, but never past the deadline.
     long left = deadline - MonotonicMs();
     if (left <= 0) return kDeviceTimeout;
@@ -120,7 +146,11 @@ int LinuxSerialPort::Write(const std::string& bytes) {
 int LinuxSerialPort::Available() {
   if (fd_ < 0) return 0;
   int waiting = 0;
-  if (ioctl(fd_, FIONREAD, &waiting) != 0) return 0;
+  if (ioctl(fd_, FIONREAD, &waiting) != 0) {
+    // A hung-up device answers EIO from now on.
+    failed_ = true;
+    return 0;
+  }
   return waiting;
 }
 
@@ -136,6 +166,7 @@ std::string LinuxSerialPort::Read(int count) {
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) failed_ = true;
     break;  // nothing more waiting (EAGAIN), end of stream, or an error
   }
   out.resize(got);

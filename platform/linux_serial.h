@@ -1,6 +1,10 @@
 // The serial port on Linux: a termios device named by VTX_COM1 / VTX_COM2,
 // opened raw at 1200 baud, 8 data bits, no parity, 2 stop bits, no handshake,
-// and held exclusively so two programs never talk to one instrument.
+// and held exclusively so two programs never talk to one instrument. A port
+// that fails (a pulled adapter, a simulator that went away) stays open, so
+// the sends report their errors, but is no longer watched by the waits; the
+// next open of the port starts afresh. The program's own terminal is never
+// taken as a port.
 #pragma once
 
 #include <functional>
@@ -26,6 +30,12 @@ std::string SerialDevicePath(char portDigit, const EnvLookup& env);
 // Returns 0 or the errno of the failed call.
 int ConfigureSerialLine(int fd);
 
+// True when fd is the program's own terminal: the controlling terminal of
+// its session under whatever name (/dev/tty, a symlink, the device itself),
+// or the device its standard input, output or error is on. Devices are
+// compared, not names.
+bool IsOwnTerminal(int fd);
+
 class LinuxSerialPort : public SerialPort {
  public:
   explicit LinuxSerialPort(EnvLookup env = ProcessEnvironment) : env_(std::move(env)) {}
@@ -39,7 +49,11 @@ class LinuxSerialPort : public SerialPort {
   int Write(const std::string& bytes) override;
   int Available() override;
   std::string Read(int count) override;
-  int PollFd() const override { return fd_; }
+  // -1 once the descriptor has failed: a hung-up device reports itself
+  // ready on every poll, and watching it would turn each wait into a spin.
+  int PollFd() const override { return failed_ ? -1 : fd_; }
+  // The waiter saw the device hang up or fail.
+  void StopWatching() { failed_ = fd_ >= 0; }
 
   // How long Write waits for a port that takes no more characters.
   void SetWriteTimeoutMs(int ms) { writeTimeoutMs_ = ms; }
@@ -49,6 +63,7 @@ class LinuxSerialPort : public SerialPort {
   int writeTimeoutMs_ = 2000;
   int fd_ = -1;
   bool exclusive_ = false;  // TIOCEXCL was set by us and must be undone
+  bool failed_ = false;     // the descriptor hung up or failed since the open
 };
 
 }  // namespace vtx

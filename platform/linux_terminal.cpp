@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <ncursesw/curses.h>
+#include <ncursesw/term.h>
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +17,8 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+
+#include "platform/linux_serial.h"
 
 namespace vtx {
 
@@ -43,7 +47,21 @@ void InstallTerminationSignals() {
   struct sigaction sa {};
   sa.sa_handler = OnTerminationSignal;
   sigemptyset(&sa.sa_mask);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(sig, &sa, nullptr);
+}
+
+std::string TerminalTypeProblem() {
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0') return "no terminal type is set (TERM): a full-screen one is needed";
+  int err = 0;
+  if (setupterm(term, STDOUT_FILENO, &err) != OK)
+    return std::string("terminal type \"") + term + "\" is not known here: a full-screen one is needed";
+  const char* cup = tigetstr(const_cast<char*>("cup"));
+  bool canPlaceCursor = cup != nullptr && cup != reinterpret_cast<char*>(-1);
+  del_curterm(cur_term);
+  if (!canPlaceCursor)
+    return std::string("terminal type \"") + term + "\" cannot place the cursor: a full-screen one is needed";
+  return {};
 }
 
 int PendingTerminationSignal() { return pendingSignal; }
@@ -52,7 +70,7 @@ LinuxTerminal::LinuxTerminal() {
   std::setlocale(LC_ALL, "");
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   // Ask a small terminal (many open at 80x24) to grow to 80x25.
-  if (const char* lines = std::getenv("LINES"); lines == nullptr) {
+  if (const char* linesSetting = std::getenv("LINES"); linesSetting == nullptr) {
     std::fputs("\033[8;25;80t", stdout);
     std::fflush(stdout);
   }
@@ -66,6 +84,8 @@ LinuxTerminal::LinuxTerminal() {
   keypad(stdscr, TRUE);
   nodelay(stdscr, TRUE);
   idlok(stdscr, TRUE);
+  RecogniseHomeAndEnd();
+  TakeOverTerminalControls();
   curs_set(0);
   if (has_colors()) {
     start_color();
@@ -88,6 +108,27 @@ LinuxTerminal::LinuxTerminal() {
 }
 
 LinuxTerminal::~LinuxTerminal() { Close(); }
+
+// Ctrl-S would stop every screen write (and with it a sampling run) until
+// Ctrl-Q, and Ctrl-\ would kill the program without giving the terminal back.
+// Both become ordinary keys; Ctrl-C still interrupts. endwin gives back the
+// settings ncurses saved at the start, these included.
+void LinuxTerminal::TakeOverTerminalControls() {
+  termios tio{};
+  if (tcgetattr(STDIN_FILENO, &tio) != 0) return;
+  tio.c_iflag &= ~static_cast<tcflag_t>(IXON | IXANY);
+  tio.c_cc[VQUIT] = _POSIX_VDISABLE;
+  if (tcsetattr(STDIN_FILENO, TCSANOW, &tio) != 0) return;
+  // What ncurses restores after a shell is this mode, not its own copy.
+  def_prog_mode();
+}
+
+// Terminals send Home and End in several forms, and the terminfo entry names
+// only one (tmux sends ESC [1~ / ESC [4~ whatever TERM says).
+void LinuxTerminal::RecogniseHomeAndEnd() {
+  for (const char* home : {"\033[1~", "\033[H", "\033OH"}) define_key(home, KEY_HOME);
+  for (const char* end : {"\033[4~", "\033[F", "\033OF"}) define_key(end, KEY_END);
+}
 
 void LinuxTerminal::Close() {
   if (!open_) return;
@@ -167,9 +208,16 @@ std::optional<Key> LinuxTerminal::Read() {
     wint_t ch = 0;
     int kind = get_wch(&ch);
     if (kind == ERR) return std::nullopt;
+    if (kind == KEY_CODE_YES && ch == KEY_RESIZE) {
+      Invalidate();
+      Present(last_);
+      continue;
+    }
+    // Under the too-small notice the screen the keys would act on is
+    // hidden: they are dropped, not acted on blind.
+    if (!LargeEnough()) continue;
     if (kind == KEY_CODE_YES) {
       switch (ch) {
-        case KEY_RESIZE: Invalidate(); Present(last_); continue;
         case KEY_UP: return Key::Extended(scan::Up);
         case KEY_DOWN: return Key::Extended(scan::Down);
         case KEY_LEFT: return Key::Extended(scan::Left);
@@ -215,9 +263,11 @@ LocalTime LinuxClock::Now() {
 
 void LinuxWaiter::Wait(double maxSeconds, bool watchSerial) {
   if (pendingSignal) throw Terminated{pendingSignal};
+  timespec started{};
+  clock_gettime(CLOCK_MONOTONIC, &started);
   pollfd fds[3];
   int n = 0;
-  fds[n++] = {STDIN_FILENO, POLLIN, 0};
+  fds[n++] = {keyboardFd_, POLLIN, 0};
   if (signalPipe[0] >= 0) fds[n++] = {signalPipe[0], POLLIN, 0};
   int serialFd = watchSerial ? serial_.PollFd() : -1;
   const int serialAt = n;
@@ -232,11 +282,23 @@ void LinuxWaiter::Wait(double maxSeconds, bool watchSerial) {
   // The terminal went away: end as if it had hung up.
   if (rc > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))) throw Terminated{SIGHUP};
   // A serial device that hung up (a cable pulled, the far end gone) reports
-  // so at once on every poll: sleep out the wait on the keyboard alone.
-  if (rc > 0 && serialFd >= 0 && !(fds[serialAt].revents & POLLIN) &&
-      (fds[serialAt].revents & (POLLHUP | POLLERR | POLLNVAL))) {
-    rc = poll(fds, static_cast<nfds_t>(serialAt), timeout);
+  // itself ready, with or without POLLIN, on every poll from now on: it is
+  // no longer watched, and this wait sleeps out its time on the keyboard.
+  if (rc > 0 && serialFd >= 0 && (fds[serialAt].revents & (POLLHUP | POLLERR | POLLNVAL))) {
+    serial_.StopWatching();
+    bool keyArrived = false;
+    for (int i = 0; i < serialAt; ++i) keyArrived = keyArrived || fds[i].revents != 0;
+    if (keyArrived) return;
+    int left = timeout;
+    if (timeout >= 0) {
+      timespec now{};
+      clock_gettime(CLOCK_MONOTONIC, &now);
+      long spent = (now.tv_sec - started.tv_sec) * 1000L + (now.tv_nsec - started.tv_nsec) / 1000000L;
+      left = static_cast<int>(std::max(0L, timeout - spent));
+    }
+    rc = poll(fds, static_cast<nfds_t>(serialAt), left);
     if (pendingSignal) throw Terminated{pendingSignal};
+    if (rc > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))) throw Terminated{SIGHUP};
   }
 }
 

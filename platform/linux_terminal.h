@@ -1,14 +1,23 @@
 // The Linux terminal: ncursesw shows the display grid (only the cells that
-// changed are sent) and reads keys in the PC form.
+// changed are sent) and reads keys in the PC form. While the program runs the
+// terminal's flow control (Ctrl-S / Ctrl-Q) and its quit character (Ctrl-\)
+// are off, so those are ordinary keys; every way out gives the terminal back
+// as it was.
 #pragma once
 
 #include <array>
 #include <optional>
+#include <string>
 
 #include "platform/display_grid.h"
 #include "platform/platform.h"
 
 namespace vtx {
+
+// Why the terminal named by TERM cannot run the program (an unknown type, or
+// one that cannot place the cursor, such as "dumb"); empty when it can.
+// Nothing is sent to the terminal.
+std::string TerminalTypeProblem();
 
 class LinuxTerminal : public Display, public Keyboard, public ToneOutput {
  public:
@@ -32,6 +41,8 @@ class LinuxTerminal : public Display, public Keyboard, public ToneOutput {
 
  private:
   bool LargeEnough() const;
+  void TakeOverTerminalControls();
+  static void RecogniseHomeAndEnd();
   void ShowTooSmallNotice();
   int PairFor(int fg, int bg) const;
   void Invalidate();
@@ -51,18 +62,22 @@ class LinuxClock : public Clock {
   LocalTime Now() override;
 };
 
-// Sleeps in poll() on the keyboard, the serial port and the signal pipe.
+class LinuxSerialPort;
+
+// Sleeps in poll() on the keyboard, the serial port and the signal pipe. A
+// serial port that reports a hang-up or an error is no longer watched.
 class LinuxWaiter : public Waiter {
  public:
-  explicit LinuxWaiter(SerialPort& serial) : serial_(serial) {}
+  explicit LinuxWaiter(LinuxSerialPort& serial, int keyboardFd = 0) : serial_(serial), keyboardFd_(keyboardFd) {}
   void Wait(double maxSeconds, bool watchSerial) override;
 
  private:
-  SerialPort& serial_;
+  LinuxSerialPort& serial_;
+  int keyboardFd_;
 };
 
-// SIGINT, SIGTERM and SIGHUP end the program through the waiter, which
-// throws this; main then gives the terminal back.
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT end the program through the waiter,
+// which throws this; main then gives the terminal back.
 struct Terminated {
   int Signal;
 };

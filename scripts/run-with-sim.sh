@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Starts the instrument simulator on a pseudo-terminal and VTX wired to it,
 # in the scratch folder ./run (data files, ALARM.LOG and CONFIG.DAT go there).
+# The program is given the link run/instrument-port, not the pty itself, so a
+# simulator started again by hand (vtx-sim --link run/instrument-port) is
+# found under the same name, as a re-plugged adapter would be.
 set -euo pipefail
 build=${1:-build}
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,7 +13,8 @@ mkdir -p "$top/run"
 cd "$top/run"
 log=$(mktemp)
 errors=$(mktemp)
-"$sim" --quiet >"$log" 2>"$errors" &
+link="$top/run/instrument-port"
+"$sim" --quiet --link "$link" >"$log" 2>"$errors" &
 simpid=$!
 trap 'kill $simpid 2>/dev/null; rm -f "$log" "$errors"' EXIT
 # Quiet, the simulator prints nothing but the path of its terminal.
@@ -25,7 +29,7 @@ if [ -z "$pty" ] || [ ! -c "$pty" ]; then
   cat "$errors" >&2
   exit 1
 fi
-export VTX_COM1="$pty" VTX_COM2="$pty"
+export VTX_COM1="$link" VTX_COM2="$link"
 # The glyphs and the braille graphics need a UTF-8 character set; the one in
 # force is LC_ALL's, else LC_CTYPE's, else LANG's.
 case "${LC_ALL:-${LC_CTYPE:-${LANG:-}}}" in

@@ -4,8 +4,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "tests/e2e/e2e_fixture.h"
@@ -44,8 +42,8 @@ TEST_F(StartupE2eTest, TextTitleThenMenuThenQuitGivesTheTerminalBack) {
   EXPECT_EQ(Columns(s[0], 21, 59), kTitle);
   EXPECT_EQ(Columns(s[10], 29, 46), "Operate Instrument");
   EXPECT_EQ(Columns(s[14], 29, 40), "Exit Program");
-  // The title key was consumed: the menu is still up, no quit box.
-  EXPECT_FALSE(t.WaitFor("Quit (Y/N)?", 0.5));
+  // That the title key is consumed, not left for the menu, is shown on
+  // virtual time (Startup.AKeyEndsTheTitleAtTheNextStepAndIsConsumed).
 
   t.Send("Escape");
   ASSERT_TRUE(t.WaitFor("Quit (Y/N)?")) << Dump();
@@ -107,21 +105,6 @@ TEST_F(StartupE2eTest, SmallTerminalIsAskedToGrowAndRedrawnWhenItDoes) {
   ASSERT_TRUE(t.WaitUntil([](const ScreenLines& s) { return TitleLinesShown(s) || MainMenuShown(s); })) << Dump();
   ASSERT_TRUE(PassTitle());
   EXPECT_EQ(QuitFromMainMenu(), 0);
-}
-
-// utime + stime of a process, in clock ticks.
-long CpuTicks(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
-  std::string field;
-  long utime = 0, stime = 0;
-  // After the name: state is field 3; utime and stime are fields 14 and 15.
-  for (int n = 3; n <= 15 && fields >> field; ++n) {
-    if (n == 14) utime = std::stol(field);
-    if (n == 15) stime = std::stol(field);
-  }
-  return utime + stime;
 }
 
 // A spin detector, not a benchmark: a waiting program uses next to no CPU.

@@ -1,6 +1,8 @@
 #include "tests/e2e/tmux_session.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <stdlib.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -25,6 +27,11 @@ std::string Quote(const std::string& s) {
 
 // The poll step of every bounded wait; the waits never measure anything.
 void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }
+
+std::string TerminalType() {
+  const char* term = std::getenv("VTX_E2E_TERM");
+  return term != nullptr && *term != '\0' ? term : "xterm-256color";
+}
 
 std::string FirstLine(const std::string& path) {
   std::ifstream in(path);
@@ -95,15 +102,15 @@ TmuxSession::TmuxSession(const std::string& dir, const std::string& command, con
   socket_ = socketDir_ + "/socket";
   std::string envs =
       "env -u VTX_ADAPTER -u VTX_COM1 -u VTX_COM2 -u VTX_PRINTER -u LINES -u COLUMNS -u TMUX"
-      " LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=xterm-256color";
+      " LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=" + TerminalType();
   for (const auto& e : env) envs += " " + Quote(e);
   // Should the test process die (a ctest time-out, a ^C), the watchdog ends
   // the server, so no program is left waiting in a menu for ever.
   std::string watchdog = "( while kill -0 " + std::to_string(getpid()) + " 2>/dev/null; do sleep 1; done;" +
                          " env -u TMUX tmux -S " + Quote(socket_) + " kill-server; rm -rf " + Quote(socketDir_) +
                          " ) >/dev/null 2>&1 &";
-  std::string inner =
-      watchdog + " cd " + Quote(dir) + " && " + envs + " " + command + "; echo VTX-EXIT=$?; sleep 600";
+  std::string inner = watchdog + " cd " + Quote(dir) + " && stty -g >" + Quote(socketDir_ + "/stty-at-start") +
+                      "; " + envs + " " + command + "; echo VTX-EXIT=$?; sleep 600";
   Tmux("new-session -d -s e2e -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " " + Quote(inner));
 }
 
@@ -139,7 +146,34 @@ std::string TmuxSession::Cells(int row, int from, int to) {
   return Columns(row >= 1 && row <= static_cast<int>(s.size()) ? s[static_cast<size_t>(row - 1)] : "", from, to);
 }
 
-bool TmuxSession::AlternateScreen() { return Tmux("display-message -p -t e2e '#{alternate_on}'") == "1\n"; }
+bool TmuxSession::AlternateScreen() { return PaneFormat("alternate_on") == "1"; }
+
+std::string TmuxSession::PaneFormat(const std::string& variable) {
+  std::string value = Tmux("display-message -p -t e2e '#{" + variable + "}'");
+  while (!value.empty() && value.back() == '\n') value.pop_back();
+  return value;
+}
+
+std::string TmuxSession::PaneTty() { return PaneFormat("pane_tty"); }
+
+std::string TmuxSession::TerminalSettings() { return RunCapture("stty -g <" + Quote(PaneTty()) + " 2>/dev/null"); }
+
+std::string TmuxSession::TerminalSettingsReadable() {
+  return RunCapture("stty -a <" + Quote(PaneTty()) + " 2>/dev/null");
+}
+
+std::string TmuxSession::TerminalSettingsAtStart() { return ReadFile(socketDir_ + "/stty-at-start"); }
+
+int TmuxSession::InputWaiting() {
+  int fd = open(PaneTty().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  int waiting = -1;
+  if (ioctl(fd, FIONREAD, &waiting) != 0) waiting = -1;
+  close(fd);
+  return waiting;
+}
+
+void TmuxSession::SendBytes(const std::string& hexPairs) { Tmux("send-keys -t e2e -H " + hexPairs); }
 
 bool TmuxSession::WaitUntil(const std::function<bool(const ScreenLines&)>& test, double guardSeconds) {
   auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(guardSeconds);
@@ -214,12 +248,28 @@ SimProcess::SimProcess(const std::string& args) {
     close(out[0]);
 }
 
-SimProcess::~SimProcess() {
-  if (pid_ > 0) {
-    kill(pid_, SIGTERM);
-    int status;
-    waitpid(pid_, &status, 0);
+void SimProcess::Kill(int signal) {
+  if (pid_ <= 0) return;
+  kill(pid_, signal);
+  int status;
+  waitpid(pid_, &status, 0);
+  pid_ = -1;
+}
+
+SimProcess::~SimProcess() { Kill(SIGTERM); }
+
+long CpuTicks(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+  std::string field;
+  long utime = 0, stime = 0;
+  // After the name: state is field 3; utime and stime are fields 14 and 15.
+  for (int n = 3; n <= 15 && fields >> field; ++n) {
+    if (n == 14) utime = std::stol(field);
+    if (n == 15) stime = std::stol(field);
   }
+  return utime + stime;
 }
 
 }  // namespace vtx::test

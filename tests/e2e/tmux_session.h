@@ -1,5 +1,7 @@
 // Runs the real program in a detached tmux session (80 x 25, UTF-8) on its
-// own tmux server, types into it and reads the screen back.
+// own tmux server, types into it and reads the screen back. The terminal type
+// is xterm-256color, or the one VTX_E2E_TERM names (the tests run a second
+// time under tmux's own type).
 #pragma once
 
 #include <sys/types.h>
@@ -31,6 +33,8 @@ class TmuxSession {
   void Send(const std::string& keys);
   // Types the text literally.
   void Type(const std::string& text);
+  // Sends raw bytes, given as hex pairs ("1b 5b 34 7e").
+  void SendBytes(const std::string& hexPairs);
   void Resize(int columns, int rows);
 
   ScreenLines Screen();
@@ -38,6 +42,17 @@ class TmuxSession {
   std::string Cells(int row, int from, int to);
   // True while the pane shows the alternate screen (a full-screen program).
   bool AlternateScreen();
+  // A tmux format variable of the pane, e.g. "cursor_flag", "keypad_flag".
+  std::string PaneFormat(const std::string& variable);
+
+  // The pane's terminal settings (stty -g) now, and as they were just before
+  // the program started.
+  std::string TerminalSettings();
+  std::string TerminalSettingsAtStart();
+  // The pane's terminal settings in the readable form (stty -a).
+  std::string TerminalSettingsReadable();
+  // Bytes typed but not yet read by the program.
+  int InputWaiting();
 
   // Waits (bounded, as a guard against a hang only) until the screen
   // satisfies the test; returns false when it never did.
@@ -51,6 +66,7 @@ class TmuxSession {
 
  private:
   std::string Tmux(const std::string& args);
+  std::string PaneTty();
   std::string socketDir_;
   std::string socket_;
 };
@@ -67,6 +83,9 @@ class SimProcess {
   SimProcess& operator=(const SimProcess&) = delete;
   // Empty when the simulator did not start.
   const std::string& Pty() const { return pty_; }
+  // Ends the simulator with the signal (SIGKILL: as if the adapter were
+  // pulled) and waits for it.
+  void Kill(int signal);
 
  private:
   pid_t pid_ = -1;
@@ -75,5 +94,8 @@ class SimProcess {
 
 // The text of a whole file, empty when it cannot be read.
 std::string ReadFile(const std::string& path);
+
+// utime + stime of a process, in clock ticks.
+long CpuTicks(pid_t pid);
 
 }  // namespace vtx::test

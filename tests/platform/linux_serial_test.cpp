@@ -3,16 +3,22 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "platform/error_numbers.h"
+#include "platform/linux_terminal.h"
+#include "tests/support/temp_directory.h"
 
 namespace vtx {
 namespace {
@@ -241,6 +247,124 @@ TEST_F(PtyPort, WriteToAStuckLineGivesUpWithTheTimeOutNumber) {
   std::string block(1 << 20, 'x');
   EXPECT_EQ(port.Write(block), 24);
   EXPECT_TRUE(port.IsOpen());
+}
+
+// A pty whose master end the test holds and can close, as a USB adapter is
+// pulled or a simulator ends.
+struct Pty {
+  Pty() {
+    master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    char name[256] = {};
+    if (master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0 && ptsname_r(master, name, sizeof name) == 0)
+      slave = name;
+  }
+  ~Pty() { Hangup(); }
+  void Hangup() {
+    if (master >= 0) close(master);
+    master = -1;
+  }
+  int master = -1;
+  std::string slave;
+};
+
+TEST(SerialHangup, AHungUpDeviceIsNoLongerWatchedAndTheNextOpenFindsTheNewOne) {
+  test::TempDirectory dir{test::TempDirectory::Enter::No};
+  const std::string link = dir.PathOf("com1");
+  auto first = std::make_unique<Pty>();
+  ASSERT_FALSE(first->slave.empty());
+  ASSERT_EQ(symlink(first->slave.c_str(), link.c_str()), 0);
+  LinuxSerialPort port(FakeEnv({{"VTX_COM1", link}}));
+  ASSERT_EQ(port.Open('1'), 0);
+  const int fd = port.PollFd();
+  ASSERT_GE(fd, 0);
+
+  int keyboard[2];
+  ASSERT_EQ(pipe(keyboard), 0);
+  LinuxWaiter waiter(port, keyboard[0]);
+  first->Hangup();
+  // A hung-up terminal polls ready (POLLHUP, and POLLIN too) at once, for
+  // ever: the waiter must stop watching it rather than return every time.
+  waiter.Wait(0.05, true);
+  EXPECT_EQ(port.PollFd(), -1);
+  // The port stays open, so the sends go on reporting their errors.
+  EXPECT_TRUE(port.IsOpen());
+  EXPECT_EQ(port.Available(), 0);
+  EXPECT_NE(port.Write("\x05\xbe"), 0);
+  EXPECT_EQ(port.PollFd(), -1);
+
+  // The adapter comes back under the same name: the next open works again
+  // and is watched again.
+  port.Close();
+  Pty second;
+  ASSERT_FALSE(second.slave.empty());
+  ASSERT_EQ(unlink(link.c_str()), 0);
+  ASSERT_EQ(symlink(second.slave.c_str(), link.c_str()), 0);
+  ASSERT_EQ(port.Open('1'), 0);
+  EXPECT_GE(port.PollFd(), 0);
+  ASSERT_EQ(write(second.master, "ok", 2), 2);
+  pollfd p{port.PollFd(), POLLIN, 0};
+  ASSERT_EQ(poll(&p, 1, 5000), 1);
+  EXPECT_EQ(port.Read(port.Available()), "ok");
+  close(keyboard[0]);
+  close(keyboard[1]);
+}
+
+TEST(SerialHangup, AFailedStatusQueryAloneStopsTheWatch) {
+  Pty pty;
+  ASSERT_FALSE(pty.slave.empty());
+  LinuxSerialPort port(FakeEnv({{"VTX_COM1", pty.slave}}));
+  ASSERT_EQ(port.Open('1'), 0);
+  pty.Hangup();
+  EXPECT_EQ(port.Available(), 0);
+  EXPECT_EQ(port.PollFd(), -1);
+}
+
+// Each name of the controlling terminal, tried in a child that has the test's
+// pty as its controlling terminal.
+struct OwnTerminalName {
+  const char* Label;
+  std::function<std::string(const std::string& slave, const std::string& link)> Path;
+};
+
+TEST(OwnTerminal, IsRefusedAsAPortUnderEveryNameAndLeftAsItWas) {
+  test::TempDirectory dir{test::TempDirectory::Enter::No};
+  Pty pty;
+  ASSERT_FALSE(pty.slave.empty());
+  const std::string link = dir.PathOf("my-tty");
+  ASSERT_EQ(symlink(pty.slave.c_str(), link.c_str()), 0);
+  const OwnTerminalName names[] = {
+      {"/dev/tty", [](const std::string&, const std::string&) { return std::string("/dev/tty"); }},
+      {"the device itself", [](const std::string& slave, const std::string&) { return slave; }},
+      {"a symlink to it", [](const std::string&, const std::string& l) { return l; }},
+  };
+  for (const auto& name : names) {
+    const std::string path = name.Path(pty.slave, link);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // A new session whose controlling terminal is the pty, at 9600 baud.
+      if (setsid() < 0) _exit(10);
+      int tty = open(pty.slave.c_str(), O_RDWR | O_CLOEXEC);
+      if (tty < 0 || ioctl(tty, TIOCSCTTY, 0) != 0) _exit(11);
+      termios tio{};
+      tcgetattr(tty, &tio);
+      cfsetispeed(&tio, B9600);
+      cfsetospeed(&tio, B9600);
+      tio.c_lflag |= ECHO;
+      tcsetattr(tty, TCSANOW, &tio);
+      LinuxSerialPort port(FakeEnv({{"VTX_COM1", path}}));
+      int opened = port.Open('1');
+      tcgetattr(tty, &tio);
+      if (opened != kDeviceUnavailable) _exit(1);
+      if (cfgetospeed(&tio) != B9600 || !(tio.c_lflag & ECHO)) _exit(2);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << name.Label;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << name.Label << " (" << path
+                                      << "): 1 = opened as a port, 2 = its settings changed, 10+ = set-up";
+  }
 }
 
 }  // namespace
