@@ -54,9 +54,9 @@ void CloseExchangePort(Context& ctx) {
 
 void ReceiveHandler(Context& ctx) {
   // Runs in the middle of the foreground's work, maybe inside one of its
-  // probes: a read failure stays silent, and the scope gives the
-  // interrupted code its error state back unchanged.
-  ProbeScope probe(ctx);
+  // probes. It needs no probe of its own: the port's status query and read
+  // report no error numbers (a failing port only stops being watched), so
+  // nothing here reaches the handler or touches the interrupted error state.
   SerialPort& port = ctx.platform.serial;
   int waiting = port.Available();
   if (waiting > 0) ctx.link.ReceiveBuffer += port.Read(waiting);
