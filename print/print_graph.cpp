@@ -1,0 +1,8 @@
+#include "print/print_graph.h"
+
+namespace vtx {
+
+// The printer port is not built yet.
+void PrintGraph(Context&) {}
+
+}  // namespace vtx
