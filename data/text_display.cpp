@@ -1,0 +1,8 @@
+#include "data/text_display.h"
+
+namespace vtx {
+
+// Not built yet.
+void ShowDataText(Context&, const DataSet&, const std::string&) {}
+
+}  // namespace vtx
