@@ -112,10 +112,10 @@ int LinuxFiles::FstatCall(int fd, FileStatus& status) {
   return 0;
 }
 
-int LinuxFiles::OpenForInput(const std::string& name) {
+int LinuxFiles::OpenRegularForReading(const std::string& name, int& fd) {
   if (name.empty()) return kBadFileName;
   // Non-blocking, so a FIFO or a device never holds the program up.
-  int fd = OpenCall(FileCall::Open, name, O_RDONLY | O_NONBLOCK);
+  fd = OpenCall(FileCall::Open, name, O_RDONLY | O_NONBLOCK);
   if (fd < 0) {
     // Linux says ENOENT both for a missing file and for a missing directory.
     if (errno == ENOENT && !DirectoryOfNameExists(name)) return kPathNotFound;
@@ -127,21 +127,25 @@ int LinuxFiles::OpenForInput(const std::string& name) {
     err = Failed();
   else if (status.Type != FileStatus::Kind::Regular)
     err = kPathFileAccessError;
-  CloseCall(fd);  // nothing was read or written: a failing close changes nothing
+  if (err != 0) {
+    CloseCall(fd);
+    fd = -1;
+  }
+  return err;
+}
+
+int LinuxFiles::OpenForInput(const std::string& name) {
+  int fd = -1;
+  int err = OpenRegularForReading(name, fd);
+  if (fd >= 0) CloseCall(fd);  // nothing was read or written: a failing close changes nothing
   return err;
 }
 
 int LinuxFiles::ReadWhole(const std::string& name, std::string& bytes, std::size_t maxBytes) {
   bytes.clear();
-  if (name.empty()) return kBadFileName;
-  int fd = OpenCall(FileCall::Open, name, O_RDONLY | O_NONBLOCK);
-  if (fd < 0) return Failed();
-  FileStatus status;
-  int err = 0;
-  if (FstatCall(fd, status) != 0)
-    err = Failed();
-  else if (status.Type != FileStatus::Kind::Regular)
-    err = kPathFileAccessError;
+  int fd = -1;
+  int err = OpenRegularForReading(name, fd);
+  if (err != 0) return err;
   char block[8192];
   while (err == 0 && bytes.size() < maxBytes) {
     std::size_t want = std::min(sizeof block, maxBytes - bytes.size());

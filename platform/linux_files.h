@@ -49,6 +49,8 @@ class LinuxFiles : public Files {
   int StatCall(const std::string& path, FileStatus& status, unsigned* permissions = nullptr);
   int FstatCall(int fd, FileStatus& status);
 
+  // Opens a regular file for reading into fd; 0 or the error number.
+  int OpenRegularForReading(const std::string& name, int& fd);
   int WriteAll(int fd, const std::string& bytes);
   int SyncDirectory(const std::string& dir);
 };
