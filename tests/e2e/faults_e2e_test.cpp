@@ -3,6 +3,7 @@
 // after each ending signal, the too-small notice, Home and End as terminals
 // send them, a terminal that cannot place the cursor, the program's own
 // terminal given as the port, and an instrument that goes away during a run.
+#include <cstdio>
 #include <signal.h>
 #include <unistd.h>
 
@@ -269,6 +270,8 @@ TEST_F(SlowFaultsE2eTest, AnInstrumentThatGoesAwayCostsNoCpuAndIsFoundAgainWhenI
   std::this_thread::sleep_for(std::chrono::seconds(30));
   const double cpu = static_cast<double>(CpuTicks(pid) - before) / static_cast<double>(sysconf(_SC_CLK_TCK));
   // A spin takes the whole 30 s; a sleeping program a few ticks.
+  RecordProperty("cpu_seconds_in_30_s", std::to_string(cpu));
+  std::printf("CPU of vtx in 30 s with the instrument gone: %.2f s\n", cpu);
   EXPECT_LT(cpu, 0.5) << cpu << " s of CPU in 30 s";
   ASSERT_EQ(t.ProgramPid(), pid) << Dump();
 
