@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vtx {
@@ -105,6 +106,9 @@ class SimInstrument {
   std::optional<bool> DoubleCheck() const { return doubleCheck_; }
   const std::string& IntervalCommand() const { return intervalCommand_; }
   const std::string& SetPointCommand() const { return setPointCommand_; }
+  // What "T" answers until the next "D": any text, so a test can give a
+  // short or odd answer.
+  void SetSetPointCommand(std::string command) { setPointCommand_ = std::move(command); }
   const std::string& LoggerClock() const { return loggerClock_; }  // YYMMDDhhmmss last set
 
   // Two data sets of plausible readings, as a logger out in the field holds,
