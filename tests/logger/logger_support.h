@@ -39,14 +39,15 @@ inline std::vector<std::string> FilesNamed(const std::string& stem) {
   return names;
 }
 
-// Every text that stood on the message line at a wait, each change once.
+// Every text that stood on a screen row (the message line unless told
+// otherwise) at a wait, each change once.
 class MessageWatch {
  public:
-  explicit MessageWatch(World& w) : seen_(std::make_shared<std::vector<std::string>>()) {
+  explicit MessageWatch(World& w, int row = 25) : seen_(std::make_shared<std::vector<std::string>>()) {
     auto seen = seen_;
     World* world = &w;
-    w.ctx.pump.SetRenderer([seen, world] {
-      std::string line = world->Row(25);
+    w.ctx.pump.SetRenderer([seen, world, row] {
+      std::string line = world->Row(row);
       line.erase(0, line.find_first_not_of(' '));
       line.erase(line.find_last_not_of(' ') + 1);
       if (seen->empty() || seen->back() != line) seen->push_back(line);
