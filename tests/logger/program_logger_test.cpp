@@ -221,7 +221,7 @@ TEST_F(Program, TheStatusFillerFollowsTheSetPointStatusByType) {
   ProgramToKeyPrompt(w, "5", "5");
   // Box at column 21: the status at column 45 covers the range and the
   // units; no filler follows it.
-  EXPECT_EQ(w.Row(19, 24, 60), "Alarm Setpoint: 5   " "     SET       \xBA");
+  EXPECT_EQ(w.Row(19, 24, 60), "Alarm Setpoint: 5    " "     SET       \xBA");
 }
 
 TEST_F(Program, AMissingPortSendsNothing) {
