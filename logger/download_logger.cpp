@@ -1,6 +1,5 @@
 #include "logger/download_logger.h"
 
-#include <cctype>
 #include <optional>
 #include <string>
 

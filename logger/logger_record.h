@@ -4,6 +4,7 @@
 // first record of a download and the later ones differ.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>

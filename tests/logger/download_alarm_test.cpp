@@ -37,10 +37,11 @@ TEST_P(DownloadAlarm, WritesALineAtEachCrossing) {
   w.host.Type("run");
   w.host.PressEnter();
   EXPECT_THROW(DownloadLogger(w.ctx), test::ScriptEnded);
-  if (c.AlarmLog.empty())
+  if (c.AlarmLog.empty()) {
     EXPECT_FALSE(std::filesystem::exists("ALARM.LOG"));
-  else
+  } else {
     EXPECT_EQ(ReadFileBytes("ALARM.LOG"), c.AlarmLog);
+  }
   // No tone and no instrument command go with the lines.
   EXPECT_EQ(test::WarningBeeps(w), 0);
   EXPECT_TRUE(w.host.Tones().empty());
@@ -56,6 +57,10 @@ INSTANTIATE_TEST_SUITE_P(
         AlarmCase{"UpAndDown", 726, "D000050", kUpAndDown,
                   ".060 mg/m3 09:05:00  07/04/96  above Alarm level: .05 mg/m3 \r\n"
                   ".040 mg/m3 09:15:00  07/04/96  below Alarm level: .05 mg/m3 \r\n"},
+        AlarmCase{"ExactlyTheSetPointCountsAsAbove", 726, "D000050",
+                  {{At(".050", 9, 0), At(".049", 9, 5)}},
+                  ".050 mg/m3 09:00:00  07/04/96  above Alarm level: .05 mg/m3 \r\n"
+                  ".049 mg/m3 09:05:00  07/04/96  below Alarm level: .05 mg/m3 \r\n"},
         AlarmCase{"PpmInstrument", 548, "D001500",
                   {{At("1.50", 9, 0), {"0.90", "050101235959"}}},
                   "1.50  ppm  09:00:00  07/04/96  above Alarm level: 1.5  ppm  \r\n"

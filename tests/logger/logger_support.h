@@ -4,7 +4,9 @@
 // the wire and the messages that were shown on the way.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>

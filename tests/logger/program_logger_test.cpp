@@ -92,7 +92,9 @@ TEST_P(ProgramRevision, SendsTheOptionOnlyToFirmwareGOrLater) {
   EXPECT_EQ(title.Saw("The Data Logger Firmware Does Not Support 'Double Check High Readings'"), c.Warned);
   EXPECT_EQ(test::WarningBeeps(w), c.Warned ? 1 : 0);
   // The title is back after the warning.
-  if (c.Warned) EXPECT_NE(w.Row(1).find(kProgramTitle), std::string::npos);
+  if (c.Warned) {
+    EXPECT_NE(w.Row(1).find(kProgramTitle), std::string::npos);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Firmware, ProgramRevision,
