@@ -1,6 +1,11 @@
+// The "Data Logger Menu" of "Program/Read Data Logger": downloading the
+// logger's data sets and programming the logger for a new recording.
 #pragma once
+
 namespace vtx {
+
 struct Context;
-// The "Data Logger Menu" of "Program/Read Data Logger".
+
 void LoggerMenu(Context& ctx);
+
 }  // namespace vtx

@@ -70,6 +70,12 @@ bool ApplyFaultName(SimFaults& faults, std::string_view name) {
   else if (name == "short") faults.ShortReplies = true;
   else if (name == "noncomm") faults.NonComm = true;
   else if (name == "disconnected") faults.Disconnected = true;
+  else if (name == "late-reply") faults.LoggerReplyDelay = 0.5;
+  else if (name == "readback-line-end") faults.ReadBackLineEnd = true;
+  else if (name == "old-firmware") faults.OldFirmware = true;
+  else if (name == "refuse-clock") faults.RefuseClock = true;
+  else if (name == "refuse-clear") faults.RefuseClear = true;
+  else if (name == "short-download") faults.RecordsBeforeShort = 10;
   else return false;
   return true;
 }
@@ -197,13 +203,14 @@ std::string SimInstrument::NextReadingField() {
 }
 
 void SimInstrument::HandleLoggerCommand(const std::string& cmd, double now) {
-  const double at = now + kLatency;
+  const double at = now + kLatency + faults_.LoggerReplyDelay;
+  const std::string readBackEnd = faults_.ReadBackLineEnd ? "\r\n" : "";
   switch (cmd[0]) {
     case 'H':
       SendReply("H" + UnitsLabel(), at);
       break;
     case 'T':
-      SendReply(setPointCommand_, at);
+      SendReply(setPointCommand_ + readBackEnd, at);
       break;
     case 'F':
       cursor_ = 0;
@@ -213,30 +220,34 @@ void SimInstrument::HandleLoggerCommand(const std::string& cmd, double now) {
       record[0] = cmd[0];
       // Past the end the logger keeps answering "/AAA".
       if (record.compare(1, 4, "/AAA") != 0) ++cursor_;
+      if (faults_.RecordsBeforeShort && recordsSent_ >= *faults_.RecordsBeforeShort) record.resize(10);
+      ++recordsSent_;
       SendReply(record, at);
       break;
     }
     case 'K':
-      SendReply(std::string("MEMSTOR REV ") + revision_, at);
+      SendReply(std::string("MEMSTOR REV ") + Revision(), at);
       break;
     case 'O':
       // Older firmware does not know double checking and ignores it.
-      if (revision_ >= 'G' && (cmd[1] == '0' || cmd[1] == '1')) doubleCheck_ = cmd[1] == '1';
+      if (Revision() >= 'G' && (cmd[1] == '0' || cmd[1] == '1')) doubleCheck_ = cmd[1] == '1';
       break;
     case 'C':
       intervalCommand_ = cmd;
       break;
     case 'S':
-      SendReply(intervalCommand_, at);
+      SendReply(intervalCommand_ + readBackEnd, at);
       break;
     case 'D':
       setPointCommand_ = cmd;
       break;
     case 'A':
+      if (faults_.RefuseClock) break;
       loggerClock_ = cmd.substr(1);
       SendReply(cmd, at);
       break;
     case 'B':
+      if (faults_.RefuseClear) break;
       memory_.clear();
       cursor_ = 0;
       SendReply("B", at);
@@ -313,20 +324,20 @@ std::vector<SimLoggerDataSet> SimInstrument::DefaultLoggerMemory(std::uint64_t s
   struct Plan {
     int Year, Month, Day, Hour, Minute, IntervalMin, Samples;
   };
-  // Three recordings of July 1996 at different intervals.
-  static constexpr Plan kPlans[] = {
-      {96, 7, 4, 9, 0, 5, 24}, {96, 7, 5, 13, 30, 1, 40}, {96, 7, 8, 8, 0, 15, 12}};
+  // Two recordings of July 1996 at different intervals.
+  static constexpr Plan kPlans[] = {{96, 7, 4, 9, 0, 5, 24}, {96, 7, 5, 13, 30, 1, 40}};
   std::vector<SimLoggerDataSet> sets;
   for (const Plan& plan : kPlans) {
     SimLoggerDataSet set;
     int minutes = plan.Hour * 60 + plan.Minute;
-    int peakAt = static_cast<int>(SplitMix(state) % static_cast<std::uint64_t>(plan.Samples));
+    // A peak of two readings over the set-point, with background readings
+    // before and after it, so that the alarm is raised and cleared again.
+    int peakAt = 2 + static_cast<int>(SplitMix(state) % static_cast<std::uint64_t>(plan.Samples - 6));
     for (int i = 0; i < plan.Samples; ++i, minutes += plan.IntervalMin) {
       double v = 0.005 + 0.025 * UnitInterval(state);
       if (i == peakAt || i == peakAt + 1) v = 0.055 + 0.1 * UnitInterval(state);
       std::string field = FormatField(v);
       if (i == plan.Samples - 2 && &plan == &kPlans[1]) field = "/888";
-      if (field == "/HL ") field = "/HL,";  // the logger's own form of the code
       char stamp[16];
       int day = plan.Day + minutes / 1440;
       int m = minutes % 1440;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vtx {
@@ -34,10 +35,19 @@ struct SimFaults {
   bool ShortReplies = false;  // replies lose their tail (a truncated reading)
   bool NonComm = false;       // an instrument without the communication option
   bool Disconnected = false;  // nothing at all comes back
+  // The data logger's own faults.
+  double LoggerReplyDelay = 0;      // logger replies this many seconds late
+  bool ReadBackLineEnd = false;     // "S" and "T" answers end with CR LF
+  bool OldFirmware = false;         // answers "K" as revision F, ignores "O"
+  bool RefuseClock = false;         // "A" is not echoed and the clock stays
+  bool RefuseClear = false;         // "B" is not answered and the memory stays
+  std::optional<int> RecordsBeforeShort;  // "F"/"G" replies cut short after this many
 };
 
 // Applies a fault by its vtx-sim name ("no-echo", "late-echo", "echo-noise",
-// "silence", "garbage", "short", "noncomm", "disconnected", "none").
+// "silence", "garbage", "short", "noncomm", "disconnected", and for the
+// logger "late-reply", "readback-line-end", "old-firmware", "refuse-clock",
+// "refuse-clear", "short-download"; "none" clears them all).
 // False for an unknown name.
 bool ApplyFaultName(SimFaults& faults, std::string_view name);
 
@@ -90,14 +100,19 @@ class SimInstrument {
   // --- the data logger ---
   std::vector<SimLoggerDataSet>& LoggerMemory() { return memory_; }
   const std::vector<SimLoggerDataSet>& LoggerMemory() const { return memory_; }
-  char Revision() const { return revision_; }
+  // The revision "K" answers with (F under the old-firmware fault).
+  char Revision() const { return faults_.OldFirmware ? 'F' : revision_; }
   void SetRevision(char r) { revision_ = r; }
   std::optional<bool> DoubleCheck() const { return doubleCheck_; }
   const std::string& IntervalCommand() const { return intervalCommand_; }
   const std::string& SetPointCommand() const { return setPointCommand_; }
+  // What "T" answers until the next "D": any text, so a test can give a
+  // short or odd answer.
+  void SetSetPointCommand(std::string command) { setPointCommand_ = std::move(command); }
   const std::string& LoggerClock() const { return loggerClock_; }  // YYMMDDhhmmss last set
 
-  // A few data sets of plausible readings, as a logger out in the field holds.
+  // Two data sets of plausible readings, as a logger out in the field holds,
+  // with a peak over the default set-point (0.050) in each.
   static std::vector<SimLoggerDataSet> DefaultLoggerMemory(std::uint64_t seed);
 
  private:
@@ -141,6 +156,7 @@ class SimInstrument {
   double lastByteTime_ = -std::numeric_limits<double>::infinity();
   std::vector<SimLoggerDataSet> memory_;
   std::size_t cursor_ = 0;  // next record for "G"
+  int recordsSent_ = 0;     // replies to "F" and "G" so far
   char revision_ = 'H';
   std::optional<bool> doubleCheck_;
   std::string intervalCommand_ = "C05";

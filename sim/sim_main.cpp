@@ -34,7 +34,8 @@ struct Options {
 void Usage(FILE* to) {
   std::fprintf(to,
                "usage: vtx-sim [--type 548|726] [--seed N] [--fault NAME]... [--link PATH] [--quiet]\n"
-               "faults: none no-echo late-echo echo-noise silence garbage short noncomm disconnected\n");
+               "faults: none no-echo late-echo echo-noise silence garbage short noncomm disconnected\n"
+               "        late-reply readback-line-end old-firmware refuse-clock refuse-clear short-download\n");
 }
 
 bool ParseOptions(int argc, char** argv, Options& o) {

@@ -1,6 +1,8 @@
 #include "sim/instrument.h"
 
+#include <cctype>
 #include <cmath>
+#include <ostream>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -367,30 +369,41 @@ TEST(SimLogger, DownloadWalksTheDataSets) {
   EXPECT_EQ(Logger(sim, t, "F", 0.23), "F.030960704090000");
 }
 
-TEST(SimLogger, DefaultMemoryHoldsAFewDataSetsOfTheLastCentury) {
-  SimInstrument sim(726, 3);
-  ASSERT_GE(sim.LoggerMemory().size(), 2u);
-  double t = 0;
-  int sets = 1, samples = 0, peaks = 0;
-  std::string r = Logger(sim, t, "F", 0.23);
-  for (int guard = 0; guard < 2000 && r.substr(1, 4) != "/AAA"; ++guard) {
-    ASSERT_EQ(r.size(), 17u) << r;
-    std::string field = r.substr(1, 4);
-    if (field == "/III") {
-      ++sets;
-    } else {
-      ++samples;
-      if (field[0] == '.' && std::atof(field.c_str()) > 0.05) ++peaks;
-      EXPECT_EQ(r.substr(5, 2), "96");
-      int month = std::stoi(r.substr(7, 2)), day = std::stoi(r.substr(9, 2));
-      int hour = std::stoi(r.substr(11, 2)), minute = std::stoi(r.substr(13, 2));
-      EXPECT_TRUE(month >= 1 && month <= 12 && day >= 1 && day <= 31 && hour < 24 && minute < 60) << r;
+TEST(SimLogger, DefaultMemoryHoldsTwoDataSetsOfTheLastCenturyWithAnAlarmCrossing) {
+  for (std::uint64_t seed : {1, 3, 17}) {
+    SimInstrument sim(726, seed);
+    ASSERT_EQ(sim.LoggerMemory().size(), 2u) << seed;
+    double t = 0;
+    EXPECT_EQ(Logger(sim, t, "T", 0.17), "D000050");
+    int sets = 1, samples = 0, rises = 0, falls = 0;
+    bool above = false;
+    std::string r = Logger(sim, t, "F", 0.23);
+    for (int guard = 0; guard < 2000 && r.substr(1, 4) != "/AAA"; ++guard) {
+      ASSERT_EQ(r.size(), 17u) << r;
+      std::string field = r.substr(1, 4);
+      if (field == "/III") {
+        ++sets;
+      } else {
+        ++samples;
+        if (field[0] == '.') {
+          const bool high = std::atof(field.c_str()) >= 0.05;
+          rises += high && !above;
+          falls += !high && above;
+          above = high;
+        }
+        EXPECT_EQ(r.substr(5, 2), "96");
+        int month = std::stoi(r.substr(7, 2)), day = std::stoi(r.substr(9, 2));
+        int hour = std::stoi(r.substr(11, 2)), minute = std::stoi(r.substr(13, 2));
+        EXPECT_TRUE(month >= 1 && month <= 12 && day >= 1 && day <= 31 && hour < 24 && minute < 60) << r;
+      }
+      r = Logger(sim, t, "G", 0.23);
     }
-    r = Logger(sim, t, "G", 0.23);
+    EXPECT_EQ(sets, 2) << seed;
+    EXPECT_GT(samples, 20) << seed;
+    // Each set raises the alarm over the default set-point and clears it.
+    EXPECT_EQ(rises, 2) << seed;
+    EXPECT_EQ(falls, 2) << seed;
   }
-  EXPECT_EQ(sets, static_cast<int>(sim.LoggerMemory().size()));
-  EXPECT_GT(samples, 20);
-  EXPECT_GT(peaks, 0);
 }
 
 TEST(SimLogger, ReplyFaultsReachTheLoggerToo) {
@@ -399,6 +412,82 @@ TEST(SimLogger, ReplyFaultsReachTheLoggerToo) {
   double t = 0;
   EXPECT_EQ(Logger(sim, t, "F", 0.23).size(), 10u);  // a record too short to use
   EXPECT_EQ(Logger(sim, t, "B", 0.12), "B");
+}
+
+// Each settable logger fault, by its vtx-sim name, and what the logger then
+// answers where it would have answered well.
+struct LoggerFaultCase {
+  std::string Name;
+  std::string Sent;
+  double Wait;
+  std::string Reply;
+};
+void PrintTo(const LoggerFaultCase& c, std::ostream* os) { *os << c.Name << " on " << c.Sent; }
+
+class SimLoggerFault : public ::testing::TestWithParam<LoggerFaultCase> {};
+
+TEST_P(SimLoggerFault, ChangesOnlyItsOwnAnswer) {
+  const LoggerFaultCase& c = GetParam();
+  SimInstrument sim;
+  ASSERT_TRUE(ApplyFaultName(sim.Faults(), c.Name));
+  double t = 0;
+  EXPECT_EQ(Logger(sim, t, c.Sent, c.Wait), c.Reply);
+  // Without the fault the same command is answered as usual.
+  SimInstrument healthy;
+  double t2 = 0;
+  EXPECT_NE(Logger(healthy, t2, c.Sent, c.Wait), c.Reply);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SimLoggerFault,
+    ::testing::Values(LoggerFaultCase{"late-reply", "K", 0.25, ""},
+                      LoggerFaultCase{"readback-line-end", "S", 0.17, "C05\r\n"},
+                      LoggerFaultCase{"readback-line-end", "T", 0.17, "D000050\r\n"},
+                      LoggerFaultCase{"old-firmware", "K", 0.25, "MEMSTOR REV F"},
+                      LoggerFaultCase{"refuse-clock", "A960704143005", 0.34, ""},
+                      LoggerFaultCase{"refuse-clear", "B", 0.12, ""}),
+    [](const auto& info) {
+      std::string name = info.param.Name + "_" + info.param.Sent.substr(0, 1);
+      for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return name;
+    });
+
+TEST(SimLogger, RefusedClockAndClearKeepTheirState) {
+  SimInstrument sim;
+  sim.Faults().RefuseClock = true;
+  sim.Faults().RefuseClear = true;
+  double t = 0;
+  Logger(sim, t, "A960704143005", 0.34);
+  Logger(sim, t, "B", 0.12);
+  EXPECT_EQ(sim.LoggerClock(), "");
+  EXPECT_EQ(sim.LoggerMemory().size(), 2u);
+}
+
+TEST(SimLogger, LateReplyComesAfterTheWait) {
+  SimInstrument sim;
+  sim.Faults().LoggerReplyDelay = 0.5;
+  double t = 0;
+  EXPECT_EQ(Logger(sim, t, "H", 0.17), "");
+  EXPECT_EQ(sim.TakeOutput(t + 1), "H MG/M3 ");
+}
+
+TEST(SimLogger, OldFirmwareFaultIgnoresDoubleCheck) {
+  SimInstrument sim;
+  sim.Faults().OldFirmware = true;
+  double t = 0;
+  Logger(sim, t, "O1", 0.25);
+  EXPECT_FALSE(sim.DoubleCheck().has_value());
+}
+
+TEST(SimLogger, ADownloadCanBeCutShortAfterSomeRecords) {
+  SimInstrument sim;
+  sim.LoggerMemory() = {{{".030", "960704090000"}, {".031", "960704090500"}, {".032", "960704091000"}}};
+  sim.Faults().RecordsBeforeShort = 2;
+  double t = 0;
+  EXPECT_EQ(Logger(sim, t, "F", 0.23), "F.030960704090000");
+  EXPECT_EQ(Logger(sim, t, "G", 0.23), "G.031960704090500");
+  EXPECT_EQ(Logger(sim, t, "G", 0.23), "G.03296070");
 }
 
 }  // namespace

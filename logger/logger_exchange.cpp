@@ -1,0 +1,15 @@
+#include "logger/logger_exchange.h"
+
+#include "core/context.h"
+#include "link/serial_link.h"
+#include "ui/toolkit.h"
+
+namespace vtx {
+
+std::string AskLogger(Context& ctx, const std::string& command, double wait) {
+  SendRaw(ctx, command);
+  Delay(ctx, wait);
+  return ctx.link.ReceiveBuffer;
+}
+
+}  // namespace vtx
