@@ -13,6 +13,7 @@
 #include "logger/logger_record.h"
 #include "operate/alarm_check.h"
 #include "ui/text_screen.h"
+#include "ui/no_response_box.h"
 #include "ui/toolkit.h"
 #include "util/date_codec.h"
 #include "util/number_format.h"
@@ -136,6 +137,7 @@ void DownloadLogger(Context& ctx) {
   int column = 31, row = 10;
   PromptBox(ctx, column, row, "  DataSet   Sample  |" + std::string(18, ' '), LineColors.Fg, LineColors.Bg);
   if (!OpenInstrumentPort(ctx)) {
+    ShowNoResponseBox(ctx);
     SetColors(ctx, saved);
     return;
   }

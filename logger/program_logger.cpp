@@ -12,6 +12,7 @@
 #include "ui/background_screen.h"
 #include "ui/clock.h"
 #include "ui/text_screen.h"
+#include "ui/no_response_box.h"
 #include "ui/toolkit.h"
 
 namespace vtx {
@@ -28,8 +29,8 @@ std::optional<std::string> EditUntilEnter(Context& ctx, int row, int column, int
   for (;;) {
     Locate(ctx, row, column);
     value = EditField(ctx, value);
-    if (ctx.screen.LastExitKey == "ESC") return std::nullopt;
-    if (ctx.screen.LastExitKey == "ENTER") return value;
+    if (ctx.screen.LastExitKey == ExitKey::Esc) return std::nullopt;
+    if (ctx.screen.LastExitKey == ExitKey::Enter) return value;
   }
 }
 
@@ -64,7 +65,10 @@ void DrawProgramScreen(Context& ctx, const ProgramLayout& layout) {
 
 void ProgramLogger(Context& ctx) {
   const ProgramLayout layout = ProgramLayoutFor(ctx.config.InstrumentType);
-  if (!OpenInstrumentPort(ctx)) return;
+  if (!OpenInstrumentPort(ctx)) {
+    ShowNoResponseBox(ctx);
+    return;
+  }
   const ColorPair saved = ctx.screen.CurrentColors;
   SetColors(ctx, WorkAreaColors);
   OpenExchangePort(ctx);

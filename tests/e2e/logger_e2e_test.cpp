@@ -49,9 +49,10 @@ std::string ExpectedAlarmLog(const std::vector<SimLoggerDataSet>& memory) {
   return log;
 }
 
-using LoggerE2eTest = E2eTest;
+// Slow: the two data sets come over the wire at 1200 baud in real time.
+using SlowLoggerE2eTest = E2eTest;
 
-TEST_F(LoggerE2eTest, DownloadStoresTheSimulatorsDataSetsAndProgrammingConfirmsEveryField) {
+TEST_F(SlowLoggerE2eTest, DownloadStoresTheSimulatorsDataSetsAndProgrammingConfirmsEveryField) {
   const std::vector<SimLoggerDataSet> memory = SimInstrument::DefaultLoggerMemory(1);
   ASSERT_EQ(memory.size(), 2u);
   SimProcess sim;
