@@ -8,10 +8,11 @@ namespace vtx {
 
 namespace {
 
-void PutWord(std::string& out, std::int16_t word) {
+// Low byte first, at out[0] and out[1].
+void PutWord(char* out, std::int16_t word) {
   auto u = static_cast<std::uint16_t>(word);
-  out += static_cast<char>(u & 0xFF);
-  out += static_cast<char>(u >> 8);
+  out[0] = static_cast<char>(u & 0xFF);
+  out[1] = static_cast<char>(u >> 8);
 }
 
 std::int16_t GetWord(std::string_view bytes, std::size_t at) {
@@ -37,13 +38,15 @@ double DecodeReading(std::int16_t value) {
 
 std::string EncodeRecords(const DataSet& set, int count) {
   count = std::clamp(count, 0, set.Capacity);
-  std::string out;
-  out.reserve(static_cast<std::size_t>(count) * RecordBytes);
-  for (int n = 1; n <= count; ++n) {
+  // A run rewrites its whole file after every reading: the bytes are put in
+  // place, not appended one by one.
+  std::string out(static_cast<std::size_t>(count) * RecordBytes, '\0');
+  char* at = out.data();
+  for (int n = 1; n <= count; ++n, at += RecordBytes) {
     const DataRecord& r = set.Records[static_cast<std::size_t>(n)];
-    PutWord(out, r.Value);
-    PutWord(out, r.Date);
-    PutWord(out, r.Time);
+    PutWord(at, r.Value);
+    PutWord(at + 2, r.Date);
+    PutWord(at + 4, r.Time);
   }
   return out;
 }

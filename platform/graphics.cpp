@@ -3,6 +3,7 @@
 #include "platform/graphics.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cctype>
 #include <cstdlib>
 
@@ -236,27 +237,51 @@ bool Graphics::Draw(std::string_view commands) {
   return true;
 }
 
+namespace {
+
+// The eight pixels of a glyph row as eight bytes, 0xFF where lit, the
+// leftmost pixel (bit 7) first in memory.
+struct GlyphRowMasks {
+  std::uint64_t Mask[256];
+  GlyphRowMasks() {
+    for (int bits = 0; bits < 256; ++bits) {
+      std::uint8_t bytes[8];
+      for (int px = 0; px < 8; ++px) bytes[px] = ((bits >> (7 - px)) & 1) ? 0xFF : 0;
+      std::memcpy(&Mask[bits], bytes, 8);
+    }
+  }
+};
+const GlyphRowMasks kGlyphRowMasks;
+
+}  // namespace
+
 void Graphics::DrawGlyph(int row, int col, std::uint8_t ch) {
   const int x0 = (col - 1) * cellWidth_, y0 = (row - 1) * cellHeight_;
-  const int fg = StoredAttribute(color_);
+  const auto fg = static_cast<std::uint8_t>(StoredAttribute(color_));
+  const std::uint64_t fgBytes = 0x0101010101010101ull * fg;
   // 16-row cells show the 14-row glyph with a blank row above and below.
   const int top = cellHeight_ == 16 ? 1 : 0;
   const bool repeatLastColumn = cellWidth_ == 9 && ch >= 192 && ch <= 223;
-  for (int py = 0; py < cellHeight_; ++py) {
-    const int y = y0 + py;
-    if (y >= height_) break;
+  const int columns = std::min(cellWidth_, width_ - x0);
+  const int rows = std::min(cellHeight_, height_ - y0);
+  // Every text print on a graphics screen lands here (the message line is
+  // cleared several times a reading): a glyph row goes out as one 8-byte
+  // store where the whole cell fits.
+  for (int py = 0; py < rows; ++py) {
     int bits = 0;
     if (cellHeight_ == 8) {
       bits = kConsoleFont8[ch][py];
     } else if (py - top >= 0 && py - top < 14) {
       bits = kConsoleFont14[ch][py - top];
     }
-    for (int px = 0; px < cellWidth_; ++px) {
-      const int x = x0 + px;
-      if (x >= width_) break;
-      const bool lit = px < 8 ? ((bits >> (7 - px)) & 1) != 0 : repeatLastColumn && (bits & 1) != 0;
-      pixels_[static_cast<size_t>(y) * width_ + x] = static_cast<std::uint8_t>(lit ? fg : 0);
+    std::uint8_t* out = &pixels_[static_cast<size_t>(y0 + py) * width_ + x0];
+    const std::uint64_t rowBytes = kGlyphRowMasks.Mask[bits] & fgBytes;
+    if (columns >= 8) {
+      std::memcpy(out, &rowBytes, 8);
+    } else {
+      std::memcpy(out, &rowBytes, static_cast<std::size_t>(columns));
     }
+    if (columns > 8) out[8] = (repeatLastColumn && (bits & 1)) ? fg : 0;
   }
 }
 
