@@ -13,6 +13,7 @@
 #include "platform/graphics_modes.h"
 #include "platform/linux_files.h"
 #include "platform/linux_serial.h"
+#include "platform/linux_shell.h"
 #include "platform/linux_terminal.h"
 #include "ui/text_screen.h"
 
@@ -34,7 +35,8 @@ int main() {
   LinuxWaiter waiter(serial);
   LinuxTerminal terminal;
   LinuxFiles files;
-  Platform platform{clock, terminal, waiter, terminal, terminal, serial, files};
+  LinuxShell shell(terminal);
+  Platform platform{clock, terminal, waiter, terminal, terminal, serial, files, shell};
   Context ctx(platform);
   ctx.Utf8 = terminal.Utf8();
   ctx.graphics.SetModeFilter(GraphicsModeFilter(std::getenv("VTX_ADAPTER"), terminal.CanShowGraphics()));

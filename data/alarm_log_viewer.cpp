@@ -1,8 +1,95 @@
+// The alarm log viewer: reading ALARM.LOG by its line rules, the box, the
+// position line and the paging keys on the list view in its pager mode.
 #include "data/alarm_log_viewer.h"
+
+#include <deque>
+
+#include "core/context.h"
+#include "core/error_handler.h"
+#include "operate/alarm_log.h"
+#include "ui/keys.h"
+#include "ui/list_view.h"
+#include "ui/text_screen.h"
+#include "ui/toolkit.h"
+#include "util/file_primitives.h"
+#include "util/number_format.h"
 
 namespace vtx {
 
-// Not built yet.
-void ViewAlarmLog(Context&) {}
+namespace {
+
+constexpr int kBoxColumn = 4, kBoxRow = 3, kBoxWidth = 76, kBoxHeight = 15;
+constexpr ListGeometry kWindow{5, 5, 12, AlarmLogLineWidth};
+
+// Arrows ", PAGEUP/DWN | P=Print Data | <ESC>=Exit".
+std::string ViewerHint() { return std::string("\x18\x19") + ", PAGEUP/DWN | P=Print Data | <ESC>=Exit"; }
+
+void ShowPosition(Context& ctx, int first, int count) {
+  PrintAt(ctx, 17, 12, " First Line: Alarm Event " + FormatMask(first, "####") + " Of " + FormatMask(count, "####") + " ");
+}
+
+}  // namespace
+
+std::vector<std::string> AlarmLogLines(std::string_view bytes) {
+  std::deque<std::string> kept;
+  while (!bytes.empty()) {
+    const std::size_t end = bytes.find('\n');
+    std::string_view line = bytes.substr(0, end);
+    bytes = end == std::string_view::npos ? std::string_view{} : bytes.substr(end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty() || line.find('\f') != std::string_view::npos) continue;
+    std::string text(line.substr(0, AlarmLogLineWidth));
+    text.resize(AlarmLogLineWidth, ' ');
+    kept.push_back(std::move(text));
+    if (kept.size() > static_cast<std::size_t>(AlarmLogCapacity)) kept.pop_front();
+  }
+  return {kept.begin(), kept.end()};
+}
+
+void ViewAlarmLog(Context& ctx) { ViewAlarmLog(ctx, PrintText); }
+
+void ViewAlarmLog(Context& ctx, const TextPrinter& print) {
+  ColorKeeper colors(ctx);
+  ShowMessage(ctx, "Loading ALARM.LOG");
+  Files& files = ctx.platform.files;
+  if (!FileExists(files, AlarmLogName)) {
+    int column = 0, row = 0;
+    PromptBox(ctx, column, row, "Alarm Log File Not Present", WarningColors);
+    WaitForKey(ctx);
+    ErasePromptBox(ctx);
+    return;
+  }
+  // A log that is there but cannot be read goes to the error handler, as
+  // every failing file step does.
+  std::string bytes;
+  Guarded(ctx, [&] { return files.ReadWhole(AlarmLogName, bytes); });
+  const std::vector<std::string> lines = AlarmLogLines(bytes);
+  const int count = static_cast<int>(lines.size());
+  ClearMessageLine(ctx);
+
+  ShowMessage(ctx, ViewerHint());
+  SetColors(ctx, WorkAreaColors);
+  DrawWindow(ctx, kBoxColumn, kBoxRow, kBoxWidth, kBoxHeight, WorkAreaColors, "Alarm Log");
+  const PrintLine line = [&lines](int n) { return lines[static_cast<std::size_t>(n - 1)]; };
+  ListView view(ListMode::Pager, kWindow, line, count);
+
+  for (bool leaving = false; !leaving;) {
+    view.Draw(ctx);
+    ShowPosition(ctx, view.Selected(), count);
+    // The key that ends the wait and every key typed ahead are all handled
+    // before the window is drawn again.
+    for (std::optional<Key> key = WaitKey(ctx); key; key = ReadKeyNoWait(ctx)) {
+      if (view.HandleKey(*key)) continue;
+      if (*key == Key::Ascii('P') || *key == Key::Ascii('p')) {
+        print(ctx, count, line, "", AlarmLogName);
+        ShowMessage(ctx, ViewerHint());
+      } else if (*key == Key::Ascii(27)) {
+        leaving = true;
+      }
+    }
+  }
+  EraseBox(ctx, kBoxColumn, kBoxRow, kBoxWidth, kBoxHeight);
+  ClearMessageLine(ctx);
+}
 
 }  // namespace vtx

@@ -1,4 +1,145 @@
+// The Files menu: its data set and current file, the current-file box, the
+// highlight rules, loading through the chooser, and the visit to the
+// command shell.
 #include "data/files_menu.h"
+
+#include <vector>
+
+#include "core/context.h"
+#include "data/alarm_log_viewer.h"
+#include "data/data_file.h"
+#include "data/file_chooser.h"
+#include "data/graph_display.h"
+#include "data/text_display.h"
+#include "platform/error_numbers.h"
+#include "platform/shell.h"
+#include "ui/background_screen.h"
+#include "ui/text_screen.h"
+#include "ui/toolkit.h"
+
 namespace vtx {
-void FilesMenu(Context&) {}
+
+namespace {
+
+enum FilesItem { LoadFile = 1, TextMode, GraphMode, AlarmLog, CommandShell, PreviousMenu };
+
+const std::vector<std::string>& ItemLabels() {
+  static const std::vector<std::string> labels = {"Load File to Memory", "Display Text Mode", "Display Graph Mode",
+                                                  "View Alarm Log",      "Use DOS Shell",     "Previous Menu"};
+  return labels;
+}
+
+constexpr int kMenuRow = 9;
+// The current-file box: column 60, row 20, 17 by 3.
+constexpr int kBoxColumn = 60, kBoxRow = 20, kBoxWidth = 17, kBoxHeight = 3;
+constexpr std::size_t kNameWidth = 12;
+
+constexpr const char* kShellBanner = "Type EXIT to return to VTX";
+
+// Stands in Count while a load runs: the load sets Count (to 0 at least)
+// once it has accepted the name, and leaves the set alone when the name
+// test refused it.
+constexpr int kNotLoaded = -1;
+
+void DrawCurrentFileBox(Context& ctx, const std::string& name) {
+  SetColors(ctx, WorkAreaColors);
+  DrawWindow(ctx, kBoxColumn, kBoxRow, kBoxWidth, kBoxHeight, WorkAreaColors, "");
+  std::string shown = name.substr(0, kNameWidth);
+  shown.resize(kNameWidth, ' ');
+  PrintAt(ctx, kBoxRow + 1, kBoxColumn + 2, shown);
+  PrintAt(ctx, kBoxRow + 2, kBoxColumn + 4, " filename ");
+}
+
+// The data in memory and its name change together: a name the file-name
+// test refuses leaves both as they were, so the displays never show the
+// old data under a new name.
+void LoadChosenFile(Context& ctx, const std::string& name, DataSet& set, std::string& currentFileName) {
+  DataSet loaded(FilesMenuCapacity);
+  loaded.Count = kNotLoaded;
+  LoadDataFile(ctx, name, loaded);
+  if (loaded.Count == kNotLoaded) return;
+  set = std::move(loaded);
+  currentFileName = name;
+}
+
+std::string ShellFailureReason(int errorNumber) {
+  switch (errorNumber) {
+    case kFileNotFound: return "File Not Found";
+    case kPathNotFound: return "Path Not Found";
+    case kPermissionDenied: return "Permission Denied";
+    default: return "It Could Not Be Run";
+  }
+}
+
+void ShowShellFailure(Context& ctx, const ShellRun& run) {
+  constexpr std::size_t kMaxShown = 60;  // the box stays on the screen
+  std::string program = run.Program.size() > kMaxShown ? run.Program.substr(0, kMaxShown) : run.Program;
+  // The box separates its lines at "|"; a name holding one stays one line.
+  for (char& c : program)
+    if (c == '|') c = '!';
+  int column = 0, row = 0;
+  PromptBox(ctx, column, row, "Cannot Start the Command Shell|" + program + "|" + ShellFailureReason(run.Error),
+            WarningColors);
+  WaitForKey(ctx);
+  ErasePromptBox(ctx);
+}
+
+// The user leaves for the command interpreter and comes back to the menu;
+// the data in memory is not touched.
+void UseCommandShell(Context& ctx) {
+  SetColors(ctx, ShellScreenColors);
+  ClearScreen(ctx);
+  PrintAt(ctx, 1, 1, kShellBanner);
+  Locate(ctx, 2, 1);
+  ctx.pump.Render();
+  const ShellRun run = ctx.platform.shell.Run(kShellBanner);
+  DrawBackgroundScreen(ctx);
+  SetColors(ctx, WorkAreaColors);
+  if (!run.Started) ShowShellFailure(ctx, run);
+}
+
+}  // namespace
+
+StoredDataScreens ProgramScreens() { return {ShowDataText, ShowDataGraph, [](Context& c) { ViewAlarmLog(c); }}; }
+
+void FilesMenu(Context& ctx) { FilesMenu(ctx, ProgramScreens()); }
+
+void FilesMenu(Context& ctx, const StoredDataScreens& screens) {
+  ColorKeeper colors(ctx);
+  SetColors(ctx, WorkAreaColors);
+  DataSet set(FilesMenuCapacity);
+  std::string currentFileName;
+  int highlighted = LoadFile;
+
+  for (bool open = true; open;) {
+    if (!currentFileName.empty()) DrawCurrentFileBox(ctx, currentFileName);
+    int column = 0;
+    const int choice = MenuSelect(ctx, column, kMenuRow, "Files Menu", ItemLabels(), highlighted);
+    switch (choice) {
+      case LoadFile: {
+        const std::string name = ChooseFile(ctx, 23, 5, 15, "");
+        if (name.empty()) {
+          highlighted = LoadFile;
+          break;
+        }
+        LoadChosenFile(ctx, name, set, currentFileName);
+        highlighted = GraphMode;  // whether or not the load succeeded
+        break;
+      }
+      case TextMode:
+      case GraphMode:
+        if (set.Count == 0) {
+          highlighted = LoadFile;
+          break;
+        }
+        (choice == TextMode ? screens.ShowText : screens.ShowGraph)(ctx, set, currentFileName);
+        break;
+      case AlarmLog: screens.ViewLog(ctx); break;
+      case CommandShell: UseCommandShell(ctx); break;
+      default: open = false; break;  // "Previous Menu" and ESC
+    }
+  }
+  EraseBox(ctx, kBoxColumn, kBoxRow, kBoxWidth, kBoxHeight);
+}
+
 }  // namespace vtx

@@ -6,6 +6,7 @@
 #include <ncursesw/curses.h>
 #include <ncursesw/term.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -198,6 +199,12 @@ void LinuxTerminal::Suspend() {
 void LinuxTerminal::Resume() {
   if (!open_) return;
   reset_prog_mode();
+  // A size change while a shell had the terminal signalled the shell's
+  // process group, perhaps not ours: the size is asked for afresh.
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
+      is_term_resized(size.ws_row, size.ws_col))
+    resize_term(size.ws_row, size.ws_col);
   Invalidate();
   Present(last_);
 }

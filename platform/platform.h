@@ -148,6 +148,8 @@ class Files {
   virtual int FreeSpace(const std::string& dir, std::uint64_t& bytes) = 0;
 };
 
+class Shell;  // platform/shell.h
+
 struct Platform {
   Clock& clock;
   Keyboard& keyboard;
@@ -156,6 +158,7 @@ struct Platform {
   ToneOutput& tone;
   SerialPort& serial;
   Files& files;
+  Shell& shell;
 };
 
 inline constexpr double kTicksPerSecond = 18.2;

@@ -20,5 +20,6 @@ inline constexpr ColorPair ValueColors{14, 1};      // a field's value once edit
 inline constexpr ColorPair EditColors{0, 7};        // a field being edited; the highlighted menu item
 inline constexpr ColorPair AlertColors{15, 4};      // the alert line (row 1)
 inline constexpr ColorPair WarningColors{15, 4};    // boxes that warn or ask: quit, no port, no graphics
+inline constexpr ColorPair ShellScreenColors{7, 0};  // the screen left to the command shell
 
 }  // namespace vtx

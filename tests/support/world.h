@@ -14,6 +14,7 @@
 #include "sim/sim_serial_port.h"
 #include "tests/support/temp_directory.h"
 #include "tests/support/test_files.h"
+#include "tests/support/test_shell.h"
 #include "tests/support/virtual_host.h"
 
 namespace vtx::test {
@@ -26,6 +27,7 @@ struct World {
   SimInstrument instrument;
   SimSerialPort port;
   TestFiles files;
+  TestShell shell{host};
   Platform platform;
   Context ctx;
 

@@ -1,0 +1,226 @@
+// The alarm log viewer: the line rules of ALARM.LOG, the missing log, the
+// paged box with its position line, a log with no usable line, a log longer
+// than the viewer holds, and P handing the lines to the text printing.
+#include "data/alarm_log_viewer.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/context.h"
+#include "tests/support/world.h"
+#include "ui/background_screen.h"
+#include "ui/toolkit.h"
+
+namespace vtx {
+namespace {
+
+using test::ScenarioTest;
+using test::World;
+using test::WriteFileBytes;
+
+const Key kUp = Key::Extended(scan::Up), kDown = Key::Extended(scan::Down), kPgUp = Key::Extended(scan::PgUp),
+          kPgDn = Key::Extended(scan::PgDn), kHome = Key::Extended(scan::Home), kEnd = Key::Extended(scan::End),
+          kEsc = Key::Ascii(27);
+
+std::string Padded(std::string text) {
+  text.resize(74, ' ');
+  return text;
+}
+
+// "alarm 1" ... "alarm n", one CR LF line each.
+std::string NumberedLog(int n) {
+  std::string log;
+  for (int i = 1; i <= n; ++i) log += "alarm " + std::to_string(i) + "\r\n";
+  return log;
+}
+
+std::string PositionLine(const World& w) { return w.Row(17, 12, 49); }
+std::string Position(int first, int count) {
+  char text[64];
+  std::snprintf(text, sizeof text, " First Line: Alarm Event %4d Of %4d ", first, count);
+  return text;
+}
+std::string WindowLine(const World& w, int line) { return w.Row(4 + line, 5, 78); }
+
+struct LineCase {
+  const char* Name;
+  std::string Bytes;
+  std::vector<std::string> Lines;  // before padding
+};
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.Name; }
+class AlarmLogLineRules : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(AlarmLogLineRules, KeepTheUsableLinesAt74Characters) {
+  const LineCase& c = GetParam();
+  std::vector<std::string> want;
+  for (const auto& l : c.Lines) want.push_back(Padded(l));
+  EXPECT_EQ(AlarmLogLines(c.Bytes), want);
+}
+
+const LineCase kLineCases[] = {
+    {"CrLfLinesInFileOrder", "first\r\nsecond\r\n", {"first", "second"}},
+    {"EmptyLinesAreSkipped", "\r\nfirst\r\n\r\n\r\nsecond\r\n\r\n", {"first", "second"}},
+    {"AFormFeedAnywhereSkipsTheLine", "\fpage\r\nkept\r\nmid\fdle\r\nend\f\r\n", {"kept"}},
+    {"ALineOf80IsCutTo74", std::string(74, 'a') + "bbbbbb\r\n", {std::string(74, 'a')}},
+    {"BlanksAreALine", "   \r\n", {"   "}},
+    {"TheLastLineNeedsNoLineEnd", "one\r\ntwo", {"one", "two"}},
+    {"BareLineFeedsEndLinesToo", "one\ntwo\n", {"one", "two"}},
+    {"NothingUsable", "\r\n\f\r\n\r\n", {}},
+    {"EmptyFile", "", {}},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, AlarmLogLineRules, ::testing::ValuesIn(kLineCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(AlarmLogLines, ALongerLogKeepsItsNewest880Lines) {
+  const std::vector<std::string> lines = AlarmLogLines(NumberedLog(1000));
+  ASSERT_EQ(lines.size(), 880u);
+  EXPECT_EQ(lines.front(), Padded("alarm 121"));
+  EXPECT_EQ(lines.back(), Padded("alarm 1000"));
+  EXPECT_EQ(AlarmLogLines(NumberedLog(880)).front(), Padded("alarm 1"));
+}
+
+class AlarmLogViewer : public ScenarioTest {
+ protected:
+  // The viewer on the scripted keys until they run out.
+  void ViewUntilTheKeysRunOut(World& w, const std::vector<Key>& keys) {
+    for (const Key& k : keys) w.host.Press(k);
+    DrawBackgroundScreen(w.ctx);
+    EXPECT_THROW(ViewAlarmLog(w.ctx), test::ScriptEnded);
+  }
+};
+
+TEST_F(AlarmLogViewer, WithoutTheLogSaysSoInARedBoxAndReturnsAfterAKey) {
+  {
+    World w;
+    DrawBackgroundScreen(w.ctx);
+    EXPECT_THROW(ViewAlarmLog(w.ctx), test::ScriptEnded);
+    // "Alarm Log File Not Present" centred both ways: 30 by 3 at column 26, row 11.
+    EXPECT_EQ(w.Row(12, 28, 53), "Alarm Log File Not Present");
+    EXPECT_EQ(w.Row(11, 26, 26), "\xC9");
+    EXPECT_EQ(w.Row(13, 55, 55), "\xBC");
+    EXPECT_EQ(w.Attr(12, 28), 0x4F);
+    EXPECT_EQ(w.FindRow("Alarm Log"), 12);  // no viewer box
+  }
+  World w;
+  w.host.Press(Key::Ascii('x'));
+  DrawBackgroundScreen(w.ctx);
+  SetColors(w.ctx, 14, 2);
+  ViewAlarmLog(w.ctx);
+  EXPECT_EQ(w.Row(12, 24, 57), std::string(34, '\xB1'));
+  EXPECT_EQ(w.ctx.screen.CurrentColors, (ColorPair{14, 2}));
+}
+
+TEST_F(AlarmLogViewer, ALogOf30OpensOnItsFirst12Lines) {
+  WriteFileBytes("ALARM.LOG", NumberedLog(30));
+  World w;
+  ViewUntilTheKeysRunOut(w, {});
+  EXPECT_EQ(w.Row(3, 4, 79), "\xC9[Alarm Log]" + std::string(63, '\xCD') + "\xBB");
+  EXPECT_EQ(w.Row(4, 5, 78), std::string(74, ' '));  // no heading
+  for (int line = 1; line <= 12; ++line) EXPECT_EQ(WindowLine(w, line), Padded("alarm " + std::to_string(line)));
+  EXPECT_EQ(PositionLine(w), Position(1, 30));
+  EXPECT_NE(w.Row(25).find("\x18\x19, PAGEUP/DWN | P=Print Data | <ESC>=Exit"), std::string::npos) << w.Row(25);
+}
+
+struct PageCase {
+  const char* Name;
+  std::vector<Key> Keys;
+  int First;
+};
+void PrintTo(const PageCase& c, std::ostream* os) { *os << c.Name; }
+class AlarmLogPaging : public AlarmLogViewer, public ::testing::WithParamInterface<PageCase> {};
+
+// A log of 30 lines.
+TEST_P(AlarmLogPaging, MoveTheFirstLine) {
+  const PageCase& c = GetParam();
+  WriteFileBytes("ALARM.LOG", NumberedLog(30));
+  World w;
+  ViewUntilTheKeysRunOut(w, c.Keys);
+  EXPECT_EQ(PositionLine(w), Position(c.First, 30));
+  for (int line = 1; line <= 12; ++line) {
+    const int n = c.First + line - 1;
+    EXPECT_EQ(WindowLine(w, line), n <= 30 ? Padded("alarm " + std::to_string(n)) : std::string(74, ' ')) << line;
+  }
+}
+
+const PageCase kPageCases[] = {
+    {"EndShowsTheLastLineAndBlanks", {kEnd}, 30},
+    {"DownScrollsOne", {kDown}, 2},
+    {"UpOnTheFirstStays", {kUp}, 1},
+    {"DownOnTheLastStays", {kEnd, kDown}, 30},
+    {"PageDownMovesTwelve", {kPgDn}, 13},
+    {"PageDownStopsAtTheLast", {kPgDn, kPgDn, kPgDn}, 30},
+    {"PageUpStopsAtTheFirst", {kDown, kDown, kPgUp}, 1},
+    {"HomeAfterEnd", {kEnd, kHome}, 1},
+    {"UpAfterPageDownScrollsBack", {kPgDn, kUp}, 12},
+    {"LettersOtherThanPMoveNothing", {kDown, Key::Ascii('f'), Key::Ascii('x')}, 2},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, AlarmLogPaging, ::testing::ValuesIn(kPageCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(AlarmLogViewer, ALogWithoutAUsableLineShowsAnEmptyBox) {
+  WriteFileBytes("ALARM.LOG", "\r\n\f\r\n\r\n");
+  World w;
+  ViewUntilTheKeysRunOut(w, {kDown, kEnd, kPgDn});
+  for (int line = 1; line <= 12; ++line) EXPECT_EQ(WindowLine(w, line), std::string(74, ' ')) << line;
+  EXPECT_EQ(PositionLine(w), Position(1, 0));
+}
+
+TEST_F(AlarmLogViewer, ALogOfMoreThan880LinesShowsItsNewest) {
+  WriteFileBytes("ALARM.LOG", NumberedLog(1000));
+  World w;
+  ViewUntilTheKeysRunOut(w, {});
+  EXPECT_EQ(WindowLine(w, 1), Padded("alarm 121"));
+  EXPECT_EQ(PositionLine(w), Position(1, 880));
+  World end;
+  ViewUntilTheKeysRunOut(end, {kEnd});
+  EXPECT_EQ(WindowLine(end, 1), Padded("alarm 1000"));
+  EXPECT_EQ(PositionLine(end), Position(880, 880));
+}
+
+TEST_F(AlarmLogViewer, PPrintsTheUsableLinesWithAnEmptyHeading) {
+  WriteFileBytes("ALARM.LOG", "one\r\n\r\n\fskipped\r\n" + std::string(80, 'w') + "\r\nthree\r\n");
+  for (Key print : {Key::Ascii('P'), Key::Ascii('p')}) {
+    World w;
+    struct Printed {
+      std::vector<std::string> Lines;
+      std::string Heading, FileName;
+    };
+    std::vector<Printed> printed;
+    const TextPrinter printer = [&](Context& ctx, int count, const PrintLine& line, const std::string& heading,
+                                    const std::string& fileName) {
+      Printed p{{}, heading, fileName};
+      for (int n = 1; n <= count; ++n) p.Lines.push_back(line(n));
+      printed.push_back(p);
+      ShowMessage(ctx, "Printer Not Ready");  // what printing leaves on the message line
+    };
+    w.host.Press(kDown);
+    w.host.Press(print, 1);
+    DrawBackgroundScreen(w.ctx);
+    EXPECT_THROW(ViewAlarmLog(w.ctx, printer), test::ScriptEnded);
+    ASSERT_EQ(printed.size(), 1u) << print.Char;
+    EXPECT_EQ(printed[0].Lines,
+              (std::vector<std::string>{Padded("one"), std::string(74, 'w'), Padded("three")}));
+    EXPECT_EQ(printed[0].Heading, "");
+    EXPECT_EQ(printed[0].FileName, "ALARM.LOG");
+    // The key help comes back and the window stays where it was.
+    EXPECT_NE(w.Row(25).find("P=Print Data | <ESC>=Exit"), std::string::npos) << w.Row(25);
+    EXPECT_EQ(PositionLine(w), Position(2, 3));
+  }
+}
+
+TEST_F(AlarmLogViewer, EscErasesTheBoxAndGivesBackTheColours) {
+  WriteFileBytes("ALARM.LOG", NumberedLog(30));
+  World w;
+  w.host.Press(kDown);
+  w.host.Press(kEsc);
+  DrawBackgroundScreen(w.ctx);
+  SetColors(w.ctx, 14, 2);
+  ViewAlarmLog(w.ctx);
+  for (int row = 3; row <= 18; ++row) EXPECT_EQ(w.Row(row, 2, 79), std::string(78, '\xB1')) << row;
+  EXPECT_EQ(w.Row(25, 1, 79), std::string(79, ' '));
+  EXPECT_EQ(w.ctx.screen.CurrentColors, (ColorPair{14, 2}));
+}
+
+}  // namespace
+}  // namespace vtx
