@@ -12,6 +12,7 @@
 #include "app/startup.h"
 #include "platform/graphics_modes.h"
 #include "platform/linux_files.h"
+#include "platform/linux_printer.h"
 #include "platform/linux_serial.h"
 #include "platform/linux_terminal.h"
 #include "ui/text_screen.h"
@@ -34,7 +35,8 @@ int main() {
   LinuxWaiter waiter(serial);
   LinuxTerminal terminal;
   LinuxFiles files;
-  Platform platform{clock, terminal, waiter, terminal, terminal, serial, files};
+  LinuxPrinterPort printer(PrinterTargetFromEnvironment());
+  Platform platform{clock, terminal, waiter, terminal, terminal, serial, files, printer};
   Context ctx(platform);
   ctx.Utf8 = terminal.Utf8();
   ctx.graphics.SetModeFilter(GraphicsModeFilter(std::getenv("VTX_ADAPTER"), terminal.CanShowGraphics()));

@@ -13,6 +13,7 @@
 #include "sim/instrument.h"
 #include "sim/sim_serial_port.h"
 #include "tests/support/temp_directory.h"
+#include "tests/support/test_printer.h"
 #include "tests/support/test_files.h"
 #include "tests/support/virtual_host.h"
 
@@ -26,6 +27,7 @@ struct World {
   SimInstrument instrument;
   SimSerialPort port;
   TestFiles files;
+  TestPrinter printer;
   Platform platform;
   Context ctx;
 
