@@ -12,6 +12,7 @@
 #include "app/startup.h"
 #include "platform/graphics_modes.h"
 #include "platform/linux_files.h"
+#include "platform/linux_printer.h"
 #include "platform/linux_serial.h"
 #include "platform/linux_shell.h"
 #include "platform/linux_terminal.h"
@@ -36,7 +37,8 @@ int main() {
   LinuxTerminal terminal;
   LinuxFiles files;
   LinuxShell shell(terminal);
-  Platform platform{clock, terminal, waiter, terminal, terminal, serial, files, shell};
+  LinuxPrinterPort printer(PrinterTargetFromEnvironment());
+  Platform platform{clock, terminal, waiter, terminal, terminal, serial, files, shell, printer};
   Context ctx(platform);
   ctx.Utf8 = terminal.Utf8();
   ctx.graphics.SetModeFilter(GraphicsModeFilter(std::getenv("VTX_ADAPTER"), terminal.CanShowGraphics()));

@@ -19,6 +19,7 @@
 #include "operate/alarm_check.h"
 #include "operate/live_graph.h"
 #include "operate/run_state.h"
+#include "print/print_graph.h"
 #include "ui/clock.h"
 #include "ui/keys.h"
 #include "ui/no_response_box.h"
@@ -244,7 +245,7 @@ void HaltedState(Context& ctx) {
     if (key.Char == kEscChar) return;
     if (key.Char == 'P' || key.Char == 'p') {
       ShowMessage(ctx, "");
-      // Graph printing comes with the printer support.
+      PrintGraph(ctx);
       ShowMessage(ctx, halted);
     }
   }

@@ -150,6 +150,36 @@ class Files {
 
 class Shell;  // platform/shell.h
 
+// The first parallel printer port. Nothing here ever blocks: a byte the
+// printer cannot take now is refused, and the caller offers it again after
+// a short wait through the event pump.
+struct PrinterReply {
+  bool Done = false;        // the byte was taken; the printout is out
+  std::uint8_t Status = 0;  // the status byte at that moment
+  int Error = 0;            // Finish: why the printout did not reach the printer (0: it did)
+};
+
+class PrinterPort {
+ public:
+  // The bits of the status byte.
+  static constexpr std::uint8_t kNotBusy = 0x80, kOutOfPaper = 0x20, kSelected = 0x10,
+                                kIoError = 0x08, kTimedOut = 0x01;
+  virtual ~PrinterPort() = default;
+  // The status request.
+  virtual std::uint8_t Status() = 0;
+  // The initialise request: the printer drops what it holds.
+  virtual void Initialise() = 0;
+  // Character output. Not done: the printer is busy (offer it again soon),
+  // or, with the time-out bit, it has taken nothing for its time-out period.
+  virtual PrinterReply SendByte(std::uint8_t byte) = 0;
+  // Ends the printout: what is held goes out, a print command is awaited.
+  // Not done as for a byte; once done, Error tells whether it got through.
+  virtual PrinterReply Finish() = 0;
+  // Gives the printout up at once, for a printer that takes nothing: what
+  // is held is dropped and a print command is stopped.
+  virtual void Abandon() = 0;
+};
+
 struct Platform {
   Clock& clock;
   Keyboard& keyboard;
@@ -159,6 +189,7 @@ struct Platform {
   SerialPort& serial;
   Files& files;
   Shell& shell;
+  PrinterPort& printer;
 };
 
 inline constexpr double kTicksPerSecond = 18.2;

@@ -10,7 +10,7 @@ namespace vtx::test {
 World::World(SerialPort* serial)
     : instrument(726, 1),
       port(instrument, [this] { return host.AbsoluteNow(); }, '2'),
-      platform{host, host, host, host, host, serial ? *serial : port, files, shell},
+      platform{host, host, host, host, host, serial ? *serial : port, files, shell, printer},
       ctx(platform) {
   AttachRenderer(ctx);
   host.AddWakeSource([this] { return port.NextEventTime(); });

@@ -13,6 +13,7 @@
 #include "sim/instrument.h"
 #include "sim/sim_serial_port.h"
 #include "tests/support/temp_directory.h"
+#include "tests/support/test_printer.h"
 #include "tests/support/test_files.h"
 #include "tests/support/test_shell.h"
 #include "tests/support/virtual_host.h"
@@ -28,6 +29,7 @@ struct World {
   SimSerialPort port;
   TestFiles files;
   TestShell shell{host};
+  TestPrinter printer;
   Platform platform;
   Context ctx;
 
