@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <ostream>
@@ -15,6 +16,7 @@
 #include "tests/support/world.h"
 #include "ui/background_screen.h"
 #include "ui/toolkit.h"
+#include "platform/linux_files.h"
 #include "util/date_codec.h"
 
 namespace vtx {
@@ -249,6 +251,132 @@ TEST_F(TextDisplay, AOneLineMoveWritesOneLine) {
   EXPECT_LE(down, 1u + 74u + 33u);  // one scroll, one line, the position line
   EXPECT_LE(up, 1u + 74u + 33u);
   EXPECT_EQ(t.Line(1).substr(9, 8), "11:00:00");  // record 13 again
+}
+
+TEST_F(TextDisplay, EscClosesTheBoxAndGivesBackTheColours) {
+  TableWorld t;
+  t.AddEveryFiveMinutes(3);
+  SetColors(t.w.ctx, 14, 2);
+  t.Run("0", {kDown}, true);
+  ASSERT_TRUE(t.finished);
+  for (int r = 3; r <= 18; ++r) EXPECT_EQ(t.w.Row(r, 2, 80), std::string(79, '\xB1')) << r;
+  EXPECT_EQ(t.w.Row(25, 1, 79), std::string(79, ' '));
+  EXPECT_EQ(t.w.ctx.screen.CurrentColors, (ColorPair{14, 2}));
+}
+
+std::vector<std::string> Names() {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(".")) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The heading and one line per record, each ended by CR LF, nothing else.
+TEST_F(TextDisplay, PrintToDiskWritesTheTableToThePrnFile) {
+  TableWorld t;
+  t.w.ctx.config.InstrumentType = 548;
+  t.Add(.062, 10, 0);
+  t.Add(54, 10, 5);
+  t.Add(0, 10, 15);
+  t.Run("15", {Key::Ascii('F')}, true);
+  ASSERT_TRUE(t.finished);
+  EXPECT_EQ(ReadText("DATA.PRN"),
+            "   ppm     Time      Date     Min.    Max.    Mean           Note     \r\n"
+            "   .062  10:00:00  03/14/96   .062    .062                                \r\n"
+            "         10:05:00  03/14/96   .062    .062             Sensor Saturated   \r\n"
+            "   .000  10:15:00  03/14/96   0       .062    .031                        \r\n");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"DATA.PRN"}));
+}
+
+// The name is cut at the last full stop: the old cut of four characters
+// gave REPOR.PRN and the hidden .PRN.
+TEST_F(TextDisplay, PrintToDiskNamesTheFileByTheLastFullStop) {
+  struct Case {
+    const char* Data;
+    const char* Prn;
+  };
+  for (Case c : {Case{"DATA.001", "DATA.PRN"}, Case{"REPORT.1A", "REPORT.PRN"}, Case{"X.9", "X.PRN"}}) {
+    SCOPED_TRACE(c.Data);
+    std::filesystem::remove(c.Prn);
+    TableWorld t;
+    t.fileName = c.Data;
+    t.AddEveryFiveMinutes(2);
+    t.Run("0", {Key::Ascii('f')}, true);
+    EXPECT_EQ(Names(), std::vector<std::string>{c.Prn});
+    std::filesystem::remove(c.Prn);
+  }
+}
+
+// An old table is replaced whole; when the new one cannot be written the
+// old one stays as it was and the failure is said.
+TEST_F(TextDisplay, PrintToDiskReplacesTheFileWholeOrNotAtAll) {
+  WriteText("DATA.PRN", "an older table, longer than the new one will be\r\n" + std::string(4000, 'x'));
+  {
+    TableWorld t;
+    t.AddEveryFiveMinutes(1);
+    t.Run("0", {Key::Ascii('F')}, true);
+    EXPECT_EQ(ReadText("DATA.PRN"),
+              "  mg/m3    Time      Date     Min.    Max.    Mean           Note     \r\n"
+              "   .01   10:00:00  03/14/96   .01     .01     .01                         \r\n");
+  }
+  const std::string old = ReadText("DATA.PRN");
+  struct Case {
+    FileCall Call;
+    int Errno;
+    const char* Alert;
+  };
+  for (Case c : {Case{FileCall::Create, EACCES, "Error Creating File: DATA.PRN"},
+                 Case{FileCall::Write, ENOSPC, "Error Writing File: DATA.PRN"},
+                 Case{FileCall::Rename, EIO, "Error Writing File: DATA.PRN"}}) {
+    SCOPED_TRACE(c.Alert);
+    TableWorld t;
+    t.AddEveryFiveMinutes(3);
+    std::vector<std::string> alerts;
+    t.w.host.OnWait([&] {
+      if (t.w.Row(1).find("Error") != std::string::npos) alerts.push_back(t.w.Row(1));
+    });
+    t.w.files.FailNth(c.Call, 1, c.Errno);
+    t.Run("0", {Key::Ascii('F')});
+    EXPECT_TRUE(t.w.files.FaultStruck());
+    ASSERT_FALSE(alerts.empty());
+    EXPECT_NE(alerts.front().find(c.Alert), std::string::npos) << alerts.front();
+    EXPECT_EQ(ReadText("DATA.PRN"), old);
+    EXPECT_EQ(Names(), std::vector<std::string>{"DATA.PRN"});
+    // The table stays open with its key help and the title back.
+    EXPECT_EQ(t.Position(), " First Line: Sample    1 Of    3 ");
+    EXPECT_NE(t.w.Row(25).find("P=Print Data"), std::string::npos);
+    EXPECT_EQ(t.w.Row(1, 21, 59), "Vantor Communications Interface Program");
+  }
+}
+
+// A name that the file-name test refuses writes nothing; the table stays.
+TEST_F(TextDisplay, PrintToDiskOnARefusedNameWritesNothing) {
+  std::filesystem::create_directory("DATA.PRN");
+  TableWorld t;
+  t.AddEveryFiveMinutes(3);
+  std::vector<std::string> alerts;
+  t.w.host.OnWait([&] {
+    if (t.w.Row(1).find("Error") != std::string::npos) alerts.push_back(t.w.Row(1));
+  });
+  t.w.host.Type("0");
+  t.w.host.PressEnter();
+  t.w.host.Press(Key::Ascii('F'));
+  t.w.host.Press(Key::Ascii(' '), 5);  // past the pause, to the key wait
+  EXPECT_THROW(ShowDataText(t.w.ctx, t.set, t.fileName), test::ScriptEnded);
+  ASSERT_FALSE(alerts.empty());
+  EXPECT_NE(alerts.front().find("Path/File Access Error"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_directory("DATA.PRN"));
+  EXPECT_TRUE(std::filesystem::is_empty("DATA.PRN"));
+  EXPECT_EQ(t.Position(), " First Line: Sample    1 Of    3 ");
+}
+
+// P hands the table to the printing and comes back to the table.
+TEST_F(TextDisplay, PrintComesBackToTheTable) {
+  TableWorld t;
+  t.AddEveryFiveMinutes(3);
+  t.Run("0", {Key::Ascii('p'), Key::Ascii(' '), kDown});
+  EXPECT_EQ(t.Position(), " First Line: Sample    2 Of    3 ");
+  EXPECT_NE(t.w.Row(25).find("P=Print Data"), std::string::npos);
 }
 
 }  // namespace
