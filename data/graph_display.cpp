@@ -102,7 +102,8 @@ StoredGraphFacts FindGraphFacts(const DataSet& set, int count) {
     const DataRecord& r = set.Records[static_cast<std::size_t>(n)];
     const float v = static_cast<float>(DecodeReading(r.Value));
     if (v <= StatusThreshold) facts.Largest = std::max(facts.Largest, v);
-    if (n == 1) continue;  // record 1 is not compared
+    // Neighbours from record 2 on: record 1 takes no part in the period.
+    if (n <= 2) continue;
     const DataRecord& before = set.Records[static_cast<std::size_t>(n - 1)];
     if (UnpackDate(static_cast<PackedDate>(r.Date)).Day != UnpackDate(static_cast<PackedDate>(before.Date)).Day)
       facts.Period = DisplayPeriod::Week;
