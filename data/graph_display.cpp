@@ -1,8 +1,154 @@
+// The graph display: the facts found in the data, the texts around the
+// plot, the plot drawn by the shared rules of graph/plot, then a wait for
+// ESC or P.
 #include "data/graph_display.h"
+
+#include <algorithm>
+
+#include "core/context.h"
+#include "link/replies.h"
+#include "print/print_graph.h"
+#include "ui/background_screen.h"
+#include "ui/keys.h"
+#include "ui/text_screen.h"
+#include "ui/toolkit.h"
+#include "util/number_format.h"
 
 namespace vtx {
 
-// Not built yet.
-void ShowDataGraph(Context&, const DataSet&, const std::string&) {}
+namespace {
+
+constexpr std::uint8_t kEsc = 27;
+const std::string kKeyHelp = "<ESC>= Done | P= Print Graph";
+
+std::string AxisTitle(DisplayPeriod p) {
+  switch (p) {
+    case DisplayPeriod::Day: return "Hour";
+    case DisplayPeriod::Week: return "Date";
+    default: return "Minutes";
+  }
+}
+
+std::string TitleText(const std::string& fileName, const StoredGraphFacts& facts) {
+  return fileName + (facts.Period == DisplayPeriod::Week ? " Starting: " : " on ") + FormatDate(facts.StartDate) +
+         "  ";
+}
+
+void PrintCentred(Context& ctx, int row, const std::string& text) {
+  PrintAt(ctx, row, CentredColumn(static_cast<int>(text.size())), text);
+}
+
+void ShowNoGraphicsCard(Context& ctx) {
+  ErrorBeep(ctx);
+  int column = 0, row = 10;
+  PromptBox(ctx, column, row, "No Graphics Card Present", WarningColors);
+  WaitForKey(ctx);
+  ErasePromptBox(ctx);
+}
+
+bool EnterStoredGraphScreen(Context& ctx, const GraphLayout& layout) {
+  if (!ctx.graphics.SetMode(layout.Mode)) return false;
+  if (layout.Colors) {
+    ctx.graphics.SetPalette(0, 63);
+    ctx.graphics.SetPalette(1, 9);
+    ctx.graphics.SetPalette(2, 44);
+  }
+  ctx.screen.GraphicsScreenActive = true;
+  return true;
+}
+
+void DrawStoredGraph(Context& ctx, const GraphLayout& l, const DataSet& set, const std::string& fileName,
+                     const StoredGraphFacts& facts) {
+  ClearScreen(ctx);
+  SetPlotColor(ctx, l, kPlotTextColor);
+  PrintAt(ctx, 1, 76, "Wait");
+  PrintCentred(ctx, 1, TitleText(fileName, facts));
+  PrintCentred(ctx, 24, AxisTitle(facts.Period));
+  PrintAt(ctx, 1, 4, UnitsTextFor(ctx.config.InstrumentType));
+  PrintAt(ctx, 16, 71, "Sample");
+  PrintAt(ctx, 17, 71, "Interval:");
+  PrintAt(ctx, 18, 72, PrintedNumber(facts.SampleInterval) + " min");
+  ShowMessage(ctx, kKeyHelp);
+  const TimeAxis axis{facts.Period, facts.StartDate.Day, facts.DaysInStartMonth};
+  DrawTimeTicks(ctx, l, axis);
+  const ScaleChoice scale = DrawValueScale(ctx, l, facts.Largest);
+  DrawPlotAxes(ctx, l);
+  SetPlotColor(ctx, l, kPlotCurveColor);
+  // Points past the right end of the screen (a "WEEK" set longer than the
+  // axis) are clipped by the screen.
+  CurvePen pen;
+  DrawStoredReadings(ctx, l, scale.LabelStep, pen, axis, set, set.Count);
+  PrintAt(ctx, 1, 76, "    ");
+  SetPlotColor(ctx, l, kPlotTextColor);
+}
+
+int MinuteOf(const DataSet& set, int count, int n) {
+  if (n > count) return 0;  // a record the set does not have counts as 00:00:00
+  return UnpackTime(static_cast<PackedTime>(set.Records[static_cast<std::size_t>(n)].Time)).Minute;
+}
+
+}  // namespace
+
+GraphLayout StoredGraphLayout(GraphicsCard adapter) {
+  if (adapter == GraphicsCard::Cga) return GraphLayout{GraphicsMode::Cga, 74, 8, 12, 8, false};
+  if (adapter == GraphicsCard::Hgc) return GraphLayout{GraphicsMode::Hercules, 83, 9, 21, 14, false};
+  return GraphLayout{GraphicsMode::Ega, 74, 8, 21, 14, true};
+}
+
+StoredGraphFacts FindGraphFacts(const DataSet& set, int count) {
+  count = std::clamp(count, 0, set.Count);
+  StoredGraphFacts facts;
+  for (int n = 1; n <= count; ++n) {
+    const DataRecord& r = set.Records[static_cast<std::size_t>(n)];
+    const float v = static_cast<float>(DecodeReading(r.Value));
+    if (v <= StatusThreshold) facts.Largest = std::max(facts.Largest, v);
+    // Neighbours from record 2 on: record 1 takes no part in the period.
+    if (n <= 2) continue;
+    const DataRecord& before = set.Records[static_cast<std::size_t>(n - 1)];
+    if (UnpackDate(static_cast<PackedDate>(r.Date)).Day != UnpackDate(static_cast<PackedDate>(before.Date)).Day)
+      facts.Period = DisplayPeriod::Week;
+    else if (facts.Period == DisplayPeriod::Hour && UnpackTime(static_cast<PackedTime>(r.Time)).Hour !=
+                                                        UnpackTime(static_cast<PackedTime>(before.Time)).Hour)
+      facts.Period = DisplayPeriod::Day;
+  }
+  int interval = MinuteOf(set, count, 3) - MinuteOf(set, count, 2);
+  if (interval < 0) interval = MinuteOf(set, count, 2) - MinuteOf(set, count, 1);
+  facts.SampleInterval = interval == 0 ? 60 : interval;
+  if (count >= 1) facts.StartDate = UnpackDate(static_cast<PackedDate>(set.Records[1].Date));
+  facts.DaysInStartMonth = DaysInMonth(facts.StartDate.Month, facts.StartDate.Year);
+  return facts;
+}
+
+void ShowDataGraph(Context& ctx, const DataSet& set, const std::string& fileName) {
+  if (ctx.GraphicsAdapter == GraphicsCard::None) {
+    ShowNoGraphicsCard(ctx);
+    return;
+  }
+  const ColorPair saved = ctx.screen.CurrentColors;
+  ShowMessage(ctx, "Scaling Data Values");
+  const StoredGraphFacts facts = FindGraphFacts(set, set.Count);
+  const GraphLayout layout = StoredGraphLayout(ctx.GraphicsAdapter);
+  if (!EnterStoredGraphScreen(ctx, layout)) {
+    // The terminal can no longer show the mode found at start-up.
+    ClearMessageLine(ctx);
+    ShowNoGraphicsCard(ctx);
+    return;
+  }
+  DrawStoredGraph(ctx, layout, set, fileName, facts);
+  for (;;) {
+    const Key key = WaitKey(ctx);
+    if (key.IsExtended()) continue;
+    if (key.Char == kEsc) break;
+    if (key.Char == 'P' || key.Char == 'p') {
+      ClearMessageLine(ctx);
+      PrintGraph(ctx);
+      ShowMessage(ctx, kKeyHelp);
+    }
+  }
+  ctx.graphics.SetMode(GraphicsMode::Text);
+  ctx.screen.GraphicsScreenActive = false;
+  DrawBackgroundScreen(ctx);
+  SetColors(ctx, saved);
+}
 
 }  // namespace vtx

@@ -4,7 +4,10 @@
 
 #include <string>
 
+#include "core/graphics_card.h"
 #include "data/reading_codec.h"
+#include "graph/plot.h"
+#include "util/date_codec.h"
 
 namespace vtx {
 
@@ -13,5 +16,19 @@ struct Context;
 // Draws the set's Count records; fileName (the current file of the Files
 // menu) opens the title.
 void ShowDataGraph(Context& ctx, const DataSet& set, const std::string& fileName);
+
+// What the graph finds in the data before it draws.
+struct StoredGraphFacts {
+  float Largest = 0;  // the largest reading; a status counts as 0
+  DisplayPeriod Period = DisplayPeriod::Hour;
+  int SampleInterval = 60;  // minutes
+  CalendarDate StartDate;   // of record 1
+  int DaysInStartMonth = 31;
+};
+StoredGraphFacts FindGraphFacts(const DataSet& set, int count);
+
+// The stored graph's layout of an adapter: the plot stands further right
+// than the live graph's, which has its side panel there.
+GraphLayout StoredGraphLayout(GraphicsCard adapter);
 
 }  // namespace vtx

@@ -37,12 +37,6 @@ const char kBlock = static_cast<char>(254);
 
 std::string CommandByte(int command) { return std::string(1, static_cast<char>(command)); }
 
-int DaysInMonth(int month, int year) {
-  if (month == 2) return year % 4 == 0 ? 29 : 28;
-  if (month == 4 || month == 6 || month == 9 || month == 11) return 30;
-  return 31;
-}
-
 std::string FileNameFor(const std::string& base, int number) {
   std::string digits = "00" + std::to_string(number);
   return base + "." + digits.substr(digits.size() - 3);

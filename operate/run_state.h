@@ -8,13 +8,12 @@
 #include <string_view>
 
 #include "data/reading_codec.h"
+#include "graph/display_period.h"
 #include "link/replies.h"
 #include "util/date_codec.h"
 
 namespace vtx {
 
-// The time axis of the graph and the new-file rule of a run.
-enum class DisplayPeriod { Hour, Day, Week, Survey };
 
 // The period an answer names: "HOUR", "DAY", "WEEK" or "SURV" exactly (the
 // run trims and upper-cases what was typed); nullopt for any other text.

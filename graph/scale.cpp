@@ -1,4 +1,4 @@
-#include "operate/scale.h"
+#include "graph/scale.h"
 
 #include <cmath>
 
