@@ -13,6 +13,7 @@
 #include <regex>
 
 #include "data/reading_codec.h"
+#include "data/summaries.h"
 #include "sim/instrument.h"
 #include "tests/e2e/e2e_fixture.h"
 #include "util/date_codec.h"
@@ -134,7 +135,45 @@ TEST_F(OperateE2eTest, AMissingPortIsReportedInItsBox) {
   EXPECT_EQ(LeaveOperateMenuAndQuit(), 0) << Dump();
 }
 
-using SlowSamplingE2eTest = OperateE2eTest;
+// The run's data as a new user then looks at it: "Display Stored Data",
+// "Load File to Memory", the one file, its table (summary interval 0) and
+// its graph, and back to the main menu. The table screen is returned.
+class SlowSamplingE2eTest : public OperateE2eTest {
+ protected:
+  ScreenLines ShowTheRunsStoredData(const std::string& field) {
+    TmuxSession& t = Session();
+    Choose(1);
+    if (!t.WaitFor("Files Menu")) return {};
+    Choose(0);  // Load File to Memory
+    EXPECT_TRUE(t.WaitFor(" 1  File")) << Dump();
+    EXPECT_TRUE(t.WaitFor("RUN.001")) << Dump();
+    t.Send("Enter");
+    // After a load the highlight stands on "Display Graph Mode": one up is
+    // the table.
+    EXPECT_TRUE(t.WaitFor("filename")) << Dump();
+    EXPECT_TRUE(t.WaitFor("RUN.001")) << Dump();
+    t.Send("Up");
+    t.Send("Enter");
+    EXPECT_TRUE(t.WaitFor("Summary Interval (0-60) min:")) << Dump();
+    t.Type("0");
+    t.Send("Enter");
+    EXPECT_TRUE(t.WaitFor("Instrument Data")) << Dump();
+    EXPECT_TRUE(t.WaitFor(field)) << "the run's reading in the table\n" << Dump();
+    const ScreenLines table = t.Screen();
+    t.Send("Escape");
+    EXPECT_TRUE(t.WaitFor("Files Menu")) << Dump();
+    // The table display leaves the highlight on its own item: one down is
+    // the graph.
+    t.Send("Down");
+    t.Send("Enter");
+    EXPECT_TRUE(t.WaitFor("RUN.001 on ")) << "the stored graph's title\n" << Dump();
+    t.Send("Escape");
+    EXPECT_TRUE(t.WaitFor("Files Menu")) << Dump();
+    t.Send("Escape");
+    EXPECT_TRUE(t.WaitUntil(MainMenuShown)) << Dump();
+    return table;
+  }
+};
 
 // The simulator's first reading (seed 1) is low background, above the alarm
 // level of .001: the run stores it and logs one alarm line.
@@ -168,7 +207,11 @@ TEST_F(SlowSamplingE2eTest, ShortRunStoresTheReadingAndLogsTheAlarm) {
   t.Send("Escape");
   ASSERT_TRUE(t.WaitFor("Test HALTED: <ESC>= Done | P= Print Graph")) << Dump();
   t.Send("Escape");
-  EXPECT_EQ(LeaveOperateMenuAndQuit(), 0) << Dump();
+  ASSERT_TRUE(t.WaitUntil(OperateMenuShown)) << Dump();
+  t.Send("Escape");
+  ASSERT_TRUE(t.WaitUntil(MainMenuShown)) << Dump();
+  const ScreenLines stored = ShowTheRunsStoredData(field);
+  EXPECT_EQ(QuitFromMainMenu(), 0) << Dump();
 
   EXPECT_EQ(Columns(shown[2], 71, 74), field);
   // The header: the data file and the reception date and time, between
@@ -184,6 +227,7 @@ TEST_F(SlowSamplingE2eTest, ShortRunStoresTheReadingAndLogsTheAlarm) {
 
   // Record 1, whole: the reading with the date and time the header showed.
   DataSet expected(1);
+  expected.Count = 1;
   expected.Records[1] = {EncodeReading(std::stod(field)),
                          static_cast<std::int16_t>(PackDate(when.Month, when.Day, when.Year)),
                          static_cast<std::int16_t>(PackTime(when.Hour, when.Minute, when.Second))};
@@ -191,6 +235,9 @@ TEST_F(SlowSamplingE2eTest, ShortRunStoresTheReadingAndLogsTheAlarm) {
   ASSERT_GE(data.size(), 6u);
   EXPECT_EQ(data.size() % 6, 0u);
   EXPECT_EQ(data.substr(0, 6), EncodeRecords(expected, 1));
+  // The table showed that record as its first line.
+  ASSERT_GE(stored.size(), 5u) << "no table screen";
+  EXPECT_EQ(Columns(stored[4], 5, 78), FormatDataLine(1, expected, ComputeSummaries(expected, 1, 0)));
 
   // The one alarm line, whole: value, units, time, date, event, level, units.
   const std::string timeText = h[4].str() + ":" + h[5].str() + ":" + h[6].str();
