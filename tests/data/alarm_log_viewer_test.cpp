@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/context.h"
+#include "tests/support/keys.h"
 #include "tests/support/world.h"
 #include "ui/background_screen.h"
 #include "ui/toolkit.h"
@@ -15,13 +16,11 @@
 namespace vtx {
 namespace {
 
+using namespace test::keys;
+
 using test::ScenarioTest;
 using test::World;
 using test::WriteFileBytes;
-
-const Key kUp = Key::Extended(scan::Up), kDown = Key::Extended(scan::Down), kPgUp = Key::Extended(scan::PgUp),
-          kPgDn = Key::Extended(scan::PgDn), kHome = Key::Extended(scan::Home), kEnd = Key::Extended(scan::End),
-          kEsc = Key::Ascii(27);
 
 std::string Padded(std::string text) {
   text.resize(74, ' ');

@@ -14,6 +14,7 @@
 #include <random>
 
 #include "core/context.h"
+#include "tests/support/keys.h"
 #include "tests/support/world.h"
 #include "ui/background_screen.h"
 #include "ui/toolkit.h"
@@ -21,13 +22,11 @@
 namespace vtx {
 namespace {
 
+using namespace test::keys;
+
 using test::ScenarioTest;
 using test::World;
 using test::WriteFileBytes;
-
-const Key kUp = Key::Extended(scan::Up), kDown = Key::Extended(scan::Down), kPgUp = Key::Extended(scan::PgUp),
-          kPgDn = Key::Extended(scan::PgDn), kHome = Key::Extended(scan::Home), kEnd = Key::Extended(scan::End),
-          kEnter = Key::Ascii(13), kEsc = Key::Ascii(27);
 
 // The Files menu's box: column 23, row 5, 15 rows; the window is rows 6-18
 // from column 25, the highlight on row 12.

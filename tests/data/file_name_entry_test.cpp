@@ -6,11 +6,14 @@
 
 #include "core/context.h"
 #include "ui/background_screen.h"
+#include "tests/support/keys.h"
 #include "tests/support/world.h"
 #include "ui/toolkit.h"
 
 namespace vtx {
 namespace {
+
+using namespace test::keys;
 
 using test::ScenarioTest;
 using test::World;
@@ -20,7 +23,6 @@ class FileNameEntry : public ScenarioTest {};
 
 const std::string kHint = "\x11\xC4\xD9= Continue | <ESC>= Cancel";
 const std::string kOverwrite = "File Already Exists! Do You Wish to Overwrite File (Y/N)?";
-const Key kTab = Key::Ascii(9);
 
 bool Shows(const std::string& row, const std::string& text) { return row.find(text) != std::string::npos; }
 

@@ -11,6 +11,7 @@
 
 #include "core/context.h"
 #include "platform/error_numbers.h"
+#include "tests/support/keys.h"
 #include "tests/support/world.h"
 #include "ui/background_screen.h"
 #include "ui/toolkit.h"
@@ -19,12 +20,11 @@
 namespace vtx {
 namespace {
 
+using namespace test::keys;
+
 using test::ScenarioTest;
 using test::World;
 using test::WriteFileBytes;
-
-const Key kDown = Key::Extended(scan::Down), kHome = Key::Extended(scan::Home), kEnter = Key::Ascii(13),
-          kEsc = Key::Ascii(27);
 
 enum Item { Load = 1, Text, Graph, Log, DosShell, Previous };
 

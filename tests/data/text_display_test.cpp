@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/context.h"
+#include "tests/support/keys.h"
 #include "tests/support/world.h"
 #include "ui/background_screen.h"
 #include "ui/toolkit.h"
@@ -22,11 +23,11 @@
 namespace vtx {
 namespace {
 
+using namespace test::keys;
+
 using test::ScenarioTest;
 using test::World;
 
-const Key kUp = Key::Extended(scan::Up), kDown = Key::Extended(scan::Down), kPgUp = Key::Extended(scan::PgUp),
-          kPgDn = Key::Extended(scan::PgDn), kHome = Key::Extended(scan::Home), kEnd = Key::Extended(scan::End);
 const std::string kShade(1, '\xB1');
 
 // A Files menu's data set with readings every 5 minutes from 10:00 on

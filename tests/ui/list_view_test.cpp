@@ -10,6 +10,7 @@
 #include <ostream>
 #include <vector>
 
+#include "tests/support/keys.h"
 #include "tests/support/world.h"
 #include "ui/screen_state.h"
 #include "ui/text_screen.h"
@@ -18,10 +19,9 @@
 namespace vtx {
 namespace {
 
-using test::World;
+using namespace test::keys;
 
-const Key kUp = Key::Extended(scan::Up), kDown = Key::Extended(scan::Down), kPgUp = Key::Extended(scan::PgUp),
-          kPgDn = Key::Extended(scan::PgDn), kHome = Key::Extended(scan::Home), kEnd = Key::Extended(scan::End);
+using test::World;
 
 // The chooser's window: a box of height 15 at column 23, row 5.
 constexpr ListGeometry kChooser{6, 25, 13, 32};

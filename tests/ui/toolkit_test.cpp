@@ -5,6 +5,7 @@
 #include <optional>
 #include <ostream>
 
+#include "tests/support/keys.h"
 #include "tests/support/world.h"
 #include "ui/keys.h"
 #include "ui/text_screen.h"
@@ -19,6 +20,8 @@ void PrintTo(ExitKey k, std::ostream* os) {
 
 namespace {
 
+using namespace test::keys;
+
 using test::World;
 
 // A case's name as a gtest name: letters and digits, the rest underscores.
@@ -27,8 +30,6 @@ std::string TestNameOf(std::string n) {
     if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
   return n;
 }
-
-const Key kUp = Key::Extended(scan::Up), kDown = Key::Extended(scan::Down);
 
 TEST(MenuSelect, DrawsTheMainMenuBoxWithTitleHintAndHighlight) {
   World w;
@@ -89,8 +90,6 @@ TEST_P(MenuKeys, MoveAndChoose) {
   EXPECT_EQ(MenuSelect(w.ctx, column, 5, "T", items, current), c.Result) << c.Name;
   EXPECT_EQ(current, c.Current) << c.Name;
 }
-
-const Key kEnter = Key::Ascii(13), kEsc = Key::Ascii(27);
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MenuKeys,
@@ -166,10 +165,6 @@ TEST_P(EditKeys, EditsTheFieldAsTyped) {
   EXPECT_EQ(w.Row(5, 10, 9 + static_cast<int>(c.Start.size())), c.Result) << c.Name;
   EXPECT_EQ(w.Attr(5, 10), MakeAttribute(14, 1)) << c.Name;
 }
-
-const Key kLeft = Key::Extended(scan::Left), kRight = Key::Extended(scan::Right),
-          kHome = Key::Extended(scan::Home), kEnd = Key::Extended(scan::End),
-          kDel = Key::Extended(scan::Del), kIns = Key::Extended(scan::Ins), kBs = Key::Ascii(8);
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EditKeys,

@@ -1,0 +1,16 @@
+// The keys the scenario tests press, by name, in the PC form the program
+// reads them.
+#pragma once
+
+#include "platform/platform.h"
+
+namespace vtx::test::keys {
+
+inline const Key kUp = Key::Extended(scan::Up), kDown = Key::Extended(scan::Down),
+                 kLeft = Key::Extended(scan::Left), kRight = Key::Extended(scan::Right),
+                 kPgUp = Key::Extended(scan::PgUp), kPgDn = Key::Extended(scan::PgDn),
+                 kHome = Key::Extended(scan::Home), kEnd = Key::Extended(scan::End),
+                 kIns = Key::Extended(scan::Ins), kDel = Key::Extended(scan::Del);
+inline const Key kEnter = Key::Ascii(13), kEsc = Key::Ascii(27), kTab = Key::Ascii(9), kBs = Key::Ascii(8);
+
+}  // namespace vtx::test::keys
