@@ -1,7 +1,8 @@
 // A platform without a terminal, a serial line or a printer, for the
 // companion commands that draw the program's screens straight to files: the
-// files are real, the rest is absent. Nothing here may wait: a screen that
-// asks for a key or a delay ends with an exception instead of hanging.
+// files are real, the rest is absent. Time is virtual and a delay passes at
+// once; a wait for a key, which no one could press, ends with an exception
+// instead of hanging.
 #pragma once
 
 #include <stdexcept>
@@ -11,7 +12,7 @@
 
 namespace vtx {
 
-// Thrown when headless drawing reaches a wait.
+// Thrown when headless drawing waits for a key.
 struct HeadlessWait : std::runtime_error {
   HeadlessWait() : std::runtime_error("a screen waited for input with no terminal") {}
 };
@@ -24,15 +25,19 @@ class HeadlessPlatform {
   Platform& Services() { return platform_; }
 
  private:
-  struct NoClock : Clock {
-    LocalTime Now() override { return {}; }
+  // Noon of a fixed day, moved on by each wait.
+  struct VirtualClock : Clock {
+    double Seconds = 12 * 3600.0;
+    LocalTime Now() override;
   } clock_;
   struct NoKeyboard : Keyboard {
     std::optional<Key> Read() override { return std::nullopt; }
   } keyboard_;
   struct NoWaiter : Waiter {
-    void Wait(double, bool) override { throw HeadlessWait(); }
-  } waiter_;
+    explicit NoWaiter(VirtualClock& clock) : Clock(clock) {}
+    void Wait(double maxSeconds, bool) override;
+    VirtualClock& Clock;
+  } waiter_{clock_};
   struct NoDisplay : Display {
     void Present(const DisplayGrid&) override {}
   } display_;
