@@ -30,7 +30,7 @@ void ShowPosition(Context& ctx, int first, int count) {
 
 }  // namespace
 
-std::vector<std::string> AlarmLogLines(std::string_view bytes) {
+std::vector<std::string> AlarmLogLines(std::string_view bytes, std::size_t keep) {
   std::deque<std::string> kept;
   while (!bytes.empty()) {
     const std::size_t end = bytes.find('\n');
@@ -41,7 +41,7 @@ std::vector<std::string> AlarmLogLines(std::string_view bytes) {
     std::string text(line.substr(0, AlarmLogLineWidth));
     text.resize(AlarmLogLineWidth, ' ');
     kept.push_back(std::move(text));
-    if (kept.size() > static_cast<std::size_t>(AlarmLogCapacity)) kept.pop_front();
+    if (kept.size() > keep) kept.pop_front();
   }
   return {kept.begin(), kept.end()};
 }

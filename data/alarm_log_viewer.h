@@ -2,6 +2,7 @@
 // display, printed with P.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -20,8 +21,10 @@ constexpr int AlarmLogLineWidth = 74;
 
 // The usable lines of the log's bytes, oldest first: empty lines and lines
 // holding a form feed are left out, the others cut or padded to 74
-// characters; at most the newest AlarmLogCapacity of them.
-std::vector<std::string> AlarmLogLines(std::string_view bytes);
+// characters; at most the newest keep of them (an export keeps them all).
+constexpr std::size_t AlarmLogLinesAll = static_cast<std::size_t>(-1);
+std::vector<std::string> AlarmLogLines(std::string_view bytes,
+                                       std::size_t keep = static_cast<std::size_t>(AlarmLogCapacity));
 
 // How the viewer prints its lines: the line count, line n, an empty heading
 // and the name the page headers carry.

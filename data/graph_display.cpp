@@ -7,7 +7,7 @@
 
 #include "core/context.h"
 #include "link/replies.h"
-#include "print/print_graph.h"
+#include "print/graph_picture.h"
 #include "ui/background_screen.h"
 #include "ui/keys.h"
 #include "ui/text_screen.h"
@@ -119,6 +119,14 @@ StoredGraphFacts FindGraphFacts(const DataSet& set, int count) {
   return facts;
 }
 
+bool DrawDataGraphScreen(Context& ctx, const DataSet& set, const std::string& fileName) {
+  const StoredGraphFacts facts = FindGraphFacts(set, set.Count);
+  const GraphLayout layout = StoredGraphLayout(ctx.GraphicsAdapter);
+  if (!EnterStoredGraphScreen(ctx, layout)) return false;
+  DrawStoredGraph(ctx, layout, set, fileName, facts);
+  return true;
+}
+
 void ShowDataGraph(Context& ctx, const DataSet& set, const std::string& fileName) {
   if (ctx.GraphicsAdapter == GraphicsCard::None) {
     ShowNoGraphicsCard(ctx);
@@ -126,22 +134,19 @@ void ShowDataGraph(Context& ctx, const DataSet& set, const std::string& fileName
   }
   const ColorPair saved = ctx.screen.CurrentColors;
   ShowMessage(ctx, "Scaling Data Values");
-  const StoredGraphFacts facts = FindGraphFacts(set, set.Count);
-  const GraphLayout layout = StoredGraphLayout(ctx.GraphicsAdapter);
-  if (!EnterStoredGraphScreen(ctx, layout)) {
+  if (!DrawDataGraphScreen(ctx, set, fileName)) {
     // The terminal can no longer show the mode found at start-up.
     ClearMessageLine(ctx);
     ShowNoGraphicsCard(ctx);
     return;
   }
-  DrawStoredGraph(ctx, layout, set, fileName, facts);
   for (;;) {
     const Key key = WaitKey(ctx);
     if (key.IsExtended()) continue;
     if (key.Char == kEsc) break;
     if (key.Char == 'P' || key.Char == 'p') {
       ClearMessageLine(ctx);
-      PrintGraph(ctx);
+      PrintGraphWithPicture(ctx, fileName);
       ShowMessage(ctx, kKeyHelp);
     }
   }

@@ -17,6 +17,11 @@ struct Context;
 // menu) opens the title.
 void ShowDataGraph(Context& ctx, const DataSet& set, const std::string& fileName);
 
+// The graph screen of the set as ShowDataGraph shows it, without the wait
+// for a key: the graphics mode of the adapter set and everything drawn.
+// False when the mode cannot be set.
+bool DrawDataGraphScreen(Context& ctx, const DataSet& set, const std::string& fileName);
+
 // What the graph finds in the data before it draws.
 struct StoredGraphFacts {
   float Largest = 0;  // the largest reading; a status counts as 0

@@ -19,7 +19,7 @@
 #include "operate/alarm_check.h"
 #include "operate/live_graph.h"
 #include "operate/run_state.h"
-#include "print/print_graph.h"
+#include "print/graph_picture.h"
 #include "ui/clock.h"
 #include "ui/keys.h"
 #include "ui/no_response_box.h"
@@ -230,7 +230,7 @@ void WaitForEscOnly(Context& ctx) {
   }
 }
 
-void HaltedState(Context& ctx) {
+void HaltedState(Context& ctx, const std::string& fileName) {
   const std::string halted = "Test HALTED: <ESC>= Done | P= Print Graph";
   ShowMessage(ctx, halted);
   for (;;) {
@@ -239,7 +239,7 @@ void HaltedState(Context& ctx) {
     if (key.Char == kEscChar) return;
     if (key.Char == 'P' || key.Char == 'p') {
       ShowMessage(ctx, "");
-      PrintGraph(ctx);
+      PrintGraphWithPicture(ctx, fileName);
       ShowMessage(ctx, halted);
     }
   }
@@ -316,7 +316,7 @@ void AutoSampleRun(Context& ctx, int firstFileNumber) {
     ProcessReading(ctx, s, *run, graph, *reading);
   }
   CloseExchangePort(ctx);
-  HaltedState(ctx);
+  HaltedState(ctx, run->FileName);
   Finish(ctx, saved);
 }
 

@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <clocale>
 #include <cmath>
@@ -19,7 +20,9 @@
 #include <ctime>
 #include <string>
 
+#include "platform/graphics.h"
 #include "platform/linux_serial.h"
+#include "platform/sixel.h"
 
 namespace vtx {
 
@@ -41,7 +44,58 @@ void OnTerminationSignal(int sig) {
   }
 }
 
+// How long a terminal may take to answer the device attributes query; one
+// that never answers costs this once, at start-up.
+constexpr int kAttributesReplyMs = 1000;
+
+// Asks the terminal for its primary device attributes, before curses has
+// it. Bytes that came before the reply (keys typed ahead) are given back in
+// typedAhead.
+std::string AskDeviceAttributes(std::string& typedAhead) {
+  termios saved{};
+  if (tcgetattr(STDIN_FILENO, &saved) != 0) return {};
+  termios raw = saved;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) return {};
+  std::string bytes;
+  if (write(STDOUT_FILENO, "\033[c", 3) == 3) {
+    timespec start{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    for (;;) {
+      const std::size_t at = bytes.find("\033[?");
+      if (at != std::string::npos && bytes.find('c', at) != std::string::npos) break;
+      timespec now{};
+      clock_gettime(CLOCK_MONOTONIC, &now);
+      const long spent = (now.tv_sec - start.tv_sec) * 1000L + (now.tv_nsec - start.tv_nsec) / 1000000L;
+      if (spent >= kAttributesReplyMs) break;
+      pollfd fd{STDIN_FILENO, POLLIN, 0};
+      if (poll(&fd, 1, static_cast<int>(kAttributesReplyMs - spent)) <= 0) continue;
+      char buffer[64];
+      const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
+      if (got <= 0) break;
+      bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+  }
+  tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+  const std::size_t at = bytes.find("\033[?");
+  typedAhead = bytes.substr(0, at);
+  if (at == std::string::npos) return {};
+  const std::size_t end = bytes.find('c', at);
+  if (end != std::string::npos) typedAhead += bytes.substr(end + 1);
+  return bytes.substr(at, end == std::string::npos ? std::string::npos : end + 1 - at);
+}
+
 }  // namespace
+
+GraphicsOutput GraphicsOutputSetting(const char* vtxGraphicsEnv) {
+  std::string value = vtxGraphicsEnv ? vtxGraphicsEnv : "";
+  for (char& c : value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (value == "sixel") return GraphicsOutput::Sixel;
+  if (value == "braille") return GraphicsOutput::Braille;
+  return GraphicsOutput::Ask;
+}
 
 void InstallTerminationSignals() {
   if (signalPipe[0] < 0 && pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) signalPipe[0] = signalPipe[1] = -1;
@@ -75,9 +129,16 @@ LinuxTerminal::LinuxTerminal() {
     std::fputs("\033[8;25;80t", stdout);
     std::fflush(stdout);
   }
+  std::string typedAhead;
+  switch (GraphicsOutputSetting(std::getenv("VTX_GRAPHICS"))) {
+    case GraphicsOutput::Sixel: sixel_ = true; break;
+    case GraphicsOutput::Braille: break;
+    case GraphicsOutput::Ask: sixel_ = DeviceAttributesHaveSixel(AskDeviceAttributes(typedAhead)); break;
+  }
   set_escdelay(25);
   initscr();
   open_ = true;
+  for (auto c = typedAhead.rbegin(); c != typedAhead.rend(); ++c) ungetch(static_cast<unsigned char>(*c));
   cbreak();
   noecho();
   nonl();
@@ -161,6 +222,9 @@ void LinuxTerminal::ShowTooSmallNotice() {
 void LinuxTerminal::Present(const DisplayGrid& grid) {
   if (!open_) return;
   last_ = grid;
+  // The whole screen is drawn anew over an image (a clear removes it).
+  if (pictureShown_) Invalidate();
+  pictureShown_ = false;
   if (!LargeEnough()) {
     ShowTooSmallNotice();
     return;
@@ -190,6 +254,46 @@ void LinuxTerminal::Present(const DisplayGrid& grid) {
   refresh();
 }
 
+// An image larger than the window would scroll the screen: where the
+// terminal tells its size in pixels, such a screen is drawn in braille.
+bool LinuxTerminal::PictureFits(const Graphics& screen) const {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_xpixel == 0 || size.ws_ypixel == 0) return true;
+  return size.ws_xpixel >= screen.Width() && size.ws_ypixel >= screen.Height();
+}
+
+bool LinuxTerminal::PresentPicture(const Graphics& screen) {
+  if (!open_ || !sixel_ || !LargeEnough() || !PictureFits(screen)) return false;
+  lastPicture_ = EncodeSixel(screen);
+  if (lastPicture_.empty()) return false;
+  if (!pictureShown_) {
+    // The cells under the image and past it are blank.
+    erase();
+    curs_set(0);
+    refresh();
+    pictureShown_ = true;
+  }
+  RepaintPicture();
+  return true;
+}
+
+void LinuxTerminal::RepaintPicture() {
+  // Straight to the terminal, past curses: the image is no cell content.
+  std::string out = "\033[H" + lastPicture_;
+  std::fflush(stdout);
+  for (std::size_t done = 0; done < out.size();) {
+    const ssize_t wrote = write(STDOUT_FILENO, out.data() + done, out.size() - done);
+    if (wrote > 0) {
+      done += static_cast<std::size_t>(wrote);
+    } else if (wrote < 0 && errno == EAGAIN) {
+      pollfd fd{STDOUT_FILENO, POLLOUT, 0};
+      poll(&fd, 1, 1000);
+    } else if (wrote < 0 && errno != EINTR) {
+      return;  // the terminal is gone; the waiter ends the program
+    }
+  }
+}
+
 void LinuxTerminal::Suspend() {
   if (!open_) return;
   def_prog_mode();
@@ -206,7 +310,23 @@ void LinuxTerminal::Resume() {
       is_term_resized(size.ws_row, size.ws_col))
     resize_term(size.ws_row, size.ws_col);
   Invalidate();
-  Present(last_);
+  RepresentLast();
+}
+
+// After a resize or a shell: what was on show, drawn again.
+void LinuxTerminal::RepresentLast() {
+  if (!pictureShown_) {
+    Present(last_);
+    return;
+  }
+  clearok(stdscr, TRUE);
+  erase();
+  refresh();
+  if (LargeEnough()) RepaintPicture();
+  else {
+    pictureShown_ = false;
+    Present(last_);
+  }
 }
 
 std::optional<Key> LinuxTerminal::Read() {
@@ -217,7 +337,7 @@ std::optional<Key> LinuxTerminal::Read() {
     if (kind == ERR) return std::nullopt;
     if (kind == KEY_CODE_YES && ch == KEY_RESIZE) {
       Invalidate();
-      Present(last_);
+      RepresentLast();
       continue;
     }
     // Under the too-small notice the screen the keys would act on is

@@ -86,6 +86,7 @@ class ToneOutput {
 };
 
 struct DisplayGrid;
+class Graphics;
 
 // Where the screen model is shown to the user.
 class Display {
@@ -95,8 +96,12 @@ class Display {
   // Leaves the full-screen terminal for a command shell, and comes back.
   virtual void Suspend() {}
   virtual void Resume() {}
-  // True when the display can show the braille dots of a graphics screen.
+  // True when the display can show a graphics screen (as braille dots or
+  // as an image).
   virtual bool CanShowGraphics() const { return false; }
+  // Shows the graphics screen as an image of its pixels; false when this
+  // display cannot, and the screen is to be presented as a grid instead.
+  virtual bool PresentPicture(const Graphics& screen) { return false; }
 };
 
 // What a file-status query finds about a name.

@@ -12,4 +12,8 @@ namespace vtx {
 // that failed half-way is removed.
 bool WritePng(const Graphics& g, const std::string& path);
 
+// The same picture as the bytes of a PNG file, for a caller that puts them
+// in place through the file service; false when no graphics mode is set.
+bool EncodePng(const Graphics& g, std::string& png);
+
 }  // namespace vtx

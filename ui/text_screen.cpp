@@ -72,9 +72,9 @@ void AttachRenderer(Context& ctx) {
     Shown now{graphics, graphics ? ctx.graphics.Version() : t.Version(), t.CursorVisible, t.CursorRow, t.CursorCol};
     if (now == last) return;
     last = now;
-    if (graphics)
-      ctx.platform.display.Present(ctx.graphics.ToGrid(true));
-    else
+    if (graphics) {
+      if (!ctx.platform.display.PresentPicture(ctx.graphics)) ctx.platform.display.Present(ctx.graphics.ToGrid(true));
+    } else
       ctx.platform.display.Present(t.ToGrid(ctx.Utf8));
   });
 }

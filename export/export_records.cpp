@@ -1,0 +1,204 @@
+// The rows of vtx-export: data-file records decoded by the record and date
+// codecs, alarm lines read by the viewer's line rules and the reply decoder,
+// and the two output forms with their quoting.
+#include "export/export_records.h"
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+
+#include "core/config.h"
+#include "data/alarm_log_viewer.h"
+#include "data/reading_codec.h"
+#include "link/replies.h"
+#include "util/number_format.h"
+
+namespace vtx {
+
+namespace {
+
+std::string Trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  const std::size_t last = text.find_last_not_of(' ');
+  return std::string(text.substr(first, last - first + 1));
+}
+
+// Thousandths as the files hold them: three decimals, never a rounding of
+// a binary fraction beyond them.
+std::string NumberText(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", value);
+  return text;
+}
+
+// A status code is a whole number as the instrument sends it; a stored
+// value between them is shown with the decimals it has.
+std::string StatusText(double code) {
+  if (code == static_cast<double>(static_cast<long>(code))) return std::to_string(static_cast<long>(code));
+  return NumberText(code);
+}
+
+bool IsDigitAt(std::string_view text, std::size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; }
+
+bool IsTwoDigitTriple(std::string_view text, char separator) {
+  return text.size() == 8 && IsDigitAt(text, 0) && IsDigitAt(text, 1) && text[2] == separator && IsDigitAt(text, 3) &&
+         IsDigitAt(text, 4) && text[5] == separator && IsDigitAt(text, 6) && IsDigitAt(text, 7);
+}
+
+std::string CsvField(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + '"';
+}
+
+std::string JsonString(const std::string& text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20 || c == 0x7F) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+      out += escaped;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + '"';
+}
+
+std::string OptionalNumber(const std::optional<double>& value, bool status, const char* none) {
+  if (!value) return none;
+  return status ? StatusText(*value) : NumberText(*value);
+}
+
+}  // namespace
+
+int ExportYear(const CalendarDate& stored) {
+  const int twoDigits = stored.Year % 100;
+  return twoDigits >= 80 ? 1900 + twoDigits : 2000 + twoDigits;
+}
+
+std::string IsoDateTime(const CalendarDate& date, const ClockTime& time) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", ExportYear(date), date.Month, date.Day, time.Hour,
+                time.Minute, time.Second);
+  return text;
+}
+
+std::string UnitFromConfig(const std::optional<std::string>& configBytes) {
+  ConfigRecord record;
+  if (configBytes && configBytes->size() >= static_cast<std::size_t>(kConfigSize)) {
+    std::array<std::uint8_t, kConfigSize> bytes{};
+    std::memcpy(bytes.data(), configBytes->data(), bytes.size());
+    const ConfigRecord read = ConfigRecord::FromBytes(bytes);
+    // The same test the program makes of its CONFIG.DAT.
+    if (read.FormatNumber == 1 && read.Signature == 0x55AA) record = read;
+  }
+  return UnitsWithoutBlanks(UnitsTextFor(record.InstrumentType));
+}
+
+ExportedFile DataFileRows(const std::string& file, std::string_view bytes, const std::string& unit) {
+  ExportedFile out;
+  const std::size_t whole = bytes.size() / RecordBytes;
+  if (bytes.size() % RecordBytes != 0)
+    out.Problem = "damaged: its length, " + std::to_string(bytes.size()) + " bytes, is not a multiple of " +
+                  std::to_string(RecordBytes) + "; the record at offset " + std::to_string(whole * RecordBytes) +
+                  " is cut short";
+  DataSet set(static_cast<int>(whole));
+  DecodeRecords(bytes.substr(0, whole * RecordBytes), set);
+  for (int n = 1; n <= set.Count; ++n) {
+    const DataRecord& r = set.Records[static_cast<std::size_t>(n)];
+    ExportRow row;
+    row.File = file;
+    row.Record = n;
+    row.Date = UnpackDate(static_cast<PackedDate>(r.Date));
+    row.Time = UnpackTime(static_cast<PackedTime>(r.Time));
+    row.Unit = unit;
+    const double value = DecodeReading(r.Value);
+    if (value > StatusThreshold) {
+      row.Status = value;
+      row.Note = Trimmed(StatusNote(value));
+    } else {
+      row.Value = value;
+    }
+    out.Rows.push_back(std::move(row));
+  }
+  return out;
+}
+
+ExportedFile AlarmLogRows(const std::string& file, std::string_view bytes) {
+  // The line as AlarmLogLine builds it: value field (4), units (7), time (8),
+  // two blanks, date (8), the event text, the level, the units again.
+  constexpr std::size_t kUnits = 4, kTime = 11, kDate = 21, kEvent = 29, kLevel = 50;
+  constexpr std::string_view kAbove = "  above Alarm level: ", kBelow = "  below Alarm level: ";
+  ExportedFile out;
+  std::vector<int> bad;
+  const std::vector<std::string> lines = AlarmLogLines(bytes, AlarmLogLinesAll);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string_view line = lines[i];
+    const std::string_view event = line.substr(kEvent, kAbove.size());
+    const bool shaped = line.size() > kLevel && IsTwoDigitTriple(line.substr(kTime, 8), ':') &&
+                        line.substr(kTime + 8, 2) == "  " && IsTwoDigitTriple(line.substr(kDate, 8), '/') &&
+                        (event == kAbove || event == kBelow);
+    if (!shaped) {
+      bad.push_back(static_cast<int>(i + 1));
+      continue;
+    }
+    ExportRow row;
+    row.File = file;
+    row.Record = static_cast<int>(out.Rows.size() + 1);
+    row.Date = ParseDate(line.substr(kDate, 8));
+    row.Time = ParseTime(line.substr(kTime, 8));
+    row.Unit = UnitsWithoutBlanks(line.substr(kUnits, 7));
+    const DecodedValue decoded = DecodeValueField(line.substr(0, 4));
+    if (decoded.StatusMessage.empty()) {
+      // Thousandths, as the field gives them, not the single-precision copy.
+      row.Value = RoundHalfEven(decoded.Value * 1000.0) / 1000.0;
+    } else {
+      row.Status = decoded.Value;
+      row.Note = decoded.StatusMessage;
+    }
+    row.Event = event == kAbove ? "above" : "below";
+    const std::string rest = Trimmed(line.substr(kLevel));
+    row.Level = rest.substr(0, rest.find(' '));
+    out.Rows.push_back(std::move(row));
+  }
+  if (!bad.empty()) {
+    out.Problem = "damaged: line " + std::to_string(bad.front());
+    if (bad.size() > 1) out.Problem += " and " + std::to_string(bad.size() - 1) + " more";
+    out.Problem += " not an alarm line";
+  }
+  return out;
+}
+
+std::string CsvHeader(bool alarms) {
+  return alarms ? "file,record,datetime,value,unit,status,note,event,level"
+                : "file,record,datetime,value,unit,status,note";
+}
+
+std::string CsvLine(const ExportRow& row, bool alarms) {
+  std::string line = CsvField(row.File) + ',' + std::to_string(row.Record) + ',' + IsoDateTime(row.Date, row.Time) +
+                     ',' + OptionalNumber(row.Value, false, "") + ',' + CsvField(row.Unit) + ',' +
+                     OptionalNumber(row.Status, true, "") + ',' + CsvField(row.Note);
+  if (alarms) line += ',' + row.Event + ',' + CsvField(row.Level);
+  return line;
+}
+
+std::string JsonLine(const ExportRow& row, bool alarms) {
+  std::string line = "{\"file\":" + JsonString(row.File) + ",\"record\":" + std::to_string(row.Record) +
+                     ",\"datetime\":" + JsonString(IsoDateTime(row.Date, row.Time)) +
+                     ",\"value\":" + OptionalNumber(row.Value, false, "null") + ",\"unit\":" + JsonString(row.Unit) +
+                     ",\"status\":" + OptionalNumber(row.Status, true, "null") +
+                     ",\"note\":" + (row.Status ? JsonString(row.Note) : std::string("null"));
+  if (alarms) line += ",\"event\":" + JsonString(row.Event) + ",\"level\":" + JsonString(row.Level);
+  return line + '}';
+}
+
+}  // namespace vtx

@@ -1,0 +1,148 @@
+// vtx-export: the options, reading each file whole through the file service
+// (a special file is refused, never opened blocking), the rows written as
+// they are made, one message per file that could not be exported, and the
+// stored graph drawn straight to a PNG by the graph display's own code.
+#include "export/export_run.h"
+
+#include <cstdlib>
+#include <optional>
+
+#include "app/startup.h"
+#include "core/config.h"
+#include "core/context.h"
+#include "data/graph_display.h"
+#include "data/reading_codec.h"
+#include "export/export_records.h"
+#include "platform/error_numbers.h"
+#include "platform/graphics_modes.h"
+#include "platform/headless_platform.h"
+#include "platform/platform.h"
+#include "print/graph_picture.h"
+#include "ui/toolkit.h"
+
+namespace vtx {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: vtx-export [--json] [--alarms] FILE...\n"
+    "       vtx-export --png FILE...\n"
+    "Writes VTX data files (with --alarms: alarm logs, ALARM.LOG when no FILE is\n"
+    "named) to standard output as CSV, or as one JSON object a line with --json.\n"
+    "--png draws the stored graph of each data file to FILE.png beside it.\n";
+
+struct Options {
+  bool Json = false, Alarms = false, Png = false;
+  std::vector<std::string> Names;
+};
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::ostream& err) {
+  Options o;
+  bool onlyNames = false;
+  for (const std::string& a : args) {
+    if (!onlyNames && a == "--") onlyNames = true;
+    else if (!onlyNames && a == "--json") o.Json = true;
+    else if (!onlyNames && a == "--alarms") o.Alarms = true;
+    else if (!onlyNames && a == "--png") o.Png = true;
+    else if (!onlyNames && a.size() > 1 && a[0] == '-') {
+      err << "vtx-export: unknown option " << a << "\n" << kUsage;
+      return std::nullopt;
+    } else o.Names.push_back(a);
+  }
+  if (o.Png && (o.Json || o.Alarms)) {
+    err << "vtx-export: --png draws data files only\n" << kUsage;
+    return std::nullopt;
+  }
+  if (o.Alarms && o.Names.empty()) o.Names.push_back("ALARM.LOG");
+  if (o.Names.empty()) {
+    err << kUsage;
+    return std::nullopt;
+  }
+  return o;
+}
+
+std::string ReadProblem(int error) {
+  switch (error) {
+    case kFileNotFound: return "no such file";
+    case kPathNotFound: return "no such folder";
+    case kPermissionDenied: return "permission denied";
+    case kPathFileAccessError: return "not a regular file";
+    case kDeviceIoError: return "read error (the device failed)";
+    default: return "cannot be read (error " + std::to_string(error) + ")";
+  }
+}
+
+std::optional<std::string> ConfigBytes(Files& files) {
+  std::string bytes;
+  if (files.ReadWhole(kConfigFileName, bytes, kConfigSize) != 0) return std::nullopt;
+  return bytes;
+}
+
+// The stored graph on an adapter's screen, as the Files menu shows it and
+// as P keeps it.
+int DrawPng(const std::string& name, const std::string& bytes, Files& files, std::ostream& err) {
+  HeadlessPlatform headless(files);
+  Context ctx(headless.Services());
+  LoadConfig(ctx);
+  ctx.graphics.SetModeFilter(GraphicsModeFilter(std::getenv("VTX_ADAPTER"), true));
+  DetectGraphicsAdapter(ctx);
+  if (ctx.GraphicsAdapter == GraphicsCard::None) {
+    err << "vtx-export: " << name << ": no graphics adapter to draw on (VTX_ADAPTER)\n";
+    return 1;
+  }
+  DataSet set(static_cast<int>(bytes.size() / RecordBytes));
+  DecodeRecords(bytes, set);
+  if (!DrawDataGraphScreen(ctx, set, name)) {
+    err << "vtx-export: " << name << ": the graph screen cannot be set\n";
+    return 1;
+  }
+  ClearMessageLine(ctx);  // as P leaves the screen
+  if (int error = SaveGraphPicture(ctx, name); error != 0) {
+    err << "vtx-export: " << GraphPictureName(name) << ": cannot be written (error " << error << ")\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int RunExport(const std::vector<std::string>& args, Files& files, std::ostream& out, std::ostream& err) {
+  const std::optional<Options> options = ParseOptions(args, err);
+  if (!options) return 2;
+  const std::string unit = UnitFromConfig(ConfigBytes(files));
+  if (!options->Png && !options->Json) out << CsvHeader(options->Alarms) << "\n";
+  int status = 0;
+  for (const std::string& name : options->Names) {
+    std::string bytes;
+    if (int error = files.ReadWhole(name, bytes); error != 0) {
+      err << "vtx-export: " << name << ": " << ReadProblem(error) << "\n";
+      status = 1;
+      continue;
+    }
+    if (options->Png) {
+      if (bytes.size() % RecordBytes != 0)
+        err << "vtx-export: " << name << ": damaged: the record at offset "
+            << bytes.size() / RecordBytes * RecordBytes << " is cut short; the whole records are drawn\n";
+      if (DrawPng(name, bytes.substr(0, bytes.size() / RecordBytes * RecordBytes), files, err) != 0 ||
+          bytes.size() % RecordBytes != 0)
+        status = 1;
+      continue;
+    }
+    const ExportedFile exported =
+        options->Alarms ? AlarmLogRows(name, bytes) : DataFileRows(name, bytes, unit);
+    for (const ExportRow& row : exported.Rows)
+      out << (options->Json ? JsonLine(row, options->Alarms) : CsvLine(row, options->Alarms)) << "\n";
+    if (!exported.Problem.empty()) {
+      err << "vtx-export: " << name << ": " << exported.Problem << "\n";
+      status = 1;
+    }
+  }
+  out.flush();
+  if (!out) {
+    err << "vtx-export: standard output could not be written\n";
+    return 1;
+  }
+  return status;
+}
+
+}  // namespace vtx

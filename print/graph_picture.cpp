@@ -1,0 +1,32 @@
+// The PNG beside the data file: the framebuffer encoded in memory and
+// replaced whole through the file service, like every file the program keeps.
+#include "print/graph_picture.h"
+
+#include "core/context.h"
+#include "platform/error_numbers.h"
+#include "platform/png_snapshot.h"
+#include "print/print_graph.h"
+#include "ui/keys.h"
+#include "ui/toolkit.h"
+
+namespace vtx {
+
+std::string GraphPictureName(const std::string& dataFileName) { return dataFileName + ".png"; }
+
+int SaveGraphPicture(Context& ctx, const std::string& dataFileName) {
+  std::string png;
+  if (!EncodePng(ctx.graphics, png)) return kIllegalFunctionCall;
+  return ctx.platform.files.ReplaceWhole(GraphPictureName(dataFileName), png).Error;
+}
+
+void PrintGraphWithPicture(Context& ctx, const std::string& dataFileName) {
+  const int pictureError = SaveGraphPicture(ctx, dataFileName);
+  PrintGraph(ctx);
+  if (pictureError == 0) return;
+  ErrorBeep(ctx);
+  ShowMessage(ctx, "Error Writing File: " + GraphPictureName(dataFileName));
+  SleepOrKey(ctx, 2);
+  ClearMessageLine(ctx);
+}
+
+}  // namespace vtx
