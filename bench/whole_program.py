@@ -125,7 +125,7 @@ def interactive_rows(d):
     ours_menu = menu.peak_rss_kb()
     for name in ("less", "htop"):
         if name in rss:
-            row("peak RSS: main menu", name, rss[name], ours_menu, "kB", "<= htop")
+            row("peak RSS: main menu", name, rss[name], ours_menu, "kB", "<= htop" if name == "htop" else "")
 
     # less scrolling the table's own lines one line down and up.
     less_down, less_up = one_line_bytes(peers["less"], "j", "k")
@@ -179,7 +179,7 @@ def sampling_rows(d, rss):
         got = p.pump(1.0)
     got += p.settle(1.0)
     if got:
-        row("bytes: live graph, one reading", "less line", None, len(got), "B", "a few cells")
+        row("bytes: live graph, one reading", "-", None, len(got), "B", "a few cells")
     if "htop" in rss:
         row("peak RSS: live graph", "htop", rss["htop"], p.peak_rss_kb(), "kB", "<= htop")
     del before
