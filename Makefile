@@ -27,7 +27,7 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
 bench: deps $(BUILD)/Makefile
-	./bench/run.sh $(BUILD)
+	JOBS=$(JOBS) ./bench/run.sh $(BUILD)
 
 run: build
 	./scripts/run-with-sim.sh $(BUILD)
