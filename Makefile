@@ -1,13 +1,14 @@
 # make run   - build and start VTX in ./run, wired to the instrument simulator
 # make test  - build and run every test
-# Both install the build packages first when they are missing (Debian).
+# make bench - measure the program beside its peers and print one table
+# All three install the build packages first when they are missing (Debian).
 
 BUILD   ?= build
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES = cmake g++ make pkg-config libncurses-dev libgtest-dev libpng-dev zlib1g-dev \
-           console-setup-linux tmux locales
+           console-setup-linux tmux locales libbenchmark-dev python3 less procps htop
 
-.PHONY: all deps build test run clean
+.PHONY: all deps build test run bench clean
 
 all: build
 
@@ -24,6 +25,9 @@ build: deps $(BUILD)/Makefile
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+
+bench: deps $(BUILD)/Makefile
+	JOBS=$(JOBS) ./bench/run.sh $(BUILD)
 
 run: build
 	./scripts/run-with-sim.sh $(BUILD)

@@ -63,6 +63,9 @@ bool Graphics::SetMode(GraphicsMode mode) {
 void Graphics::Clear() {
   ++version_;
   pixels_.assign(static_cast<size_t>(width_) * height_, 0);
+  // Back in text mode the framebuffer of the last graphics mode (300 kB for
+  // VGA, left by the start-up probe) is given back, not kept for later.
+  if (pixels_.empty()) pixels_.shrink_to_fit();
   text_.assign(kScreenRows * kScreenCols, 0);
   penX_ = width_ / 2;
   penY_ = height_ / 2;

@@ -29,11 +29,12 @@ struct Options {
   std::vector<std::string> Faults;
   bool Quiet = false;
   std::string Link;
+  int LoggerSamples = -1;  // -1: the default recordings
 };
 
 void Usage(FILE* to) {
   std::fprintf(to,
-               "usage: vtx-sim [--type 548|726] [--seed N] [--fault NAME]... [--link PATH] [--quiet]\n"
+               "usage: vtx-sim [--type 548|726] [--seed N] [--fault NAME]... [--link PATH] [--logger-samples N] [--quiet]\n"
                "faults: none no-echo late-echo echo-noise silence garbage short noncomm disconnected\n"
                "        late-reply readback-line-end old-firmware refuse-clock refuse-clear short-download\n");
 }
@@ -60,6 +61,11 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       o.Faults.push_back(v);
     } else if (a == "--link" && value(v)) {
       o.Link = v;
+    } else if (a == "--logger-samples" && value(v)) {
+      char* end = nullptr;
+      long n = std::strtol(v.c_str(), &end, 10);
+      if (v.empty() || *end != '\0' || n < 1 || n > 100000) return false;
+      o.LoggerSamples = static_cast<int>(n);
     } else {
       return false;
     }
@@ -122,6 +128,19 @@ int main(int argc, char** argv) {
       Usage(stderr);
       return 2;
     }
+  }
+
+  if (opt.LoggerSamples > 0) {
+    // One recording of that many one-minute samples, from 1 July 1996.
+    vtx::SimLoggerDataSet set;
+    for (int i = 0; i < opt.LoggerSamples; ++i) {
+      char field[8], stamp[16];
+      std::snprintf(field, sizeof field, ".%03d", 5 + (i * 37) % 90);
+      std::snprintf(stamp, sizeof stamp, "96%02d%02d%02d%02d00", 7 + i / 44640, 1 + (i / 1440) % 31,
+                    (i / 60) % 24, i % 60);
+      set.push_back({field, stamp});
+    }
+    instrument.LoggerMemory().assign(1, std::move(set));
   }
 
   int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
