@@ -5,7 +5,8 @@
 BUILD   ?= build
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES = cmake g++ make pkg-config libncurses-dev libgtest-dev libpng-dev zlib1g-dev \
-           console-setup-linux tmux locales
+           libasound2-dev console-setup-linux tmux locales \
+           sox socat ser2net man-db dpkg-dev file
 
 .PHONY: all deps build test run clean
 

@@ -16,6 +16,7 @@
 #include "operate/operate_menu.h"
 #include "platform/wav_recorder.h"
 #include "tests/operate/auto_sample_support.h"
+#include "tests/support/run_command.h"
 #include "tests/support/world.h"
 
 namespace vtx {
@@ -23,16 +24,10 @@ namespace {
 
 using namespace test;
 
-// The output of a shell command line, and its exit status.
 std::string Run(const std::string& command, int* status = nullptr) {
-  std::string out;
-  FILE* p = popen((command + " 2>&1").c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  const int rc = pclose(p);
-  if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  return out;
+  const test::CommandResult r = test::RunCommand(command);
+  if (status) *status = r.Status;
+  return r.Output;
 }
 
 // A stretch of the recording: a tone or a silence.
@@ -67,7 +62,7 @@ Measured MeasureWithSox(const std::string& path) {
     return m;
   }
   m.Rate = std::stoi(rate);
-  std::istringstream dat(Run("sox '" + path + "' -t dat -"));
+  std::istringstream dat(test::RunCommandStdout("sox '" + path + "' -t dat -").Output);
   std::string line;
   long index = 0;
   int lastSign = 0;
