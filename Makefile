@@ -6,7 +6,8 @@
 BUILD   ?= build
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES = cmake g++ make pkg-config libncurses-dev libgtest-dev libpng-dev zlib1g-dev \
-           console-setup-linux tmux locales libbenchmark-dev python3 less procps htop
+           libasound2-dev console-setup-linux tmux locales libbenchmark-dev python3 less procps htop \
+           sox socat ser2net man-db dpkg-dev file
 
 .PHONY: all deps build test run bench clean
 

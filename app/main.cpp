@@ -1,9 +1,14 @@
-// The program entry: the Linux platform, one context, the run, and the
-// terminal given back however the run ends.
+// The program entry: --help and --version (the only options: the
+// configuration is CONFIG.DAT), the sound output VTX_SOUND chooses, the Linux
+// platform, one context, the run, and the terminal given back however the
+// run ends.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
+#include <memory>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -15,11 +20,69 @@
 #include "platform/linux_printer.h"
 #include "platform/linux_serial.h"
 #include "platform/linux_shell.h"
+#include "platform/linux_sound.h"
 #include "platform/linux_terminal.h"
+#include "platform/wav_recorder.h"
 #include "ui/text_screen.h"
 
-int main() {
+namespace {
+
+constexpr const char* kUsage = "usage: vtx [--help | --version]\n";
+
+void PrintHelp() {
+  std::fputs(kUsage, stdout);
+  std::fputs(
+      "\n"
+      "The companion program of the portable mercury-vapour analyser and its data\n"
+      "logger, full screen in this terminal (at least 80 x 25). Its files are in\n"
+      "the current folder: CONFIG.DAT (the settings of the Configuration menu),\n"
+      "the data files and ALARM.LOG.\n"
+      "\n"
+      "  --help     this text\n"
+      "  --version  the version\n"
+      "\n"
+      "Environment:\n"
+      "  VTX_COM1, VTX_COM2  the serial devices of COM1 and COM2 (/dev/ttyS0, /dev/ttyS1)\n"
+      "  VTX_PRINTER         the printer: a device, a file, or |command\n"
+      "  VTX_ADAPTER         HGC, CGA, EGA, VGA or none: the graphics adapter\n"
+      "  VTX_SOUND           audio (the default), bell, off, or FILE.wav to record the tones\n"
+      "  COMSPEC, SHELL      the command interpreter of the DOS shell item\n"
+      "\n"
+      "Exit status: 0 after Exit Program, 1 when it cannot start, 2 for an unknown\n"
+      "option or a fatal error, 128+N when ended by signal N. See vtx(1).\n",
+      stdout);
+}
+
+// The exit status when the command line is all there is to do, else -1.
+int HandleOptions(int argc, char** argv) {
+  bool help = false, version = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      help = true;
+    } else if (std::strcmp(argv[i], "--version") == 0) {
+      version = true;
+    } else {
+      std::fprintf(stderr, "vtx: unknown option %s\n", argv[i]);
+      std::fputs(kUsage, stderr);
+      return 2;
+    }
+  }
+  if (help) PrintHelp();
+  else if (version) std::printf("vtx %s\n", VTX_VERSION);
+  else return -1;
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
   using namespace vtx;
+  if (int status = HandleOptions(argc, argv); status >= 0) return status;
+  const std::optional<SoundSetting> sound = SoundSettingFrom(std::getenv("VTX_SOUND"));
+  if (!sound) {
+    std::fprintf(stderr, "vtx: VTX_SOUND must be audio, bell, off or a file name ending in .wav\n");
+    return 1;
+  }
   // A full-screen program needs a terminal to draw on and to read keys from.
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     std::fprintf(stderr, "vtx: needs a terminal (standard input and output)\n");
@@ -32,13 +95,26 @@ int main() {
   }
   InstallTerminationSignals();
   LinuxClock clock;
+  // A recording is asked for by name: one that cannot be made is said before
+  // the screen is taken over.
+  std::unique_ptr<ToneOutput> recorder;
+  if (sound->Type == SoundSetting::Kind::WavFile) {
+    int error = 0;
+    recorder = WavRecorder::Create(sound->Path, clock, error);
+    if (!recorder) {
+      std::fprintf(stderr, "vtx: cannot write %s: %s\n", sound->Path.c_str(), std::strerror(error));
+      return 1;
+    }
+  }
   LinuxSerialPort serial;
   LinuxWaiter waiter(serial);
   LinuxTerminal terminal;
   LinuxFiles files;
   LinuxShell shell(terminal);
   LinuxPrinterPort printer(PrinterTargetFromEnvironment());
-  Platform platform{clock, terminal, waiter, terminal, terminal, serial, files, shell, printer};
+  std::unique_ptr<ToneOutput> tone =
+      recorder ? std::move(recorder) : OpenToneOutput(*sound, terminal, STDIN_FILENO, "default");
+  Platform platform{clock, terminal, waiter, terminal, *tone, serial, files, shell, printer};
   Context ctx(platform);
   ctx.Utf8 = terminal.Utf8();
   ctx.graphics.SetModeFilter(GraphicsModeFilter(std::getenv("VTX_ADAPTER"), terminal.CanShowGraphics()));

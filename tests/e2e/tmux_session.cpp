@@ -101,7 +101,7 @@ TmuxSession::TmuxSession(const std::string& dir, const std::string& command, con
   if (mkdtemp(tmpl)) socketDir_ = tmpl;
   socket_ = socketDir_ + "/socket";
   std::string envs =
-      "env -u VTX_ADAPTER -u VTX_COM1 -u VTX_COM2 -u VTX_PRINTER -u LINES -u COLUMNS -u TMUX"
+      "env -u VTX_ADAPTER -u VTX_COM1 -u VTX_COM2 -u VTX_PRINTER -u VTX_SOUND -u LINES -u COLUMNS -u TMUX"
       " LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=" + TerminalType();
   for (const auto& e : env) envs += " " + Quote(e);
   // Should the test process die (a ctest time-out, a ^C), the watchdog ends

@@ -7,10 +7,10 @@
 
 namespace vtx::test {
 
-World::World(SerialPort* serial)
+World::World(SerialPort* serial, ToneOutput* tone)
     : instrument(726, 1),
       port(instrument, [this] { return host.AbsoluteNow(); }, '2'),
-      platform{host, host, host, host, host, serial ? *serial : port, files, shell, printer},
+      platform{host, host, host, host, tone ? *tone : host, serial ? *serial : port, files, shell, printer},
       ctx(platform) {
   AttachRenderer(ctx);
   host.AddWakeSource([this] { return port.NextEventTime(); });

@@ -21,9 +21,10 @@
 namespace vtx::test {
 
 
-// The program with the simulated instrument on COM2 (the default port).
+// The program with the simulated instrument on COM2 (the default port); its
+// tones go to the host's record, or to tone when one is given.
 struct World {
-  explicit World(SerialPort* serial = nullptr);
+  explicit World(SerialPort* serial = nullptr, ToneOutput* tone = nullptr);
   VirtualHost host;
   SimInstrument instrument;
   SimSerialPort port;

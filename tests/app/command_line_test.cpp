@@ -1,0 +1,82 @@
+// The command line of the built program, run from a pipe with no terminal:
+// --help and --version on standard output with status 0, anything else the
+// usage on standard error with status 2; a VTX_SOUND it cannot use, and no
+// terminal, with status 1. The manual page renders with man -l.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "tests/support/run_command.h"
+#include "tests/support/temp_directory.h"
+#include "tests/support/world.h"
+
+namespace vtx::test {
+namespace {
+
+std::string Vtx() { return std::string(VTX_BINARY_DIR) + "/vtx"; }
+
+struct Invocation {
+  const char* Name;
+  const char* Arguments;
+  int Status;
+  const char* Stdout;  // a pattern the whole of standard output matches
+  const char* Stderr;
+};
+void PrintTo(const Invocation& c, std::ostream* os) { *os << c.Name << " (vtx " << c.Arguments << ")"; }
+
+class CommandLine : public ::testing::TestWithParam<Invocation> {
+ protected:
+  TempDirectory dir_;
+};
+
+TEST_P(CommandLine, AnswersFromAPipe) {
+  const Invocation& c = GetParam();
+  // Standard output is a pipe; the program's status is kept beside it.
+  const CommandResult r = RunCommand("{ env -u VTX_SOUND " + Vtx() + " " + c.Arguments +
+                                     "; echo $? >status.txt; } </dev/null 2>stderr.txt | cat >stdout.txt");
+  ASSERT_EQ(r.Status, 0) << r.Output;
+  EXPECT_EQ(ReadFileBytes("status.txt"), std::to_string(c.Status) + "\n");
+  const std::string out = ReadFileBytes("stdout.txt");
+  EXPECT_TRUE(std::regex_match(out, std::regex(c.Stdout))) << "[" << out << "]";
+  const std::string err = ReadFileBytes("stderr.txt");
+  EXPECT_TRUE(std::regex_match(err, std::regex(c.Stderr))) << "[" << err << "]";
+}
+
+constexpr const char* kUsage = "usage: vtx \\[--help \\| --version\\]\n";
+const std::string kHelp = std::string(kUsage) + "[^]*VTX_SOUND[^]*vtx\\(1\\)\\.\n";
+const std::string kUnknown = std::string("vtx: unknown option [^\n]+\n") + kUsage;
+
+INSTANTIATE_TEST_SUITE_P(
+    All, CommandLine,
+    ::testing::Values(Invocation{"Help", "--help", 0, kHelp.c_str(), ""},
+                      Invocation{"ShortHelp", "-h", 0, kHelp.c_str(), ""},
+                      Invocation{"Version", "--version", 0, "vtx [0-9]+\\.[0-9]+\\.[0-9]+\n", ""},
+                      Invocation{"UnknownOption", "--port=COM1", 2, "", kUnknown.c_str()},
+                      Invocation{"AnArgument", "DATA.001", 2, "", kUnknown.c_str()},
+                      Invocation{"HelpWithAnUnknownOption", "--help --quiet", 2, "", kUnknown.c_str()},
+                      Invocation{"NoTerminal", "", 1, "", "vtx: needs a terminal \\(standard input and output\\)\n"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// Refused before the terminal is even looked at.
+TEST(CommandLineSound, AnUnusableSoundSettingIsRefusedBeforeAnythingElse) {
+  TempDirectory dir;
+  const CommandResult r = RunCommand("VTX_SOUND=loud " + Vtx() + " </dev/null");
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_EQ(r.Output, "vtx: VTX_SOUND must be audio, bell, off or a file name ending in .wav\n");
+}
+
+TEST(ManualPage, RendersWithManAndNamesWhatTheProgramReads) {
+  const std::string page = std::string(VTX_SOURCE_DIR) + "/man/vtx.1";
+  const CommandResult warnings = RunCommand("MANWIDTH=80 man --warnings -l " + ShellQuote(page) + " >/dev/null");
+  EXPECT_EQ(warnings.Status, 0);
+  EXPECT_EQ(warnings.Output, "") << "groff's warnings";
+  const CommandResult r = RunCommandStdout("env -u MAN_KEEP_FORMATTING MANWIDTH=80 man -l " + ShellQuote(page));
+  ASSERT_EQ(r.Status, 0);
+  for (const char* text : {"NAME", "SYNOPSIS", "OPTIONS", "KEYS", "ENVIRONMENT", "FILES", "EXIT STATUS", "VTX_COM1",
+                           "VTX_COM2", "VTX_PRINTER", "VTX_ADAPTER", "VTX_SOUND", "COMSPEC", "SHELL", "CONFIG.DAT",
+                           "ALARM.LOG", "F5", "F6", "128+N", "socat pty,link="})
+    EXPECT_NE(r.Output.find(text), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace vtx::test
