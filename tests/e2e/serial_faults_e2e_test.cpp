@@ -221,12 +221,13 @@ class SerialFaultMatrixE2eTest : public SerialFaultsE2eTest,
       }
       ASSERT_TRUE(TypeProgrammingFields());
     }
-    if (c.Way == Journey::Download && c.Then == Midway::KillSim) {
-      // Some records in, the instrument goes.
+    if (c.Way == Journey::Download && (c.Then == Midway::KillSim || c.Then == Midway::NoiseBurst)) {
+      // Some records in, the instrument goes or the line bursts with noise.
       ASSERT_TRUE(t.WaitUntil([](const ScreenLines& s) { return s.size() > 11 && Columns(s[11], 46, 48) >= "005"; },
                               60))
           << Dump();
-      KillSim();
+      if (c.Then == Midway::KillSim) KillSim();
+      if (c.Then == Midway::NoiseBurst) ASSERT_TRUE(TellSim(Control(), "burst 40"));
     }
     if (c.Way == Journey::Run && c.Then != Midway::PortHeld && c.Records.value_or(1) > 0) {
       // A run that stores readings: the first is due at once.
@@ -239,6 +240,13 @@ class SerialFaultMatrixE2eTest : public SerialFaultsE2eTest,
     }
 
     for (const char* text : c.Shown) ASSERT_TRUE(t.WaitFor(text, c.GuardSeconds)) << "[" << text << "]\n" << Dump();
+    if (c.Way == Journey::Run && c.Then != Midway::Nothing && c.Records) {
+      // The run goes on after the fault: its next reading reaches the file.
+      int stored = 0;
+      ASSERT_TRUE(t.WaitUntil([&](const ScreenLines&) { return WholeRecords(stored) && stored >= *c.Records; },
+                              c.GuardSeconds))
+          << stored << " records\n" << Dump();
+    }
     if (c.ResultLine) {
       const std::string line = t.Cells(12, 33, 52);
       EXPECT_TRUE(std::regex_match(line, std::regex(c.ResultLine))) << "[" << line << "]\n" << Dump();
@@ -320,6 +328,44 @@ INSTANTIATE_TEST_SUITE_P(
         SerialFaultCase{"ProgrammingInstrumentGoesAway", Journey::Programming, "", Midway::KillSim,
                         {"  NOT Set ", "   NOT Set   ", "Logger Clock Not Set", "Logger Memory Not Cleared",
                          kPressAnyKey}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// The journeys that wait out a long time-out of the program or the minute
+// between two readings.
+using SlowSerialFaultMatrixE2eTest = SerialFaultMatrixE2eTest;
+
+TEST_P(SlowSerialFaultMatrixE2eTest, ShowsWhatTheLineDidAndEndsWithoutHangingOrSpinning) { RunJourney(); }
+
+constexpr const char* kHalted = "Test HALTED: <ESC>= Done | P= Print Graph";
+
+INSTANTIATE_TEST_SUITE_P(
+    SlowFaults, SlowSerialFaultMatrixE2eTest,
+    ::testing::Values(
+        SerialFaultCase{"SingleSilence", Journey::SingleSample, "silence", Midway::Nothing,
+                        {"Timeout waiting for Data", kPressAnyKey}, kNoSample, std::nullopt, 60},
+        // Before the first reading, a reply that never comes halts the run.
+        SerialFaultCase{"RunSilence", Journey::Run, "silence", Midway::Nothing, {"Data Not Received", kHalted},
+                        nullptr, 0, 90},
+        SerialFaultCase{"RunNoEcho", Journey::Run, "no-echo", Midway::Nothing, {"Data Not Received", kHalted},
+                        nullptr, 0, 90},
+        SerialFaultCase{"RunLateEcho", Journey::Run, "late-echo", Midway::Nothing, {"Data Not Received", kHalted},
+                        nullptr, 0, 90},
+        SerialFaultCase{"RunGarbage", Journey::Run, "garbage", Midway::Nothing, {"Data Not Received", kHalted},
+                        nullptr, 0, 90},
+        SerialFaultCase{"RunShortReplies", Journey::Run, "short", Midway::Nothing, {"Data Not Received", kHalted},
+                        nullptr, 0, 90},
+        SerialFaultCase{"RunNothingComesBack", Journey::Run, "disconnected", Midway::Nothing,
+                        {"Data Not Received", kHalted}, nullptr, 0, 90},
+        // After it, the run goes on: noise between two readings changes
+        // nothing, and a silent reply is stored as a reading of its own.
+        SerialFaultCase{"RunNoiseBurstBetweenReadings", Journey::Run, "", Midway::NoiseBurst,
+                        {"<ESC> to Halt Sampling"}, nullptr, 2, 120},
+        SerialFaultCase{"RunGoesSilentMidRun", Journey::Run, "", Midway::GoSilent, {"Data Not Received"}, nullptr, 2,
+                        150},
+        // A noise burst mid-download spoils a record or two; the download
+        // goes on to the end of the logger's memory.
+        SerialFaultCase{"DownloadNoiseBurst", Journey::Download, "", Midway::NoiseBurst, {kPressAnyKey}, nullptr,
+                        std::nullopt, 120}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
