@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "platform/error_numbers.h"
+#include "platform/linux_terminal.h"
 
 extern char** environ;
 
@@ -82,12 +83,23 @@ int Spawn(const std::string& program, pid_t& pid) {
 // blocks outside the event pump: while the user is in the interpreter the
 // program has nothing to do (no port is open, no key is for it), and the
 // terminal belongs to the interpreter. An interpreter stopped by a signal is
-// continued, so the terminal is never left to a stopped program.
+// continued, so the terminal is never left to a stopped program. A request
+// to end the program (SIGTERM, or SIGHUP from a closed terminal window) is
+// passed on to the interpreter, which would otherwise keep the program
+// waiting behind it for as long as nobody types EXIT.
 void WaitForEnd(pid_t pid) {
+  bool passedOn = false;
   for (;;) {
     int status = 0;
     pid_t r = waitpid(pid, &status, WUNTRACED);
-    if (r < 0 && errno == EINTR) continue;
+    if (r < 0 && errno == EINTR) {
+      if (int sig = PendingTerminationSignal(); sig != 0 && !passedOn) {
+        kill(pid, sig);
+        kill(pid, SIGCONT);
+        passedOn = true;
+      }
+      continue;
+    }
     if (r < 0) return;
     if (WIFSTOPPED(status)) {
       kill(pid, SIGCONT);

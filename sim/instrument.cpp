@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 namespace vtx {
 
@@ -78,6 +79,19 @@ bool ApplyFaultName(SimFaults& faults, std::string_view name) {
   else if (name == "short-download") faults.RecordsBeforeShort = 10;
   else return false;
   return true;
+}
+
+bool ApplyControlLine(SimInstrument& instrument, std::string_view line, double now) {
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
+  constexpr std::string_view kBurst = "burst ";
+  if (line.substr(0, kBurst.size()) == kBurst) {
+    std::string_view digits = line.substr(kBurst.size());
+    if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string_view::npos)
+      return false;
+    instrument.SendNoise(static_cast<std::size_t>(std::stoul(std::string(digits))), now);
+    return true;
+  }
+  return ApplyFaultName(instrument.Faults(), line);
 }
 
 SimInstrument::SimInstrument(int instrumentType, std::uint64_t seed)
@@ -286,6 +300,12 @@ void SimInstrument::SendReply(std::string text, double at) {
                 kNoise[NextRandom() % std::size(kNoise)]);
   }
   Send(text, at);
+}
+
+void SimInstrument::SendNoise(std::size_t count, double now) {
+  std::string noise;
+  for (std::size_t i = 0; i < count; ++i) noise.push_back(kNoise[NextRandom() % std::size(kNoise)]);
+  Send(noise, now);
 }
 
 void SimInstrument::Send(std::string_view text, double at) {

@@ -51,6 +51,14 @@ struct SimFaults {
 // False for an unknown name.
 bool ApplyFaultName(SimFaults& faults, std::string_view name);
 
+class SimInstrument;
+
+// One line of vtx-sim's control channel, which changes the instrument while
+// a run goes on: a fault name as for ApplyFaultName ("none" clears them), or
+// "burst N", N noise characters put on the line at once (a motor starting
+// beside the cable). False for a line it does not know; nothing changes then.
+bool ApplyControlLine(SimInstrument& instrument, std::string_view line, double now);
+
 struct SimReceivedByte {
   double Time;
   std::uint8_t Byte;
@@ -88,6 +96,9 @@ class SimInstrument {
   void SetReadingDelay(std::optional<double> seconds) { readingDelay_ = seconds; }
   // Whether the cable is in (an unplugged instrument's port cannot be opened).
   void SetPlugged(bool plugged) { plugged_ = plugged; }
+  // Puts count noise characters on the line from now, behind anything
+  // already queued; replies queue behind them in turn.
+  void SendNoise(std::size_t count, double now);
   bool Plugged() const { return plugged_; }
 
   // --- state the tests read ---

@@ -1,6 +1,9 @@
 // vtx-sim: the simulated analyser and data logger on a pseudo-terminal, in
 // real time. The first line on stdout is the path of the terminal to give
 // the program as VTX_COM1 or VTX_COM2; whatever follows is for people.
+// With --control, a named pipe takes lines that change the instrument while
+// it runs (a fault name, "none", or "burst N"), so a test can make the line
+// noisy or silent in the middle of a sampling run.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -30,13 +33,16 @@ struct Options {
   bool Quiet = false;
   std::string Link;
   int LoggerSamples = -1;  // -1: the default recordings
+  std::string Control;
 };
 
 void Usage(FILE* to) {
   std::fprintf(to,
-               "usage: vtx-sim [--type 548|726] [--seed N] [--fault NAME]... [--link PATH] [--logger-samples N] [--quiet]\n"
+               "usage: vtx-sim [--type 548|726] [--seed N] [--fault NAME]... [--link PATH] [--control FIFO]\n"
+               "               [--logger-samples N] [--quiet]\n"
                "faults: none no-echo late-echo echo-noise silence garbage short noncomm disconnected\n"
-               "        late-reply readback-line-end old-firmware refuse-clock refuse-clear short-download\n");
+               "        late-reply readback-line-end old-firmware refuse-clock refuse-clear short-download\n"
+               "control lines: a fault name, none, or burst N (N noise characters at once)\n");
 }
 
 bool ParseOptions(int argc, char** argv, Options& o) {
@@ -66,6 +72,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       long n = std::strtol(v.c_str(), &end, 10);
       if (v.empty() || *end != '\0' || n < 1 || n > 100000) return false;
       o.LoggerSamples = static_cast<int>(n);
+    } else if (a == "--control" && value(v)) {
+      o.Control = v;
     } else {
       return false;
     }
@@ -111,6 +119,22 @@ void RemoveLink(const std::string& linkPath, const std::string& target) {
   if (n < 0) return;
   buf[n] = '\0';
   if (target == buf) unlink(linkPath.c_str());
+}
+
+// Makes the control pipe and opens it for reading. Opened read-write, it
+// always has a writer, so it never reports an end of file between two
+// writers and poll() sleeps on it.
+int OpenControl(const std::string& path) {
+  if (mkfifo(path.c_str(), 0600) != 0) {
+    std::fprintf(stderr, "vtx-sim: mkfifo %s: %s\n", path.c_str(), std::strerror(errno));
+    return -1;
+  }
+  int fd = open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    std::fprintf(stderr, "vtx-sim: open %s: %s\n", path.c_str(), std::strerror(errno));
+    unlink(path.c_str());
+  }
+  return fd;
 }
 
 }  // namespace
@@ -175,6 +199,8 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  int control = -1;
+  if (!opt.Control.empty() && (control = OpenControl(opt.Control)) < 0) return 1;
   if (!opt.Link.empty() && !MakeLink(opt.Link, slavePath)) return 1;
 
   std::printf("%s\n", slavePath.c_str());
@@ -189,14 +215,15 @@ int main(int argc, char** argv) {
   auto now = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
 
   std::string sentLog;
+  std::string controlText;  // control input not yet ended by a line end
   for (;;) {
     int timeoutMs = -1;
     double next = instrument.NextOutputTime();
     if (next != std::numeric_limits<double>::infinity()) {
       timeoutMs = static_cast<int>(std::ceil(std::max(0.0, next - now()) * 1000.0));
     }
-    pollfd fds[2] = {{master, POLLIN, 0}, {sigfd, POLLIN, 0}};
-    if (poll(fds, 2, timeoutMs) < 0 && errno != EINTR) {
+    pollfd fds[3] = {{master, POLLIN, 0}, {sigfd, POLLIN, 0}, {control, POLLIN, 0}};
+    if (poll(fds, control >= 0 ? 3 : 2, timeoutMs) < 0 && errno != EINTR) {
       std::perror("vtx-sim: poll");
       break;
     }
@@ -208,6 +235,18 @@ int main(int argc, char** argv) {
         std::string got(buf, static_cast<std::size_t>(n));
         instrument.Receive(got, now());
         if (!opt.Quiet) std::printf("%10.3f <- %s\n", now(), Hex(got).c_str());
+      }
+    }
+    if (control >= 0 && (fds[2].revents & POLLIN)) {
+      char buf[256];
+      ssize_t n = read(control, buf, sizeof buf);
+      if (n > 0) controlText.append(buf, static_cast<std::size_t>(n));
+      for (std::size_t end; (end = controlText.find('\n')) != std::string::npos;) {
+        std::string line = controlText.substr(0, end);
+        controlText.erase(0, end + 1);
+        bool known = vtx::ApplyControlLine(instrument, line, now());
+        if (!known) std::fprintf(stderr, "vtx-sim: unknown control line %s\n", line.c_str());
+        if (!opt.Quiet) std::printf("%10.3f control %s%s\n", now(), line.c_str(), known ? "" : " (unknown)");
       }
     }
     std::string out = instrument.TakeOutput(now());
@@ -227,6 +266,10 @@ int main(int argc, char** argv) {
   }
 
   if (!opt.Link.empty()) RemoveLink(opt.Link, slavePath);
+  if (control >= 0) {
+    close(control);
+    unlink(opt.Control.c_str());
+  }
   close(slave);
   close(master);
   return 0;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/e2e/tmux_session.h"
@@ -57,6 +58,22 @@ class E2eTest : public ::testing::Test {
     session_->Send("y");
     int status = -1;
     return session_->WaitForExit(status) ? status : -1;
+  }
+
+  // The terminal is as it was before the program: settings, cursor shown,
+  // keypad modes and the alternate screen off.
+  ::testing::AssertionResult TerminalGivenBack() {
+    TmuxSession& t = *session_;
+    const std::string before = t.TerminalSettingsAtStart();
+    const std::string after = t.TerminalSettings();
+    if (before.empty() || before != after)
+      return ::testing::AssertionFailure() << "stty -g before [" << before << "] after [" << after << "]";
+    const std::pair<const char*, const char*> flags[] = {
+        {"cursor_flag", "1"}, {"keypad_flag", "0"}, {"keypad_cursor_flag", "0"}, {"alternate_on", "0"}};
+    for (const auto& [flag, wanted] : flags)
+      if (t.PaneFormat(flag) != wanted)
+        return ::testing::AssertionFailure() << flag << " is " << t.PaneFormat(flag) << ", not " << wanted;
+    return ::testing::AssertionSuccess();
   }
 
   // The screen as text, for failure messages.

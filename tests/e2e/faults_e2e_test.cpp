@@ -57,21 +57,6 @@ class FaultsE2eTest : public E2eTest {
     return ::testing::AssertionSuccess();
   }
 
-  // The terminal is as it was before the program: settings, cursor shown,
-  // keypad modes and the alternate screen off.
-  ::testing::AssertionResult TerminalGivenBack() {
-    TmuxSession& t = Session();
-    const std::string before = t.TerminalSettingsAtStart();
-    const std::string after = t.TerminalSettings();
-    if (before.empty() || before != after)
-      return ::testing::AssertionFailure() << "stty -g before [" << before << "] after [" << after << "]";
-    const std::pair<const char*, const char*> flags[] = {
-        {"cursor_flag", "1"}, {"keypad_flag", "0"}, {"keypad_cursor_flag", "0"}, {"alternate_on", "0"}};
-    for (const auto& [flag, wanted] : flags)
-      if (t.PaneFormat(flag) != wanted)
-        return ::testing::AssertionFailure() << flag << " is " << t.PaneFormat(flag) << ", not " << wanted;
-    return ::testing::AssertionSuccess();
-  }
 };
 
 // Ctrl-S used to stop the terminal's output, and with it every screen write

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <termios.h>
 #include <sys/ioctl.h>
 #include <stdlib.h>
 #include <sys/prctl.h>
@@ -10,6 +12,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -257,6 +260,61 @@ void SimProcess::Kill(int signal) {
 }
 
 SimProcess::~SimProcess() { Kill(SIGTERM); }
+
+PortHolder::PortHolder(const std::string& path) {
+  int ready[2];
+  if (pipe(ready) != 0) return;
+  pid_ = fork();
+  if (pid_ == 0) {
+    // Told to go, it clears the exclusive flag, which would otherwise
+    // outlive it while the simulator keeps the device open.
+    sigset_t term;
+    sigemptyset(&term);
+    sigaddset(&term, SIGTERM);
+    sigprocmask(SIG_BLOCK, &term, nullptr);
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    close(ready[0]);
+    int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    char ok = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0 && ioctl(fd, TIOCEXCL) == 0 ? 'y' : 'n';
+    if (write(ready[1], &ok, 1) != 1) _exit(1);
+    int sig = 0;
+    sigwait(&term, &sig);
+    if (fd >= 0) ioctl(fd, TIOCNXCL);
+    _exit(0);
+  }
+  close(ready[1]);
+  char ok = 'n';
+  if (pid_ > 0 && read(ready[0], &ok, 1) != 1) ok = 'n';
+  close(ready[0]);
+  holding_ = ok == 'y';
+}
+
+PortHolder::~PortHolder() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGTERM);
+  waitpid(pid_, nullptr, 0);
+}
+
+::testing::AssertionResult PortFree(const std::string& path) {
+  int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return ::testing::AssertionFailure() << path << " does not open: " << std::strerror(errno);
+  int exclusive = 0;
+  const bool asked = ioctl(fd, TIOCGEXCL, &exclusive) == 0;
+  const bool locked = flock(fd, LOCK_EX | LOCK_NB) == 0;
+  close(fd);
+  if (!locked) return ::testing::AssertionFailure() << path << " is still locked";
+  if (asked && exclusive) return ::testing::AssertionFailure() << path << " is still exclusive";
+  return ::testing::AssertionSuccess();
+}
+
+bool TellSim(const std::string& controlPath, const std::string& line) {
+  int fd = open(controlPath.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  const std::string text = line + "\n";
+  const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  close(fd);
+  return written;
+}
 
 long CpuTicks(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");

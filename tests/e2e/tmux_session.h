@@ -4,6 +4,7 @@
 // time under tmux's own type).
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <functional>
@@ -91,6 +92,29 @@ class SimProcess {
   pid_t pid_ = -1;
   std::string pty_;
 };
+
+// Another program holding a serial port: a child process that opens the
+// device, takes its lock and sets its exclusive flag, as a second copy of
+// the program would, until the object goes.
+class PortHolder {
+ public:
+  explicit PortHolder(const std::string& path);
+  ~PortHolder();
+  PortHolder(const PortHolder&) = delete;
+  PortHolder& operator=(const PortHolder&) = delete;
+  bool Holding() const { return holding_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool holding_ = false;
+};
+
+// Success when nobody holds the device: it opens, its lock is free and its
+// exclusive flag is off (asked of the device, so it holds for root too).
+::testing::AssertionResult PortFree(const std::string& path);
+
+// Writes one line to a simulator's control pipe.
+bool TellSim(const std::string& controlPath, const std::string& line);
 
 // The text of a whole file, empty when it cannot be read.
 std::string ReadFile(const std::string& path);

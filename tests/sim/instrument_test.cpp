@@ -283,6 +283,31 @@ TEST(SimInstrument, FaultNames) {
   EXPECT_FALSE(ApplyFaultName(f, "sparks"));
 }
 
+// The control channel switches faults while the instrument runs and puts a
+// burst of noise on the line, ahead of the next reply.
+TEST(SimInstrument, ControlLinesSwitchFaultsAndSendNoiseBursts) {
+  SimInstrument sim;
+  sim.ScriptReadings({".062", ".063"});
+  double t = 0;
+  EXPECT_TRUE(ApplyControlLine(sim, "disconnected\n", t));
+  EXPECT_EQ(Live(sim, t, SimInstrument::kReadingRequest, 2).Reply, "");
+  EXPECT_TRUE(ApplyControlLine(sim, "none", t));
+  EXPECT_EQ(Live(sim, t, SimInstrument::kReadingRequest, 2).Reply, ".062,");
+
+  ASSERT_TRUE(ApplyControlLine(sim, "burst 40", t));
+  EXPECT_EQ(sim.PendingOutput(t + 40 * kChar), 40);
+  const std::string noise = sim.TakeOutput(t + 40 * kChar);
+  ASSERT_EQ(noise.size(), 40u);
+  EXPECT_EQ(noise.find_first_of("0123456789.,"), std::string::npos) << "noise looks like a reply";
+  // A command sent during the burst is answered after it.
+  sim.Receive(Cmd(SimInstrument::kReadingRequest), t);
+  EXPECT_EQ(sim.TakeOutput(t + 40.5 * kChar), "");
+
+  for (const char* bad : {"burst", "burst x", "burst -3", "burst 999999", "sparks", ""})
+    EXPECT_FALSE(ApplyControlLine(sim, bad, t)) << "[" << bad << "]";
+  EXPECT_FALSE(sim.Faults().Disconnected);
+}
+
 TEST(SimInstrument, LogsEveryByteWithItsTime) {
   SimInstrument sim;
   sim.Receive(Cmd(SimInstrument::kPrePoll), 1.5);

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -25,15 +26,19 @@ class SimTool : public ::testing::Test {
   void TearDown() override { Stop(); }
 
   // Starts vtx-sim and returns the first line it prints.
-  std::string Start() {
+  std::string Start(const std::vector<std::string>& extra = {}) {
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) return {};
     pid_ = fork();
     if (pid_ == 0) {
       dup2(out[1], 1);
       std::string tool = std::string(VTX_BINARY_DIR) + "/vtx-sim";
-      execl(tool.c_str(), tool.c_str(), "--quiet", "--seed", "4", "--link", link_.c_str(),
-            static_cast<char*>(nullptr));
+      std::vector<std::string> args = {tool, "--quiet", "--seed", "4", "--link", link_};
+      args.insert(args.end(), extra.begin(), extra.end());
+      std::vector<char*> argv;
+      for (auto& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(tool.c_str(), argv.data());
       _exit(127);
     }
     close(out[1]);
@@ -69,9 +74,9 @@ class SimTool : public ::testing::Test {
   }
 
   // Collects from the port until stop appears or the patience runs out.
-  static std::string ReadUntil(SerialPort& port, char stop) {
+  static std::string ReadUntil(SerialPort& port, char stop, int patienceMs = kPatienceMs) {
     std::string got;
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(patienceMs);
     while (got.find(stop) == std::string::npos && std::chrono::steady_clock::now() < giveUp) {
       pollfd p{port.PollFd(), POLLIN, 0};
       poll(&p, 1, 50);
@@ -111,6 +116,36 @@ TEST_F(SimTool, AnswersTheUnitsHandshakeOverItsTerminal) {
   Stop();
   EXPECT_TRUE(exitedCleanly_);
   EXPECT_NE(access(link_.c_str(), F_OK), 0) << "the link is removed at the end";
+}
+
+// A line written to the control pipe changes the running simulator: it goes
+// silent, then answers again; the pipe is gone when it ends.
+TEST_F(SimTool, ControlPipeSwitchesAFaultWhileItRuns) {
+  const std::string control = scratch_.PathOf("control");
+  ASSERT_EQ(Start({"--control", control}).rfind("/dev/pts/", 0), 0u);
+  LinuxSerialPort port([&](const std::string& name) -> std::optional<std::string> {
+    if (name == "VTX_COM1") return link_;
+    return std::nullopt;
+  });
+  auto tell = [&](const std::string& line) {
+    int fd = open(control.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    close(fd);
+  };
+  ASSERT_EQ(port.Open('1'), 0);
+  tell("disconnected\n");
+  poll(nullptr, 0, 200);
+  ASSERT_EQ(port.Write("\x05\xef"), 0);
+  EXPECT_EQ(ReadUntil(port, '\xef', 1000), "");  // an echo comes within milliseconds
+  tell("none\n");
+  poll(nullptr, 0, 200);
+  ASSERT_EQ(port.Write("\x05\xef"), 0);
+  EXPECT_EQ(ReadUntil(port, '\xef'), "\xef");
+  port.Close();
+  Stop();
+  EXPECT_TRUE(exitedCleanly_);
+  EXPECT_NE(access(control.c_str(), F_OK), 0) << "the control pipe is removed at the end";
 }
 
 }  // namespace
