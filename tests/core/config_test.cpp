@@ -205,10 +205,11 @@ TEST_F(Config, SaveOverSomethingThatIsNotAFileEndsWithPathFileAccessError) {
   }
 }
 
-// Every step of a save failing with ENOSPC, EIO and EACCES: the handler's
-// message for that error, the old file whole (or, once the rename is made,
-// the new one), no temporary file left; a full disk and an I/O error end
-// the program, a write-protected disk is tried again after a key.
+// Every step of a save failing with ENOSPC, EIO, EACCES and EROFS, and the
+// write cut short on a disk that fills up: the handler's message for that
+// error, the old file whole (or, once the rename is made, the new one), no
+// temporary file left; a full disk and an I/O error end the program, a
+// write-protected disk is tried again after a key.
 class SaveConfigDiskFault : public ScenarioTest, public ::testing::WithParamInterface<test::DiskFault> {};
 
 TEST_P(SaveConfigDiskFault, GivesTheHandlersMessageAndKeepsTheFileWhole) {
@@ -223,12 +224,12 @@ TEST_P(SaveConfigDiskFault, GivesTheHandlersMessageAndKeepsTheFileWhole) {
   w.host.OnWait([&] { alerts.insert(w.Row(1)); });
   w.host.PressEnter(1);  // what a retry waits for
   w.files.SetSyncs(true);
-  w.files.FailNth(fault.Call, fault.Nth, fault.Errno);
+  w.files.Arm(fault);
 
   struct Expected { int Number; const char* Message; bool Ends; };
-  const Expected expected = fault.Errno == ENOSPC ? Expected{61, "Disk Full, Fatal Error, Program Aborting", true}
-                            : fault.Errno == EIO  ? Expected{57, "Device I/O Error, Fatal Error, Program Aborting", true}
-                                                  : Expected{70, "Permission Denied, Please Remove Write Protect Tab From The Disk", false};
+  const Expected expected = test::IsDiskFull(fault) ? Expected{61, "Disk Full, Fatal Error, Program Aborting", true}
+                            : fault.Errno == EIO    ? Expected{57, "Device I/O Error, Fatal Error, Program Aborting", true}
+                                                    : Expected{70, "Permission Denied, Please Remove Write Protect Tab From The Disk", false};
   if (expected.Ends) {
     try {
       SaveConfig(w.ctx);

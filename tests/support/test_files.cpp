@@ -1,6 +1,8 @@
 // The fault-injecting file service of the tests.
 #include "tests/support/test_files.h"
 
+#include <signal.h>
+
 #include <cerrno>
 
 #include "platform/error_numbers.h"
@@ -15,6 +17,7 @@ std::string DiskFaultName(const DiskFault& fault) {
     case ENOSPC: return name + "_ENOSPC";
     case EIO: return name + "_EIO";
     case EACCES: return name + "_EACCES";
+    case EROFS: return name + "_EROFS";
     case 0: return name + "_short";
     default: return name + "_errno" + std::to_string(fault.Errno);
   }
@@ -22,9 +25,21 @@ std::string DiskFaultName(const DiskFault& fault) {
 
 std::vector<DiskFault> EachStepWithEachErrno(const std::vector<std::pair<FileCall, int>>& steps) {
   std::vector<DiskFault> faults;
-  for (const auto& [call, nth] : steps)
-    for (int err : {ENOSPC, EIO, EACCES}) faults.push_back({call, nth, err});
+  for (const auto& [call, nth] : steps) {
+    for (int err : {ENOSPC, EIO, EACCES, EROFS}) faults.push_back({call, nth, err});
+    if (call == FileCall::Write) faults.push_back({call, nth, 0});
+  }
   return faults;
+}
+
+bool IsDiskFull(const DiskFault& fault) { return fault.Errno == ENOSPC || fault.Errno == 0; }
+bool IsWriteProtected(const DiskFault& fault) { return fault.Errno == EACCES || fault.Errno == EROFS; }
+
+void TestFiles::Arm(const DiskFault& fault) {
+  if (fault.Errno == 0)
+    ShortWriteNth(fault.Nth);
+  else
+    FailNth(fault.Call, fault.Nth, fault.Errno);
 }
 
 void TestFiles::FailNth(FileCall call, int nth, int err) {
@@ -44,6 +59,7 @@ void TestFiles::ClearFaults() {
 }
 
 int TestFiles::BeforeCall(FileCall call) {
+  if (++totalCalls_ == killAt_) ::raise(SIGKILL);
   int n = ++calls_[static_cast<std::size_t>(call)];
   if (call == FileCall::Write && diskFull_) return ENOSPC;
   if (!fault_ || fault_->Call != call || fault_->Nth != n) return 0;
