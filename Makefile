@@ -1,5 +1,7 @@
 # make run   - build and start VTX in ./run, wired to the instrument simulator
 # make test  - build and run every test
+# make soak  - the kill tests with 1000 kills of each kind (a sampling run,
+#              a logger download, a configuration save), with their figures
 # Both install the build packages first when they are missing (Debian).
 
 BUILD   ?= build
@@ -7,7 +9,7 @@ JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES = cmake g++ make pkg-config libncurses-dev libgtest-dev libpng-dev zlib1g-dev \
            console-setup-linux tmux locales
 
-.PHONY: all deps build test run clean
+.PHONY: all deps build test soak run clean
 
 all: build
 
@@ -24,6 +26,11 @@ build: deps $(BUILD)/Makefile
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+
+# The kill tests of make test, with a thousand rounds each instead of a hundred.
+SOAK_KILLS ?= 1000
+soak: build
+	cd $(BUILD) && VTX_KILL_ROUNDS=$(SOAK_KILLS) ./vtx_tests --gtest_filter='Killed*'
 
 run: build
 	./scripts/run-with-sim.sh $(BUILD)

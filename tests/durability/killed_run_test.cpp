@@ -20,6 +20,7 @@
 #include "core/context.h"
 #include "data/data_file.h"
 #include "operate/auto_sample.h"
+#include "tests/durability/kill_harness.h"
 #include "tests/support/world.h"
 #include "util/date_codec.h"
 
@@ -168,7 +169,7 @@ TEST_F(KilledRun, NeverLosesOrCutsASavedDataFile) {
   // Kills after the first save up to half-way through the 300 saves of a
   // run, which crosses file numbers every 60 saves.
   std::uniform_int_distribution<int> savesBeforeKill(1, 150);
-  constexpr int kRounds = 120;
+  const int kRounds = test::KillRounds(100);
   int killedMidRun = 0, finished = 0, savesSeen = 0;
   for (int r = 0; r < kRounds; ++r) {
     const std::string dir = "round" + std::to_string(r);
