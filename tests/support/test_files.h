@@ -44,7 +44,10 @@ std::vector<DiskFault> EachStepWithEachErrno(const std::vector<std::pair<FileCal
 bool IsDiskFull(const DiskFault& fault);
 bool IsWriteProtected(const DiskFault& fault);
 
-class TestFiles : public LinuxFiles {
+// The faults of a service that makes file calls: the nth call of a kind
+// failing, or the nth write cut short on a disk that then is full. The
+// file double and the printer-file double each keep one.
+class FaultPlan {
  public:
   // From now on, the nth call (counting from 1) of that kind fails with err.
   void FailNth(FileCall call, int nth, int err);
@@ -54,11 +57,37 @@ class TestFiles : public LinuxFiles {
   // FailNth or ShortWriteNth, as the fault says.
   void Arm(const DiskFault& fault);
   // No fault any more; the disk has room again.
-  void ClearFaults();
-  // True once the armed fault has struck.
-  bool FaultStruck() const { return struck_; }
-  // Calls of that kind since the last fault was armed (or since the start).
+  void Clear();
+  bool Struck() const { return struck_; }
   int Calls(FileCall call) const { return calls_[static_cast<std::size_t>(call)]; }
+  // Counts the call; the errno it is to fail with, or 0.
+  int Before(FileCall call);
+  // The bytes the write of size bytes that was just counted may move.
+  std::size_t Allowance(std::size_t size);
+
+ private:
+  struct Fault {
+    FileCall Call;
+    int Nth;
+    int Errno;  // 0: a short write
+  };
+  std::optional<Fault> fault_;
+  std::array<int, 11> calls_{};
+  bool struck_ = false;
+  bool shortWritePending_ = false;
+  bool diskFull_ = false;
+};
+
+class TestFiles : public LinuxFiles {
+ public:
+  void FailNth(FileCall call, int nth, int err) { faults_.FailNth(call, nth, err); }
+  void ShortWriteNth(int nth) { faults_.ShortWriteNth(nth); }
+  void Arm(const DiskFault& fault) { faults_.Arm(fault); }
+  void ClearFaults() { faults_.Clear(); }
+  // True once the armed fault has struck.
+  bool FaultStruck() const { return faults_.Struck(); }
+  // Calls of that kind since the last fault was armed (or since the start).
+  int Calls(FileCall call) const { return faults_.Calls(call); }
 
   // Whether fsync calls are made; off by default, on for durability tests.
   void SetSyncs(bool on) { syncs_ = on; }
@@ -85,16 +114,7 @@ class TestFiles : public LinuxFiles {
   bool Syncs() const override { return syncs_; }
 
  private:
-  struct Fault {
-    FileCall Call;
-    int Nth;
-    int Errno;  // 0: a short write
-  };
-  std::optional<Fault> fault_;
-  std::array<int, 11> calls_{};
-  bool struck_ = false;
-  bool shortWritePending_ = false;
-  bool diskFull_ = false;
+  FaultPlan faults_;
   bool syncs_ = false;
   long totalCalls_ = 0;
   long killAt_ = 0;  // 0: no kill
