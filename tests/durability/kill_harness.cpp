@@ -10,8 +10,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <sstream>
 
+#include "core/config.h"
+#include "data/data_file.h"
 #include "tests/support/world.h"
 
 namespace vtx::test {
@@ -75,6 +78,30 @@ std::string TemporaryTarget(const std::string& hidden) {
   const std::size_t pid = last == std::string::npos || last == 0 ? std::string::npos : hidden.rfind('.', last - 1);
   if (pid == std::string::npos || pid == 0) return {};
   return hidden.substr(1, pid - 1);
+}
+
+bool SaveCutNamesAgain(const std::string& dir, const std::string& reference, std::vector<std::string>& left) {
+  std::set<std::string> targets;
+  for (const std::string& hidden : HiddenNames(dir)) targets.insert(TemporaryTarget(hidden));
+  left.clear();
+  if (targets.empty()) return false;
+  RunChild(dir, [&](int) {
+    for (const std::string& target : targets) {
+      World w;
+      if (target == "CONFIG.DAT") {
+        LoadConfig(w.ctx);
+        SaveConfig(w.ctx);
+        continue;
+      }
+      DataSet set(FilesMenuCapacity);
+      int count = std::filesystem::exists(target) ? LoadDataFile(w.ctx, target, set) : 0;
+      if (count == 0 && !reference.empty()) count = LoadDataFile(w.ctx, reference + "/" + target, set) > 0 ? 1 : 0;
+      if (count == 0) set.Records[1] = {10, 0, 0}, count = 1;
+      SaveDataFile(w.ctx, target, count, set);
+    }
+  });
+  left = HiddenNames(dir);
+  return true;
 }
 
 LogLines ReadLogLines(const std::string& path) {

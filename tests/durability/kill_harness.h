@@ -37,6 +37,14 @@ std::vector<std::string> HiddenNames(const std::string& dir);
 // The file a hidden temporary ".NAME.<pid>.<n>" was to become: NAME.
 std::string TemporaryTarget(const std::string& hidden);
 
+// The next save of every name whose save a kill cut off in dir, made by a
+// fresh process there: CONFIG.DAT is loaded and saved, a data file loaded
+// and saved whole (one that never reached the disk is saved with the first
+// record of the file of that name in reference, if one is given, else with
+// one record). Returns whether there was a cut save; fills left with the
+// hidden names still there afterwards.
+bool SaveCutNamesAgain(const std::string& dir, const std::string& reference, std::vector<std::string>& left);
+
 // The lines of an ALARM.LOG and whether every one of them is whole: ended
 // by CR LF, with no fragment after the last.
 struct LogLines {

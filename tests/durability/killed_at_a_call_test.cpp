@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <map>
 #include <random>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -245,30 +244,11 @@ void CheckDataAndLog(const std::string& dir, const ChildEnd& end, const Referenc
   }
 }
 
-// The next save of every name whose save the kill cut off, made by a
-// fresh process in the round's directory: the name's own file saved once
-// more (or, when it never reached the disk, its first record), after which
-// no hidden temporary may be left.
-void SaveCutNamesAgain(const std::string& dir, const Reference& ref, Figures& f) {
-  std::set<std::string> targets;
-  for (const std::string& hidden : test::HiddenNames(dir)) targets.insert(test::TemporaryTarget(hidden));
-  if (targets.empty()) return;
-  ++f.CutSaves;
-  test::RunChild(dir, [&targets](int) {
-    for (const std::string& target : targets) {
-      World w;
-      if (target == "CONFIG.DAT") {
-        LoadConfig(w.ctx);
-        SaveConfig(w.ctx);
-        continue;
-      }
-      DataSet set(FilesMenuCapacity);
-      int count = std::filesystem::exists(target) ? LoadDataFile(w.ctx, target, set) : 0;
-      if (count == 0) count = LoadDataFile(w.ctx, "../reference/" + target, set) > 0 ? 1 : 0;
-      SaveDataFile(w.ctx, target, count, set);
-    }
-  });
-  const std::vector<std::string> left = test::HiddenNames(dir);
+// The next save of every name whose save the kill cut off: no hidden
+// temporary may be left after it.
+void CheckTheNextSave(const std::string& dir, Figures& f) {
+  std::vector<std::string> left;
+  if (test::SaveCutNamesAgain(dir, "../reference", left)) ++f.CutSaves;
   if (!left.empty()) {
     ++f.StaleAfterNextSave;
     ADD_FAILURE() << dir << ": " << left.front() << " is still there after the next save";
@@ -293,7 +273,7 @@ Figures KillAtRandomCalls(Operation op, const Reference& ref, unsigned seed, con
                             << " never came";
     if (end.Killed) ++f.KilledMidway;
     check(dir, end, ref, r, f);
-    SaveCutNamesAgain(dir, ref, f);
+    CheckTheNextSave(dir, f);
     std::filesystem::remove_all(dir);
   }
   return f;
