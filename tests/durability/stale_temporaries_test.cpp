@@ -40,6 +40,7 @@ TEST_F(StaleTemporaries, TheNextSaveOfTheNameRemovesOnlyItsOwnDeadOnes) {
   const std::set<std::string> stale = {".DATA.001." + gone + ".0", ".DATA.001." + gone + ".17"};
   const std::set<std::string> kept = {
       ".DATA.001." + alive + ".0",      // its process still runs
+      ".DATA.001.0.0",                  // no process has the id 0
       ".DATA.002." + gone + ".0",       // another name's
       ".DATA.00." + gone + ".0",        // a shorter name's
       ".DATA.0011." + gone + ".0",      // a longer name's
