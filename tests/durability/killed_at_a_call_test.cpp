@@ -6,7 +6,7 @@
 // whole operation makes, so the kills land before and after every step of
 // every save and append. After each kill: every data file loads, holds whole
 // records, is never shorter than its last reported save and is a beginning
-// of what the whole operation writes; CONFIG.DAT is the old record or the
+// of what the whole operation writes (whose records are in time order); CONFIG.DAT is the old record or the
 // new one; ALARM.LOG holds only whole lines, a beginning of the whole log;
 // and the next save of a name whose save was cut off leaves no hidden
 // temporary behind. The figures are printed.
@@ -17,6 +17,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/config.h"
@@ -26,6 +27,7 @@
 #include "operate/auto_sample.h"
 #include "tests/durability/kill_harness.h"
 #include "tests/support/world.h"
+#include "util/date_codec.h"
 
 namespace vtx {
 namespace {
@@ -158,6 +160,30 @@ void ConfigSaves(int fd, long killBefore) {
   ReportCalls(w, fd, before);
 }
 
+// The data files' records, file after file in name order, in strict time
+// order: what a round's files are a beginning of is itself in order.
+void ExpectInTimeOrder(const FileBytes& files) {
+  std::tuple<int, int, int, int, int, int> previous{};
+  bool first = true;
+  World reader;
+  for (const auto& [name, bytes] : files) {
+    if (name == "ALARM.LOG" || name == "CONFIG.DAT") continue;
+    DataSet set(FilesMenuCapacity);
+    const int count = LoadDataFile(reader.ctx, "reference/" + name, set);
+    for (int k = 1; k <= count; ++k) {
+      const DataRecord& r = set.Records[static_cast<std::size_t>(k)];
+      const CalendarDate d = UnpackDate(static_cast<PackedDate>(r.Date));
+      const ClockTime t = UnpackTime(static_cast<PackedTime>(r.Time));
+      const std::tuple<int, int, int, int, int, int> stamp{d.Year, d.Month, d.Day, t.Hour, t.Minute, t.Second};
+      if (!first) {
+        EXPECT_LT(previous, stamp) << name << " record " << k << " is out of time order";
+      }
+      previous = stamp;
+      first = false;
+    }
+  }
+}
+
 // What a killed round is checked against: the reference round's files and
 // log, and how many calls the whole operation makes.
 struct Reference {
@@ -201,6 +227,7 @@ class KilledAtACall : public ::testing::Test {
     ref.LogLines = test::ReadLogLines("reference/ALARM.LOG").Lines;
     ref.Calls = CallsOf(end);
     EXPECT_TRUE(test::HiddenNames("reference").empty());
+    ExpectInTimeOrder(ref.Files);
     return ref;
   }
 };
