@@ -1,7 +1,9 @@
 # make run   - build and start VTX in ./run, wired to the instrument simulator
 # make test  - build and run every test
 # make bench - measure the program beside its peers and print one table
-# All three install the build packages first when they are missing (Debian).
+# make soak  - the kill tests with 1000 kills of each kind (a sampling run,
+#              a logger download, a configuration save), with their figures
+# All of them install the build packages first when they are missing (Debian).
 
 BUILD   ?= build
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
@@ -9,7 +11,7 @@ PACKAGES = cmake g++ make pkg-config libncurses-dev libgtest-dev libpng-dev zlib
            libasound2-dev console-setup-linux tmux locales libbenchmark-dev python3 less procps htop \
            sox socat ser2net man-db dpkg-dev file
 
-.PHONY: all deps build test run bench clean
+.PHONY: all deps build test soak run bench clean
 
 all: build
 
@@ -29,6 +31,11 @@ test: build
 
 bench: deps $(BUILD)/Makefile
 	JOBS=$(JOBS) ./bench/run.sh $(BUILD)
+
+# The kill tests of make test, with a thousand rounds each instead of a hundred.
+SOAK_KILLS ?= 1000
+soak: build
+	cd $(BUILD) && VTX_KILL_ROUNDS=$(SOAK_KILLS) ./vtx_tests --gtest_filter='Killed*'
 
 run: build
 	./scripts/run-with-sim.sh $(BUILD)

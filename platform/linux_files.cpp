@@ -1,10 +1,12 @@
 // The file service on Linux, from plain descriptors: non-blocking opens that
 // refuse special files, whole-file replaces by a synced hidden temporary file
-// and a rename, appends cut back to their old length when they fail.
+// and a rename (clearing the temporaries a killed save of that name left),
+// appends cut back to their old length when they fail.
 #include "platform/linux_files.h"
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -53,6 +55,44 @@ FileStatus StatusOf(const struct stat& st) {
 
 // A failed call's errno, as the system's error number.
 int Failed() { return ErrorNumberFromErrno(errno); }
+
+bool AllDigits(const std::string& text) {
+  return !text.empty() && text.size() <= 9 &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The process that made a hidden temporary of base, when name is one:
+// exactly ".BASE.<pid>.<n>", as ReplaceWhole names them; 0 otherwise.
+pid_t TemporaryOwner(const std::string& name, const std::string& base) {
+  const std::string prefix = "." + base + ".";
+  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return 0;
+  const std::string rest = name.substr(prefix.size());
+  const std::size_t dot = rest.find('.');
+  if (dot == std::string::npos || !AllDigits(rest.substr(0, dot)) || !AllDigits(rest.substr(dot + 1))) return 0;
+  return static_cast<pid_t>(std::stol(rest.substr(0, dot)));
+}
+
+// A save killed between creating its temporary and renaming it leaves the
+// temporary behind; the next save of the same name removes it. Only this
+// name's own temporaries are touched, only regular files, and only those
+// whose process has gone: one whose process still runs may be another
+// program saving the same name at this moment, whose rename would fail if
+// its temporary vanished. Best effort and outside the fault hooks: a
+// leftover that cannot be removed costs a little space, never the save.
+void RemoveStaleTemporaries(const NameParts& parts) {
+  DIR* d = ::opendir(parts.Dir.c_str());
+  if (!d) return;
+  while (dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    const pid_t owner = TemporaryOwner(name, parts.Base);
+    if (owner <= 0) continue;
+    if (::kill(owner, 0) == 0 || errno != ESRCH) continue;  // still running (or not ours to ask)
+    const std::string path = parts.Prefix + name;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
+  }
+  ::closedir(d);
+}
 
 }  // namespace
 
@@ -216,6 +256,8 @@ ReplaceResult LinuxFiles::ReplaceWhole(const std::string& name, const std::strin
   } else if (errno != ENOENT) {
     return fail(errno, ReplaceStep::Create);
   }
+
+  RemoveStaleTemporaries(parts);
 
   // A hidden name beside the target (same file system, so rename is atomic);
   // dot-files are not listed by the directory search.

@@ -157,7 +157,7 @@ std::uint8_t LinuxPrinterPort::Status() {
       return kNotBusy | kSelected;
     case Kind::File: {
       if (fd_ >= 0) return kNotBusy | kSelected;
-      int fd = OpenFile(target_.Path);
+      int fd = OpenFileCall();
       if (fd < 0) return 0;
       close(fd);
       return kNotBusy | kSelected;
@@ -186,6 +186,24 @@ void LinuxPrinterPort::Initialise() {
   close(fd);
 }
 
+int LinuxPrinterPort::OpenFileCall() {
+  if (int err = BeforeFileCall(FileCall::Create)) return errno = err, -1;
+  return OpenFile(target_.Path);
+}
+
+long LinuxPrinterPort::FileWriteCall() {
+  if (int err = BeforeFileCall(FileCall::Write)) return errno = err, -1;
+  return write(fd_, held_.data(), FileWriteAllowance(held_.size()));
+}
+
+int LinuxPrinterPort::FileCloseCall(int fd) {
+  // The descriptor is given back even when the close reports a failure.
+  int err = BeforeFileCall(FileCall::Close);
+  int rc = close(fd);
+  if (err) return errno = err, -1;
+  return rc;
+}
+
 bool LinuxPrinterPort::OpenJob() {
   using Kind = PrinterTarget::Kind;
   if (fd_ >= 0) return true;
@@ -199,7 +217,7 @@ bool LinuxPrinterPort::OpenJob() {
       if (fd_ < 0) stall_ = Stall::Condition;
       return fd_ >= 0;
     case Kind::File:
-      fd_ = OpenFile(target_.Path);
+      fd_ = OpenFileCall();
       if (fd_ < 0) failed_ = ErrorNumberFromErrno(errno);
       return fd_ >= 0;
     case Kind::Command:
@@ -225,8 +243,9 @@ bool LinuxPrinterPort::OpenJob() {
 
 LinuxPrinterPort::Stall LinuxPrinterPort::WriteHeld() {
   const bool command = target_.Type == PrinterTarget::Kind::Command;
-  ssize_t n = command ? WriteWithoutSigpipe(fd_, held_.data(), held_.size())
-                      : write(fd_, held_.data(), held_.size());
+  ssize_t n = command                                     ? WriteWithoutSigpipe(fd_, held_.data(), held_.size())
+              : target_.Type == PrinterTarget::Kind::File ? FileWriteCall()
+                                                          : write(fd_, held_.data(), held_.size());
   if (n > 0) {
     held_.erase(0, static_cast<std::size_t>(n));
     stallSince_ = -1;
@@ -308,8 +327,11 @@ PrinterReply LinuxPrinterPort::Finish() {
     pid_ = -1;
     if (r < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) failed_ = kDeviceIoError;
   }
-  if (fd_ >= 0 && close(fd_) != 0 && !failed_ && target_.Type == PrinterTarget::Kind::File)
-    failed_ = ErrorNumberFromErrno(errno);
+  if (fd_ >= 0 && target_.Type == PrinterTarget::Kind::File) {
+    if (FileCloseCall(fd_) != 0 && !failed_) failed_ = ErrorNumberFromErrno(errno);
+  } else if (fd_ >= 0) {
+    close(fd_);
+  }
   fd_ = -1;
   PrinterReply done{true, static_cast<std::uint8_t>(kNotBusy | kSelected), failed_};
   CloseJob();

@@ -18,6 +18,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/linux_files.h"
 #include "platform/platform.h"
 
 namespace vtx {
@@ -74,7 +75,19 @@ class LinuxPrinterPort : public PrinterPort {
   PrinterReply Finish() override;
   void Abandon() override;
 
+ protected:
+  // Asked before each system call on a printer file (its open, each write,
+  // its close), as the file service asks: an errno other than 0 fails the
+  // call with it, so a test double can fail a printer file like any file.
+  virtual int BeforeFileCall(FileCall call) { return 0; }
+  // The most bytes one write to a printer file may move.
+  virtual std::size_t FileWriteAllowance(std::size_t size) { return size; }
+
  private:
+  int OpenFileCall();
+  long FileWriteCall();
+  int FileCloseCall(int fd);
+
   // Why the last attempt to hand bytes on made no progress.
   enum class Stall { None, Busy, Condition, OutOfPaper };
 

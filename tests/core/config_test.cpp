@@ -11,6 +11,7 @@
 
 #include "core/error_handler.h"
 #include "tests/support/world.h"
+#include "ui/background_screen.h"
 #include "util/file_primitives.h"
 
 namespace vtx {
@@ -205,10 +206,11 @@ TEST_F(Config, SaveOverSomethingThatIsNotAFileEndsWithPathFileAccessError) {
   }
 }
 
-// Every step of a save failing with ENOSPC, EIO and EACCES: the handler's
-// message for that error, the old file whole (or, once the rename is made,
-// the new one), no temporary file left; a full disk and an I/O error end
-// the program, a write-protected disk is tried again after a key.
+// Every step of a save failing with ENOSPC, EIO, EACCES and EROFS, and the
+// write cut short on a disk that fills up: the handler's message for that
+// error, the old file whole (or, once the rename is made, the new one), no
+// temporary file left; a full disk and an I/O error end the program, a
+// write-protected disk is tried again after a key.
 class SaveConfigDiskFault : public ScenarioTest, public ::testing::WithParamInterface<test::DiskFault> {};
 
 TEST_P(SaveConfigDiskFault, GivesTheHandlersMessageAndKeepsTheFileWhole) {
@@ -223,12 +225,12 @@ TEST_P(SaveConfigDiskFault, GivesTheHandlersMessageAndKeepsTheFileWhole) {
   w.host.OnWait([&] { alerts.insert(w.Row(1)); });
   w.host.PressEnter(1);  // what a retry waits for
   w.files.SetSyncs(true);
-  w.files.FailNth(fault.Call, fault.Nth, fault.Errno);
+  w.files.Arm(fault);
 
   struct Expected { int Number; const char* Message; bool Ends; };
-  const Expected expected = fault.Errno == ENOSPC ? Expected{61, "Disk Full, Fatal Error, Program Aborting", true}
-                            : fault.Errno == EIO  ? Expected{57, "Device I/O Error, Fatal Error, Program Aborting", true}
-                                                  : Expected{70, "Permission Denied, Please Remove Write Protect Tab From The Disk", false};
+  const Expected expected = test::IsDiskFull(fault) ? Expected{61, "Disk Full, Fatal Error, Program Aborting", true}
+                            : fault.Errno == EIO    ? Expected{57, "Device I/O Error, Fatal Error, Program Aborting", true}
+                                                    : Expected{70, "Permission Denied, Please Remove Write Protect Tab From The Disk", false};
   if (expected.Ends) {
     try {
       SaveConfig(w.ctx);
@@ -262,6 +264,51 @@ INSTANTIATE_TEST_SUITE_P(EachStep, SaveConfigDiskFault,
                                                                           {FileCall::Close, 2},
                                                                           {FileCall::Rename, 1},
                                                                           {FileCall::SyncDirectory, 1}})),
+                         [](const auto& info) { return test::DiskFaultName(info.param); });
+
+}  // namespace
+}  // namespace vtx
+
+namespace vtx {
+namespace {
+
+// Reading CONFIG.DAT at start-up failing at each step with ENOSPC, EIO,
+// EACCES and EROFS. The calls: the existence test lists the folder and
+// looks at the entry (list 1, stat 1); the read opens, checks, reads and
+// closes (open 1, stat 2, read 1, close 1). A file that cannot be found or
+// read leaves the defaults, silently; a close failing after the read loses
+// nothing. The file is never touched.
+class LoadConfigDiskFault : public ScenarioTest, public ::testing::WithParamInterface<test::DiskFault> {};
+
+TEST_P(LoadConfigDiskFault, KeepsTheDefaultsSilentlyOrTheRecordRead) {
+  const test::DiskFault& fault = GetParam();
+  const std::string file = ConfigBytes(1, 0x55AA, 548, '1', "HP", -1);
+  WriteFileBytes("CONFIG.DAT", file);
+  World w;
+  DrawBackgroundScreen(w.ctx);
+  const std::string title = w.Row(1);
+  w.files.Arm(fault);
+  LoadConfig(w.ctx);
+  EXPECT_TRUE(w.files.FaultStruck());
+  const ConfigRecord expected = fault.Call == FileCall::Close ? ConfigRecord::FromBytes([&] {
+    std::array<std::uint8_t, kConfigSize> bytes{};
+    std::copy(file.begin(), file.end(), bytes.begin());
+    return bytes;
+  }())
+                                                              : ConfigRecord{};
+  EXPECT_EQ(w.ctx.config.ToBytes(), expected.ToBytes());
+  EXPECT_EQ(w.Row(1), title);  // nothing was said
+  EXPECT_TRUE(w.host.Tones().empty());
+  EXPECT_EQ(ReadFileBytes("CONFIG.DAT"), file);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachStep, LoadConfigDiskFault,
+                         ::testing::ValuesIn(test::EachStepWithEachErrno({{FileCall::List, 1},
+                                                                          {FileCall::Stat, 1},
+                                                                          {FileCall::Open, 1},
+                                                                          {FileCall::Stat, 2},
+                                                                          {FileCall::Read, 1},
+                                                                          {FileCall::Close, 1}})),
                          [](const auto& info) { return test::DiskFaultName(info.param); });
 
 }  // namespace

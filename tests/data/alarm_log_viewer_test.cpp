@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 #include "core/context.h"
+#include "core/error_handler.h"
 #include "tests/support/keys.h"
 #include "tests/support/world.h"
 #include "ui/background_screen.h"
@@ -220,6 +222,76 @@ TEST_F(AlarmLogViewer, EscErasesTheBoxAndGivesBackTheColours) {
   EXPECT_EQ(w.Row(25, 1, 79), std::string(79, ' '));
   EXPECT_EQ(w.ctx.screen.CurrentColors, (ColorPair{14, 2}));
 }
+
+}  // namespace
+}  // namespace vtx
+
+namespace vtx {
+namespace {
+
+// Reading ALARM.LOG failing at each step with ENOSPC, EIO, EACCES and
+// EROFS. The calls: the existence test lists the folder and looks at the
+// entry (list 1, stat 1); the read opens, checks, reads and closes (open 1,
+// stat 2, read 1, close 1). A failing existence test finds no log ("Alarm
+// Log File Not Present"); a failing read goes to the error handler, which
+// ends the program for a full disk or an I/O error and tries again after a
+// key on a write-protected disk; a failing close after the read loses
+// nothing. The log is never touched.
+class AlarmLogViewerFault : public ScenarioTest, public ::testing::WithParamInterface<test::DiskFault> {};
+
+TEST_P(AlarmLogViewerFault, NotPresentEndsOrShowsTheLogAsTheHandlerSays) {
+  const test::DiskFault& fault = GetParam();
+  const std::string log = NumberedLog(3);
+  WriteFileBytes("ALARM.LOG", log);
+  World w;
+  DrawBackgroundScreen(w.ctx);
+  std::set<std::string> alerts;
+  w.host.OnWait([&] { alerts.insert(w.Row(1)); });
+  w.files.Arm(fault);
+  const bool existenceTest = fault.Call == FileCall::List || (fault.Call == FileCall::Stat && fault.Nth == 1);
+  const bool read = !existenceTest && fault.Call != FileCall::Close;
+  if (read && test::IsWriteProtected(fault)) w.host.PressEnter(1);  // the retry's key
+  const bool ends = read && !test::IsWriteProtected(fault);
+
+  if (ends) {
+    try {
+      ViewAlarmLog(w.ctx);
+      ADD_FAILURE() << "the program went on";
+    } catch (const FatalError& e) {
+      EXPECT_EQ(e.Number, test::IsDiskFull(fault) ? 61 : 57);
+    }
+    EXPECT_NE(w.Row(1).find(test::IsDiskFull(fault) ? "Disk Full, Fatal Error, Program Aborting"
+                                                    : "Device I/O Error, Fatal Error, Program Aborting"),
+              std::string::npos)
+        << w.Row(1);
+  } else {
+    EXPECT_THROW(ViewAlarmLog(w.ctx), test::ScriptEnded);  // waiting in the box or the viewer
+    if (existenceTest) {
+      EXPECT_EQ(w.Row(12, 28, 53), "Alarm Log File Not Present");
+    } else {
+      EXPECT_EQ(PositionLine(w), Position(1, 3));
+      EXPECT_EQ(WindowLine(w, 3), Padded("alarm 3"));
+    }
+    EXPECT_FALSE(w.host.KeysLeft());
+    EXPECT_NE(w.Row(1).find("Vantor Communications Interface Program"), std::string::npos);
+    bool permission = false;
+    for (const std::string& row : alerts)
+      permission = permission || row.find("Permission Denied, Please Remove Write Protect Tab From The Disk") !=
+                                     std::string::npos;
+    EXPECT_EQ(permission, read && test::IsWriteProtected(fault));
+  }
+  EXPECT_TRUE(w.files.FaultStruck());
+  EXPECT_EQ(test::ReadFileBytes("ALARM.LOG"), log);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachStep, AlarmLogViewerFault,
+                         ::testing::ValuesIn(test::EachStepWithEachErrno({{FileCall::List, 1},
+                                                                          {FileCall::Stat, 1},
+                                                                          {FileCall::Open, 1},
+                                                                          {FileCall::Stat, 2},
+                                                                          {FileCall::Read, 1},
+                                                                          {FileCall::Close, 1}})),
+                         [](const auto& info) { return test::DiskFaultName(info.param); });
 
 }  // namespace
 }  // namespace vtx

@@ -352,16 +352,17 @@ struct FaultOutcome {
   bool NewFile;       // the file holds the new records afterwards (else the old ones)
 };
 
-// Every step of a save failing with ENOSPC, EIO and EACCES: the alert the
-// save gives for its step, the old file whole (the new one once the rename
-// is made), no temporary file left, and the program goes on.
+// Every step of a save failing with ENOSPC, EIO, EACCES and EROFS, and the
+// write cut short on a disk that fills up: the alert the save gives for its
+// step, the old file whole (the new one once the rename is made), no
+// temporary file left, and the program goes on.
 class SaveDataFileDiskFault : public ScenarioTest, public ::testing::WithParamInterface<test::DiskFault> {};
 
 FaultOutcome SaveOutcome(const test::DiskFault& f) {
   switch (f.Call) {
     case FileCall::Open:  // the file-name test: only its own numbers stop the save
       if (f.Errno == EIO) return {"Drive I/O Error", false};
-      if (f.Errno == EACCES) return {"Permission Denied", false};
+      if (test::IsWriteProtected(f)) return {"Permission Denied", false};
       return {"", true};  // Disk Full is none of them
     case FileCall::FreeSpace:  // a failed query is no free space; ENTER asks again
       return {"Disk Space Full: Insert Formatted Disk, \x11\xC4\xD9 to Continue; Other to Quit", true};
@@ -382,7 +383,7 @@ TEST_P(SaveDataFileDiskFault, GivesItsAlertKeepsTheFileWholeAndGoesOn) {
   w.host.OnWait([&] { alerts.insert(Trimmed(w.Row(1))); });
   w.host.PressEnter(5);  // taken by the file-name test's key wait or the free-space alert
   w.files.SetSyncs(true);
-  w.files.FailNth(fault.Call, fault.Nth, fault.Errno);
+  w.files.Arm(fault);
   SaveDataFile(w.ctx, "DATA.001", 2, set);
 
   const FaultOutcome expected = SaveOutcome(fault);
@@ -395,6 +396,7 @@ TEST_P(SaveDataFileDiskFault, GivesItsAlertKeepsTheFileWholeAndGoesOn) {
   EXPECT_TRUE(Shows(w.Row(1), "Vantor Communications Interface Program"));
   EXPECT_FALSE(Shows(w.Row(25), "Saving"));
   // And the next save, with the disk well again, puts the new file in place.
+  w.files.ClearFaults();
   SaveDataFile(w.ctx, "DATA.001", 2, set);
   EXPECT_EQ(ReadFileBytes("DATA.001"), saved);
 }
@@ -438,7 +440,7 @@ TEST_P(LoadDataFileDiskFault, GivesItsMessageOrAnEmptySetAndTouchesNothing) {
   switch (fault.Call) {
     case FileCall::Open:
       if (fault.Nth == 1 && fault.Errno == EIO) alert = "Drive I/O Error", count = 7;
-      else if (fault.Nth == 1 && fault.Errno == EACCES) alert = "Permission Denied", count = 7;
+      else if (fault.Nth == 1 && test::IsWriteProtected(fault)) alert = "Permission Denied", count = 7;
       else count = fault.Nth == 1 ? 2 : 0;  // Disk Full is not the file-name test's
       break;
     case FileCall::Close: count = 2; break;  // the records were in memory already

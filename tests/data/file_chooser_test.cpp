@@ -254,3 +254,66 @@ TEST(ShellSortEntries, SortsByCharacterCodesForEveryGapSequenceLength) {
 
 }  // namespace
 }  // namespace vtx
+
+namespace vtx {
+namespace {
+
+// The directory listing failing with ENOSPC, EIO, EACCES and EROFS: a
+// pattern whose search fails adds nothing and the other patterns are still
+// searched; a file whose entry cannot be looked at is left out. Nothing is
+// said, no file is touched, and the chooser works on what it found. The
+// folder holds DATA.001 (found by the first pattern, "*.0*", the only file
+// its listing looks at) and X.9 (found by the last, "*.9*").
+struct ListingFault {
+  test::DiskFault Fault;
+  std::vector<std::string> Listed;  // empty: "No Files Found"
+};
+
+void PrintTo(const ListingFault& c, std::ostream* os) { *os << test::DiskFaultName(c.Fault); }
+
+std::vector<ListingFault> ListingFaults() {
+  std::vector<ListingFault> cases;
+  for (const test::DiskFault& f : test::EachStepWithEachErrno({{FileCall::List, 1}, {FileCall::List, 10}, {FileCall::Stat, 1}}))
+    cases.push_back({f, f.Call == FileCall::List && f.Nth == 10 ? std::vector<std::string>{"DATA.001"}
+                                                                : std::vector<std::string>{"X.9"}});
+  return cases;
+}
+
+class FileChooserListingFault : public ScenarioTest, public ::testing::WithParamInterface<ListingFault> {};
+
+TEST_P(FileChooserListingFault, ListsWhatTheOtherSearchesFound) {
+  const ListingFault& c = GetParam();
+  WriteFileAt("DATA.001", 1999, 6, 21, 12, 30);
+  WriteFileAt("X.9", 2001, 1, 2, 0, 7);
+  World w;
+  w.files.Arm(c.Fault);
+  std::vector<std::string> names;
+  for (const std::string& entry : ScanDataFiles(w.ctx, "")) names.push_back(entry.substr(0, entry.find(' ')));
+  EXPECT_TRUE(w.files.FaultStruck());
+  EXPECT_EQ(names, c.Listed);
+
+  // The chooser on the same fault: ENTER takes the one file it lists.
+  World chooser;
+  chooser.files.Arm(c.Fault);
+  EXPECT_EQ(Choose(chooser, {kEnter}), c.Listed.front());
+  EXPECT_EQ(chooser.Row(1, 21, 59), "Vantor Communications Interface Program");
+  EXPECT_EQ(test::ReadFileBytes("DATA.001"), std::string(12, '\0'));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachStep, FileChooserListingFault, ::testing::ValuesIn(ListingFaults()),
+                         [](const auto& info) { return test::DiskFaultName(info.param.Fault); });
+
+// With the one data file behind the failing search, nothing is found.
+TEST_F(FileChooser, AFailingSearchOfTheOnlyDataFileGivesNoFilesFound) {
+  WriteFileAt("DATA.001", 1999, 6, 21, 12, 30);
+  World w;
+  w.files.FailNth(FileCall::List, 1, EIO);
+  w.host.Press(kEnter);  // for "No Files Found"
+  EXPECT_EQ(Choose(w, {}), "");
+  EXPECT_TRUE(w.files.FaultStruck());
+  EXPECT_FALSE(w.host.KeysLeft());
+  EXPECT_EQ(w.Row(11, 29, 50), std::string(22, '\xB1'));  // the box is gone again
+}
+
+}  // namespace
+}  // namespace vtx

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -308,47 +309,89 @@ TEST_F(TextDisplay, PrintToDiskNamesTheFileByTheLastFullStop) {
   }
 }
 
-// An old table is replaced whole; when the new one cannot be written the
-// old one stays as it was and the failure is said.
-TEST_F(TextDisplay, PrintToDiskReplacesTheFileWholeOrNotAtAll) {
+// An old table is replaced whole, a longer one too.
+TEST_F(TextDisplay, PrintToDiskReplacesTheFileWhole) {
   WriteText("DATA.PRN", "an older table, longer than the new one will be\r\n" + std::string(4000, 'x'));
-  {
-    TableWorld t;
-    t.AddEveryFiveMinutes(1);
-    t.Run("0", {Key::Ascii('F')}, true);
-    EXPECT_EQ(ReadText("DATA.PRN"),
-              "  mg/m3    Time      Date     Min.    Max.    Mean           Note     \r\n"
-              "   .01   10:00:00  03/14/96   .01     .01     .01                         \r\n");
-  }
-  const std::string old = ReadText("DATA.PRN");
-  struct Case {
-    FileCall Call;
-    int Errno;
-    const char* Alert;
-  };
-  for (Case c : {Case{FileCall::Create, EACCES, "Error Creating File: DATA.PRN"},
-                 Case{FileCall::Write, ENOSPC, "Error Writing File: DATA.PRN"},
-                 Case{FileCall::Rename, EIO, "Error Writing File: DATA.PRN"}}) {
-    SCOPED_TRACE(c.Alert);
-    TableWorld t;
-    t.AddEveryFiveMinutes(3);
-    std::vector<std::string> alerts;
-    t.w.host.OnWait([&] {
-      if (t.w.Row(1).find("Error") != std::string::npos) alerts.push_back(t.w.Row(1));
-    });
-    t.w.files.FailNth(c.Call, 1, c.Errno);
-    t.Run("0", {Key::Ascii('F')});
-    EXPECT_TRUE(t.w.files.FaultStruck());
-    ASSERT_FALSE(alerts.empty());
-    EXPECT_NE(alerts.front().find(c.Alert), std::string::npos) << alerts.front();
-    EXPECT_EQ(ReadText("DATA.PRN"), old);
-    EXPECT_EQ(Names(), std::vector<std::string>{"DATA.PRN"});
-    // The table stays open with its key help and the title back.
-    EXPECT_EQ(t.Position(), " First Line: Sample    1 Of    3 ");
-    EXPECT_NE(t.w.Row(25).find("P=Print Data"), std::string::npos);
-    EXPECT_EQ(t.w.Row(1, 21, 59), "Vantor Communications Interface Program");
+  TableWorld t;
+  t.AddEveryFiveMinutes(1);
+  t.Run("0", {Key::Ascii('F')}, true);
+  EXPECT_EQ(ReadText("DATA.PRN"),
+            "  mg/m3    Time      Date     Min.    Max.    Mean           Note     \r\n"
+            "   .01   10:00:00  03/14/96   .01     .01     .01                         \r\n");
+}
+
+// Every step of print to disk failing with ENOSPC, EIO, EACCES and EROFS,
+// and the write cut short: the message of the step (the file-name test's
+// own for its numbers), the old .PRN file whole until the rename is made,
+// no temporary left, and the table stays open with its key help and title.
+class PrintToDiskFault : public ScenarioTest, public ::testing::WithParamInterface<test::DiskFault> {};
+
+struct PrnOutcome {
+  std::string Alert;  // "" for none
+  bool NewFile;
+};
+
+// The calls of print to disk: the file-name test opens, checks and closes
+// the name (open 1, stat 1, close 1); the replace looks at the old file
+// (stat 2), then creates, writes, syncs, closes (close 2), renames and
+// syncs the folder.
+PrnOutcome PrnOutcomeOf(const test::DiskFault& f) {
+  switch (f.Call) {
+    case FileCall::Open:
+      if (f.Errno == EIO) return {"Drive I/O Error", false};
+      if (test::IsWriteProtected(f)) return {"Permission Denied", false};
+      return {"", true};  // Disk Full is none of the file-name test's numbers
+    case FileCall::Stat:
+    case FileCall::Create: return {"Error Creating File: DATA.PRN", false};
+    case FileCall::SyncDirectory: return {"Error Writing File: DATA.PRN", true};
+    default: return {"Error Writing File: DATA.PRN", false};
   }
 }
+
+TEST_P(PrintToDiskFault, SaysSoKeepsTheOldFileAndTheTableStays) {
+  const test::DiskFault& fault = GetParam();
+  const std::string old = "an older table\r\n";
+  WriteText("DATA.PRN", old);
+  TableWorld t;
+  t.AddEveryFiveMinutes(3);
+  std::set<std::string> alerts;
+  t.w.host.OnWait([&] {
+    std::string row = t.w.Row(1);
+    row.erase(0, row.find_first_not_of(' '));
+    row.erase(row.find_last_not_of(' ') + 1);
+    if (row != "Vantor Communications Interface Program") alerts.insert(row);
+  });
+  t.w.files.SetSyncs(true);
+  t.w.files.Arm(fault);
+  t.w.host.Type("0");
+  t.w.host.PressEnter();
+  t.w.host.Press(Key::Ascii('F'));
+  t.w.host.Press(Key::Ascii(' '), 5);  // past the pause, for the file-name test's key wait
+  EXPECT_THROW(ShowDataText(t.w.ctx, t.set, t.fileName), test::ScriptEnded);  // where the keys run out
+  const PrnOutcome expected = PrnOutcomeOf(fault);
+  EXPECT_TRUE(t.w.files.FaultStruck());
+  EXPECT_EQ(alerts, expected.Alert.empty() ? std::set<std::string>{} : std::set<std::string>{expected.Alert});
+  if (expected.NewFile) {
+    EXPECT_EQ(ReadText("DATA.PRN").substr(0, 9), "  mg/m3  ");
+  } else {
+    EXPECT_EQ(ReadText("DATA.PRN"), old);
+  }
+  EXPECT_EQ(Names(), std::vector<std::string>{"DATA.PRN"});
+  EXPECT_EQ(t.Position(), " First Line: Sample    1 Of    3 ");
+  EXPECT_NE(t.w.Row(25).find("P=Print Data"), std::string::npos);
+  EXPECT_EQ(t.w.Row(1, 21, 59), "Vantor Communications Interface Program");
+}
+
+INSTANTIATE_TEST_SUITE_P(EachStep, PrintToDiskFault,
+                         ::testing::ValuesIn(test::EachStepWithEachErrno({{FileCall::Open, 1},
+                                                                          {FileCall::Stat, 2},
+                                                                          {FileCall::Create, 1},
+                                                                          {FileCall::Write, 1},
+                                                                          {FileCall::Sync, 1},
+                                                                          {FileCall::Close, 2},
+                                                                          {FileCall::Rename, 1},
+                                                                          {FileCall::SyncDirectory, 1}})),
+                         [](const auto& info) { return test::DiskFaultName(info.param); });
 
 // A name that the file-name test refuses writes nothing; the table stays.
 TEST_F(TextDisplay, PrintToDiskOnARefusedNameWritesNothing) {

@@ -1,7 +1,8 @@
 // A sampling run killed at any moment keeps every reading it had saved: the
 // data files on disk are never shorter than the last save reported, and
-// every one of them loads with its records in time order. The saves here
-// are synced for real; each kill follows a chosen number of saves, so it
+// every one of them loads with its records in time order; the next save of
+// a name whose save the kill cut off leaves no temporary behind. The saves
+// here are synced for real; each kill follows a chosen number of saves, so it
 // lands in the middle of the run, during or between the next saves.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -20,6 +21,7 @@
 #include "core/context.h"
 #include "data/data_file.h"
 #include "operate/auto_sample.h"
+#include "tests/durability/kill_harness.h"
 #include "tests/support/world.h"
 #include "util/date_codec.h"
 
@@ -168,8 +170,8 @@ TEST_F(KilledRun, NeverLosesOrCutsASavedDataFile) {
   // Kills after the first save up to half-way through the 300 saves of a
   // run, which crosses file numbers every 60 saves.
   std::uniform_int_distribution<int> savesBeforeKill(1, 150);
-  constexpr int kRounds = 120;
-  int killedMidRun = 0, finished = 0, savesSeen = 0;
+  const int kRounds = test::KillRounds(100);
+  int killedMidRun = 0, finished = 0, savesSeen = 0, cutSaves = 0, stale = 0;
   for (int r = 0; r < kRounds; ++r) {
     const std::string dir = "round" + std::to_string(r);
     std::filesystem::create_directory(dir);
@@ -177,6 +179,12 @@ TEST_F(KilledRun, NeverLosesOrCutsASavedDataFile) {
     Round round = KillAfterSaves(dir, kills);
     EXPECT_GE(round.saves, kills) << "round " << r << ": killed before the chosen save";
     int records = CheckDataFiles(dir, round, r);
+    // A save the kill cut off leaves its temporary until the next save of
+    // that name, which removes it.
+    std::vector<std::string> left;
+    if (test::SaveCutNamesAgain(dir, "", left)) ++cutSaves;
+    EXPECT_TRUE(left.empty()) << "round " << r << ": " << left.front() << " outlived the next save";
+    stale += static_cast<int>(!left.empty());
     if (round.finished) ++finished;
     else if (round.saves > 0) ++killedMidRun;
     savesSeen += round.saves;
@@ -186,8 +194,9 @@ TEST_F(KilledRun, NeverLosesOrCutsASavedDataFile) {
   // A kill follows its save at once, so the run has at least 150 saves left
   // to make: nearly every round must have been cut off in the middle.
   EXPECT_GE(killedMidRun, kRounds * 9 / 10) << finished << " rounds finished before their kill";
-  std::printf("kill test: %d rounds killed mid-run, %d finished first, %d saves seen\n", killedMidRun,
-              finished, savesSeen);
+  std::printf("kill test: %d rounds killed mid-run, %d finished first, %d saves seen; %d kills cut a save, "
+              "%d stale temporaries after the next save\n",
+              killedMidRun, finished, savesSeen, cutSaves, stale);
 }
 
 }  // namespace

@@ -40,8 +40,8 @@ TEST_F(AlarmLogFileTest, FailureIsReturned) {
   EXPECT_EQ(AppendAlarmLog(files_, "line"), kPathFileAccessError);
 }
 
-// Every step of an append failing with ENOSPC, EIO and EACCES, and a short
-// write on a disk that fills up: the log keeps exactly the lines it had (no
+// Every step of an append failing with ENOSPC, EIO, EACCES and EROFS, and a
+// short write on a disk that fills up: the log keeps exactly the lines it had (no
 // fragment for the next line to be glued to); a full disk and an I/O error
 // end the program with the handler's message, a write-protected disk is
 // tried again after a key and the line then lands once.
@@ -56,14 +56,11 @@ TEST_P(AlarmLogDiskFault, KeepsTheLogWholeAndGivesTheHandlersMessage) {
   w.host.OnWait([&] { alerts.insert(w.Row(1)); });
   w.host.PressEnter(1);  // what a retry waits for
   w.files.SetSyncs(true);
-  if (fault.Errno == 0)
-    w.files.ShortWriteNth(fault.Nth);
-  else
-    w.files.FailNth(fault.Call, fault.Nth, fault.Errno);
+  w.files.Arm(fault);
 
   struct Expected { int Number; const char* Message; bool Ends; };
   const Expected expected =
-      fault.Errno == EACCES ? Expected{70, "Permission Denied, Please Remove Write Protect Tab From The Disk", false}
+      test::IsWriteProtected(fault) ? Expected{70, "Permission Denied, Please Remove Write Protect Tab From The Disk", false}
       : fault.Errno == EIO  ? Expected{57, "Device I/O Error, Fatal Error, Program Aborting", true}
                             : Expected{61, "Disk Full, Fatal Error, Program Aborting", true};
   if (expected.Ends) {
@@ -86,14 +83,11 @@ TEST_P(AlarmLogDiskFault, KeepsTheLogWholeAndGivesTheHandlersMessage) {
   EXPECT_TRUE(w.files.FaultStruck());
 }
 
-std::vector<test::DiskFault> AppendFaults() {
-  auto faults = test::EachStepWithEachErrno(
-      {{FileCall::Create, 1}, {FileCall::Write, 1}, {FileCall::Sync, 1}, {FileCall::Close, 1}});
-  faults.push_back({FileCall::Write, 1, 0});  // a short write: one free block
-  return faults;
-}
-
-INSTANTIATE_TEST_SUITE_P(EachStep, AlarmLogDiskFault, ::testing::ValuesIn(AppendFaults()),
+INSTANTIATE_TEST_SUITE_P(EachStep, AlarmLogDiskFault,
+                         ::testing::ValuesIn(test::EachStepWithEachErrno({{FileCall::Create, 1},
+                                                                          {FileCall::Write, 1},
+                                                                          {FileCall::Sync, 1},
+                                                                          {FileCall::Close, 1}})),
                          [](const auto& info) { return test::DiskFaultName(info.param); });
 
 // A FIFO named ALARM.LOG would block an open for a reader that never comes:

@@ -3,8 +3,9 @@
 // test file system, it fails the Nth call of a chosen kind with a chosen
 // errno, or makes the Nth write a short one after which the disk is full. It
 // leaves the syncs out unless asked (the scenario tests save thousands of
-// times), can stand in a chosen free space, and reports every replace that
-// put a file in place.
+// times), can stand in a chosen free space, reports every replace that put
+// a file in place, and can kill its own process just before a chosen call,
+// as a crash test wants.
 #pragma once
 
 #include <array>
@@ -20,40 +21,85 @@
 
 namespace vtx::test {
 
-// One disk fault of a table: the nth call of a kind fails with an errno.
+// One disk fault of a table: the nth call of a kind fails with an errno,
+// or, with Errno 0, the nth write is a short one on a disk that fills up.
 struct DiskFault {
   FileCall Call;
   int Nth;
   int Errno;
 };
 
-// "write_ENOSPC", "close2_EIO": a name for the case, as test names want it.
+// "write_ENOSPC", "close2_EIO", "write_short": a name for the case, as test
+// names want it.
 std::string DiskFaultName(const DiskFault& fault);
 inline void PrintTo(const DiskFault& fault, std::ostream* os) { *os << DiskFaultName(fault); }
 
-// Each of the steps (a kind and which call of it) failing with ENOSPC, EIO
-// and EACCES in turn.
+// Each of the steps (a kind and which call of it) failing with ENOSPC, EIO,
+// EACCES and EROFS in turn, and each write step also cut short.
 std::vector<DiskFault> EachStepWithEachErrno(const std::vector<std::pair<FileCall, int>>& steps);
 
-class TestFiles : public LinuxFiles {
+// The fault stands for a full disk (ENOSPC, or a short write after which
+// the disk is full), a write-protected one (EACCES, EROFS) or a failing
+// one (EIO).
+bool IsDiskFull(const DiskFault& fault);
+bool IsWriteProtected(const DiskFault& fault);
+
+// The faults of a service that makes file calls: the nth call of a kind
+// failing, or the nth write cut short on a disk that then is full. The
+// file double and the printer-file double each keep one.
+class FaultPlan {
  public:
   // From now on, the nth call (counting from 1) of that kind fails with err.
   void FailNth(FileCall call, int nth, int err);
   // From now on, the nth write moves half its bytes (rounded down), and
   // every later write fails with ENOSPC, as on a disk that just filled up.
   void ShortWriteNth(int nth);
+  // FailNth or ShortWriteNth, as the fault says.
+  void Arm(const DiskFault& fault);
   // No fault any more; the disk has room again.
-  void ClearFaults();
-  // True once the armed fault has struck.
-  bool FaultStruck() const { return struck_; }
-  // Calls of that kind since the last fault was armed (or since the start).
+  void Clear();
+  bool Struck() const { return struck_; }
   int Calls(FileCall call) const { return calls_[static_cast<std::size_t>(call)]; }
+  // Counts the call; the errno it is to fail with, or 0.
+  int Before(FileCall call);
+  // The bytes the write of size bytes that was just counted may move.
+  std::size_t Allowance(std::size_t size);
+
+ private:
+  struct Fault {
+    FileCall Call;
+    int Nth;
+    int Errno;  // 0: a short write
+  };
+  std::optional<Fault> fault_;
+  std::array<int, 11> calls_{};
+  bool struck_ = false;
+  bool shortWritePending_ = false;
+  bool diskFull_ = false;
+};
+
+class TestFiles : public LinuxFiles {
+ public:
+  void FailNth(FileCall call, int nth, int err) { faults_.FailNth(call, nth, err); }
+  void ShortWriteNth(int nth) { faults_.ShortWriteNth(nth); }
+  void Arm(const DiskFault& fault) { faults_.Arm(fault); }
+  void ClearFaults() { faults_.Clear(); }
+  // True once the armed fault has struck.
+  bool FaultStruck() const { return faults_.Struck(); }
+  // Calls of that kind since the last fault was armed (or since the start).
+  int Calls(FileCall call) const { return faults_.Calls(call); }
 
   // Whether fsync calls are made; off by default, on for durability tests.
   void SetSyncs(bool on) { syncs_ = on; }
   // Free bytes the free-space query finds instead of the disk's own; a
   // negative number makes the query fail (as a drive that is not ready).
   void SetFreeSpace(std::function<std::int64_t()> bytes) { freeSpace_ = std::move(bytes); }
+  // The process kills itself with SIGKILL just before its nth file call of
+  // any kind from now on (counting from 1), as a crash at that point would
+  // end it: what the calls before it did is on disk, nothing after it.
+  void KillBeforeCall(long nth) { killAt_ = totalCalls_ + nth; }
+  // File calls of any kind made so far (never reset).
+  long TotalCalls() const { return totalCalls_; }
   // Heard after each replace that put the whole file in place.
   void OnReplaced(std::function<void(const std::string& name, std::size_t bytes)> report) {
     onReplaced_ = std::move(report);
@@ -68,17 +114,10 @@ class TestFiles : public LinuxFiles {
   bool Syncs() const override { return syncs_; }
 
  private:
-  struct Fault {
-    FileCall Call;
-    int Nth;
-    int Errno;  // 0: a short write
-  };
-  std::optional<Fault> fault_;
-  std::array<int, 11> calls_{};
-  bool struck_ = false;
-  bool shortWritePending_ = false;
-  bool diskFull_ = false;
+  FaultPlan faults_;
   bool syncs_ = false;
+  long totalCalls_ = 0;
+  long killAt_ = 0;  // 0: no kill
   std::function<std::int64_t()> freeSpace_;
   std::function<void(const std::string&, std::size_t)> onReplaced_;
 };
