@@ -12,6 +12,8 @@
 #include <cstring>
 #include <vector>
 
+#include "util/date_codec.h"
+
 namespace vtx {
 
 namespace {
@@ -26,16 +28,6 @@ void PutLe(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
 }
 
 void PutText(std::vector<std::uint8_t>& out, const char* text) { out.insert(out.end(), text, text + 4); }
-
-// Days since 1970-01-01 of a civil date (proleptic Gregorian).
-long DaysFromCivil(int y, int m, int d) {
-  y -= m <= 2;
-  const long era = (y >= 0 ? y : y - 399) / 400;
-  const long yoe = y - era * 400;
-  const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
 
 bool WriteAll(int fd, const void* data, std::size_t size, off_t at) {
   const auto* p = static_cast<const std::uint8_t*>(data);

@@ -44,4 +44,9 @@ std::string FormatTime(const ClockTime& time);
 // "HH:MM:SS" or "HH:MM" (second 0), read by position.
 ClockTime ParseTime(std::string_view text);
 
+// Days since 1970-01-01 of a calendar date (proleptic Gregorian), and back:
+// for clocks that count seconds, not dates.
+long DaysFromCivil(int year, int month, int day);
+CalendarDate CivilFromDays(long days);
+
 }  // namespace vtx

@@ -2,32 +2,9 @@
 
 #include <cmath>
 
+#include "util/date_codec.h"
+
 namespace vtx::test {
-
-namespace {
-
-long DaysFromCivil(int y, int m, int d) {
-  y -= m <= 2;
-  const long era = (y >= 0 ? y : y - 399) / 400;
-  const long yoe = y - era * 400;
-  const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
-void CivilFromDays(long z, int& y, int& m, int& d) {
-  z += 719468;
-  const long era = (z >= 0 ? z : z - 146096) / 146097;
-  const long doe = z - era * 146097;
-  const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const long mp = (5 * doy + 2) / 153;
-  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  y = static_cast<int>(yoe + era * 400 + (m <= 2));
-}
-
-}  // namespace
 
 double CivilToSeconds(int year, int month, int day, int hour, int minute, double second) {
   return DaysFromCivil(year, month, day) * 86400.0 + hour * 3600.0 + minute * 60.0 + second;
@@ -48,7 +25,10 @@ LocalTime VirtualHost::Now() {
   double days = std::floor(now_ / 86400.0);
   double inDay = now_ - days * 86400.0;
   LocalTime t;
-  CivilFromDays(static_cast<long>(days), t.Year, t.Month, t.Day);
+  const CalendarDate date = CivilFromDays(static_cast<long>(days));
+  t.Year = date.Year;
+  t.Month = date.Month;
+  t.Day = date.Day;
   t.Hour = static_cast<int>(inDay / 3600);
   t.Minute = static_cast<int>((inDay - t.Hour * 3600) / 60);
   t.Second = inDay - t.Hour * 3600 - t.Minute * 60;
