@@ -6,6 +6,7 @@
 BUILD   ?= build
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES = cmake g++ make pkg-config libncurses-dev libgtest-dev libpng-dev zlib1g-dev \
+           xvfb xterm xfonts-base x11-apps xdotool \
            console-setup-linux tmux locales libbenchmark-dev python3 less procps htop
 
 .PHONY: all deps build test run bench clean
