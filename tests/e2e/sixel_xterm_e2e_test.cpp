@@ -406,12 +406,16 @@ TEST(SlowSixelXtermE2eTest, TheLiveGraphShowsTheFramebuffersPixels) {
     xterm.Key("Return");
   }
 
-  // Two readings, a sample interval apart: a curve, not a point. The bound
-  // is a guard against a hang, not a timing.
+  // Two readings, a sample interval apart, in the file the graph shows (a
+  // new hour starts RUN.002): a curve, not a point. The bound is a guard
+  // against a hang, not a timing.
   DataSet stored(SampleRunCapacity);
   ASSERT_TRUE(WaitUntil(
       [&] {
-        DecodeRecords(ReadFile(scratch.PathOf("RUN.001")), stored);
+        std::string latest;
+        for (const char* name : {"RUN.001", "RUN.002", "RUN.003"})
+          if (std::string bytes = ReadFile(scratch.PathOf(name)); !bytes.empty()) latest = bytes;
+        DecodeRecords(latest, stored);
         return stored.Count >= 2;
       },
       180))
