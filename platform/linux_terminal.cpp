@@ -21,6 +21,7 @@
 #include <string>
 
 #include "platform/graphics.h"
+#include "platform/curses_io.h"
 #include "platform/linux_serial.h"
 #include "platform/sixel.h"
 
@@ -139,14 +140,8 @@ LinuxTerminal::LinuxTerminal() {
   initscr();
   open_ = true;
   for (auto c = typedAhead.rbegin(); c != typedAhead.rend(); ++c) ungetch(static_cast<unsigned char>(*c));
-  cbreak();
-  noecho();
-  nonl();
-  intrflush(stdscr, FALSE);
-  keypad(stdscr, TRUE);
-  nodelay(stdscr, TRUE);
+  SetUpCursesInput();
   idlok(stdscr, TRUE);
-  RecogniseHomeAndEnd();
   TakeOverTerminalControls();
   curs_set(0);
   if (has_colors()) {
@@ -183,13 +178,6 @@ void LinuxTerminal::TakeOverTerminalControls() {
   if (tcsetattr(STDIN_FILENO, TCSANOW, &tio) != 0) return;
   // What ncurses restores after a shell is this mode, not its own copy.
   def_prog_mode();
-}
-
-// Terminals send Home and End in several forms, and the terminfo entry names
-// only one (tmux sends ESC [1~ / ESC [4~ whatever TERM says).
-void LinuxTerminal::RecogniseHomeAndEnd() {
-  for (const char* home : {"\033[1~", "\033[H", "\033OH"}) define_key(home, KEY_HOME);
-  for (const char* end : {"\033[4~", "\033[F", "\033OF"}) define_key(end, KEY_END);
 }
 
 void LinuxTerminal::Close() {
@@ -238,10 +226,7 @@ void LinuxTerminal::Present(const DisplayGrid& grid) {
       if (hasColor_ && !fullColor_ && cell.Fg >= 8) attrs |= A_BOLD;
       if (!hasColor_ && (cell.Bg == 7 || cell.Bg == 4)) attrs |= A_REVERSE;
       if (cell.Blink) attrs |= A_BLINK;
-      wchar_t text[2] = {static_cast<wchar_t>(cell.Glyph), 0};
-      cchar_t cc;
-      setcchar(&cc, text, attrs, static_cast<short>(PairFor(cell.Fg, cell.Bg)), nullptr);
-      mvadd_wch(r, c, &cc);
+      PutCursesGlyph(r, c, cell.Glyph, attrs, static_cast<short>(PairFor(cell.Fg, cell.Bg)));
     }
   shadow_ = grid;
   shadowValid_ = true;
@@ -332,8 +317,8 @@ void LinuxTerminal::RepresentLast() {
 std::optional<Key> LinuxTerminal::Read() {
   if (!open_) return std::nullopt;
   for (;;) {
-    wint_t ch = 0;
-    int kind = get_wch(&ch);
+    std::uint32_t ch = 0;
+    int kind = NextCursesInput(ch);
     if (kind == ERR) return std::nullopt;
     if (kind == KEY_CODE_YES && ch == KEY_RESIZE) {
       Invalidate();
@@ -343,29 +328,7 @@ std::optional<Key> LinuxTerminal::Read() {
     // Under the too-small notice the screen the keys would act on is
     // hidden: they are dropped, not acted on blind.
     if (!LargeEnough()) continue;
-    if (kind == KEY_CODE_YES) {
-      switch (ch) {
-        case KEY_UP: return Key::Extended(scan::Up);
-        case KEY_DOWN: return Key::Extended(scan::Down);
-        case KEY_LEFT: return Key::Extended(scan::Left);
-        case KEY_RIGHT: return Key::Extended(scan::Right);
-        case KEY_HOME: return Key::Extended(scan::Home);
-        case KEY_END: return Key::Extended(scan::End);
-        case KEY_PPAGE: return Key::Extended(scan::PgUp);
-        case KEY_NPAGE: return Key::Extended(scan::PgDn);
-        case KEY_IC: return Key::Extended(scan::Ins);
-        case KEY_DC: return Key::Extended(scan::Del);
-        case KEY_BACKSPACE: return Key::Ascii(8);
-        case KEY_ENTER: return Key::Ascii(13);
-        default:
-          if (ch >= KEY_F(1) && ch <= KEY_F(10)) return Key::Extended(static_cast<std::uint8_t>(59 + ch - KEY_F(1)));
-          continue;
-      }
-    }
-    if (ch == 127) return Key::Ascii(8);
-    if (ch == '\n') return Key::Ascii(13);
-    if (ch < 128) return Key::Ascii(static_cast<std::uint8_t>(ch));
-    // Other characters have no place in the program's fields and menus.
+    if (std::optional<Key> key = PcKeyFromCurses(kind, ch)) return key;
   }
 }
 

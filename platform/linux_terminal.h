@@ -52,7 +52,6 @@ class LinuxTerminal : public Display, public Keyboard, public ToneOutput {
  private:
   bool LargeEnough() const;
   void TakeOverTerminalControls();
-  static void RecogniseHomeAndEnd();
   void ShowTooSmallNotice();
   int PairFor(int fg, int bg) const;
   void Invalidate();

@@ -1,0 +1,51 @@
+// The one-file world of the fuzz targets.
+#include "fuzz/support/fuzz_world.h"
+
+#include "platform/error_numbers.h"
+#include "ui/text_screen.h"
+
+namespace vtx::fuzz {
+
+int OneFileFiles::OpenForInput(const std::string& name) { return name == name_ ? 0 : kFileNotFound; }
+
+int OneFileFiles::ReadWhole(const std::string& name, std::string& bytes, std::size_t maxBytes) {
+  if (name != name_) return kFileNotFound;
+  bytes = bytes_.substr(0, maxBytes);
+  return 0;
+}
+
+ReplaceResult OneFileFiles::ReplaceWhole(const std::string&, const std::string&) {
+  return {kPermissionDenied, ReplaceStep::Create};
+}
+
+int OneFileFiles::AppendLine(const std::string&, const std::string&) { return kPermissionDenied; }
+
+int OneFileFiles::ListDirectory(const std::string&, std::vector<std::string>& names) {
+  names = {name_};
+  return 0;
+}
+
+int OneFileFiles::Stat(const std::string& name, FileStatus& status) {
+  if (name != name_) return kFileNotFound;
+  status = FileStatus{};
+  status.Type = FileStatus::Kind::Regular;
+  status.Size = listedSize_;
+  return 0;
+}
+
+int OneFileFiles::FreeSpace(const std::string&, std::uint64_t& bytes) {
+  bytes = 0;
+  return 0;
+}
+
+int NoSerialPort::Open(char) { return kDeviceUnavailable; }
+int NoSerialPort::Write(const std::string&) { return kDeviceUnavailable; }
+
+OneFileWorld::OneFileWorld(std::string name, std::string bytes, std::uint64_t listedSize)
+    : files(std::move(name), std::move(bytes), listedSize),
+      platform{host, host, host, host, host, serial, files, shell, printer},
+      ctx(platform) {
+  AttachRenderer(ctx);
+}
+
+}  // namespace vtx::fuzz
