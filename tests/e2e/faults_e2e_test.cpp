@@ -3,6 +3,7 @@
 // after each ending signal, the too-small notice, Home and End as terminals
 // send them, a terminal that cannot place the cursor, the program's own
 // terminal given as the port, and an instrument that goes away during a run.
+#include <sstream>
 #include <cstdio>
 #include <signal.h>
 #include <unistd.h>
@@ -211,6 +212,27 @@ TEST_F(FaultsE2eTest, ATerminalThatCannotPlaceTheCursorIsRefusedBeforeAnythingIs
   EXPECT_EQ(lines[0], "vtx: terminal type \"dumb\" cannot place the cursor: a full-screen one is needed");
   EXPECT_EQ(lines[1], "VTX-EXIT=1");
   EXPECT_TRUE(TerminalGivenBack());
+}
+
+// A terminal without colours (vt100 has reverse video, no colours) still
+// shows where the highlight is: the menu's highlighted item in reverse
+// video, the other items plain.
+TEST_F(FaultsE2eTest, WithoutColoursTheHighlightIsReverseVideo) {
+  TmuxSession& t = Start({"TERM=vt100", "VTX_ADAPTER=none"});
+  ASSERT_TRUE(PassTitle());
+  const std::string screen = t.ScreenWithAttributes();
+  // tmux writes its own resets to the default colours (39, 49); no colour is set.
+  EXPECT_FALSE(std::regex_search(screen, std::regex("\033\\[([34][0-7]|[34]8;)"))) << screen;
+  std::istringstream lines(screen);
+  std::string line, highlighted, plain;
+  while (std::getline(lines, line)) {
+    if (line.find("Operate Instrument") != std::string::npos) highlighted = line;
+    if (line.find("Display Stored Data") != std::string::npos) plain = line;
+  }
+  EXPECT_NE(highlighted.find("\033[7mOperate Instrument"), std::string::npos) << highlighted;
+  ASSERT_FALSE(plain.empty()) << screen;
+  EXPECT_EQ(plain.find("\033[7m"), std::string::npos) << plain;
+  EXPECT_EQ(QuitFromMainMenu(), 0) << Dump();
 }
 
 TEST_F(FaultsE2eTest, TheProgramsOwnTerminalIsAPortThatDoesNotAnswer) {

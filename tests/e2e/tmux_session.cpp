@@ -117,6 +117,8 @@ TmuxSession::TmuxSession(const std::string& dir, const std::string& command, con
   Tmux("new-session -d -s e2e -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " " + Quote(inner));
 }
 
+std::string TmuxSession::ScreenWithAttributes() { return Tmux("capture-pane -t e2e -p -e"); }
+
 TmuxSession::~TmuxSession() {
   Tmux("kill-server");
   if (!socketDir_.empty()) {

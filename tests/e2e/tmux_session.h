@@ -39,6 +39,8 @@ class TmuxSession {
   void Resize(int columns, int rows);
 
   ScreenLines Screen();
+  // The screen with its attributes as escape sequences (capture-pane -e).
+  std::string ScreenWithAttributes();
   // Row r of the screen (counted from 1), columns from..to.
   std::string Cells(int row, int from, int to);
   // True while the pane shows the alternate screen (a full-screen program).
