@@ -83,9 +83,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   std::setlocale(LC_ALL, "C.UTF-8");
   setenv("LINES", "25", 1);
   setenv("COLUMNS", "80", 1);
-  FILE* in = std::fopen("/dev/null", "r");
-  FILE* out = std::fopen("/dev/null", "w");
-  if (newterm("xterm-256color", out, in) == nullptr) std::abort();
+  if (OpenDetachedCursesScreen("xterm-256color", -1) == nullptr) std::abort();
   return 0;
 }
 

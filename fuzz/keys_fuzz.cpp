@@ -48,9 +48,7 @@ void OpenScreen(FedScreen& s, const char* term) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) std::abort();
   fcntl(fds[0], F_SETFL, O_NONBLOCK);
-  FILE* in = fdopen(fds[0], "r");
-  FILE* out = std::fopen("/dev/null", "w");
-  s.Screen = newterm(term, out, in);
+  s.Screen = OpenDetachedCursesScreen(term, fds[0]);
   if (s.Screen == nullptr) {
     std::fprintf(stderr, "terminal type %s is not known here\n", term);
     std::abort();

@@ -4,6 +4,7 @@
 #include <ncursesw/curses.h>
 
 #include <cerrno>
+#include <cstdio>
 
 namespace vtx {
 
@@ -17,6 +18,15 @@ void RecogniseHomeAndEnd() {
 }
 
 }  // namespace
+
+screen* OpenDetachedCursesScreen(const char* term, int inputFd) {
+  FILE* in = inputFd >= 0 ? fdopen(inputFd, "r") : std::fopen("/dev/null", "r");
+  FILE* out = std::fopen("/dev/null", "w");
+  if (in == nullptr || out == nullptr) return nullptr;
+  SCREEN* made = newterm(term, out, in);
+  if (made != nullptr) set_term(made);
+  return made;
+}
 
 void SetUpCursesInput() {
   cbreak();

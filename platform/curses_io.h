@@ -9,7 +9,15 @@
 
 #include "platform/platform.h"
 
+struct screen;  // ncurses' SCREEN
+
 namespace vtx {
+
+// An ncurses screen of the given terminal type that reads its input from
+// inputFd (-1: nothing) and writes nowhere, made the current screen: for
+// tools that drive the program's ncurses code without a terminal (the fuzz
+// targets). nullptr when the terminal type is not known.
+screen* OpenDetachedCursesScreen(const char* term, int inputFd);
 
 // The input modes of the program on the current ncurses screen: characters
 // one by one, no echo, Return as CR, keypad sequences decoded, no waiting;
