@@ -15,6 +15,17 @@
 
 namespace vtx::test {
 
+// The set-up questions of a short sampling run and their answers: file RUN,
+// a reading every minute, no summary interval, the hour's display, and the
+// given alarm level.
+inline std::vector<std::pair<std::string, std::string>> ShortRunAnswers(const std::string& alarmLevel) {
+  return {{"Enter a Filename (8 characters max):", "RUN"},
+          {"Enter Sample Interval (1-60) Min.:", "1"},
+          {"Enter Summary Interval (0-60) min.:", "0"},
+          {"Enter Display Period (Hour,Day,Week):", "HOUR"},
+          {"Enter Alarm level (.000-.999) mg/m3:", alarmLevel}};
+}
+
 class E2eTest : public ::testing::Test {
  protected:
   void TearDown() override { session_.reset(); }
@@ -42,6 +53,16 @@ class E2eTest : public ::testing::Test {
       return ::testing::AssertionFailure() << "no title\n" << Dump();
     session_->Send("x");
     if (!session_->WaitUntil(MainMenuShown)) return ::testing::AssertionFailure() << "no main menu\n" << Dump();
+    return ::testing::AssertionSuccess();
+  }
+
+  // Answers each question of a short sampling run once its prompt shows.
+  ::testing::AssertionResult AnswerRunQuestions(const std::string& alarmLevel) {
+    for (const auto& [prompt, answer] : ShortRunAnswers(alarmLevel)) {
+      if (!session_->WaitFor(prompt)) return ::testing::AssertionFailure() << prompt << "\n" << Dump();
+      session_->Type(answer);
+      session_->Send("Enter");
+    }
     return ::testing::AssertionSuccess();
   }
 

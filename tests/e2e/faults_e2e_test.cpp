@@ -44,16 +44,7 @@ class FaultsE2eTest : public E2eTest {
   ::testing::AssertionResult StartRun() {
     if (auto ok = OpenOperateMenu(); !ok) return ok;
     Choose(0);
-    const std::pair<const char*, const char*> answers[] = {
-        {"Enter a Filename (8 characters max):", "RUN"},      {"Enter Sample Interval (1-60) Min.:", "1"},
-        {"Enter Summary Interval (0-60) min.:", "0"},         {"Enter Display Period (Hour,Day,Week):", "HOUR"},
-        {"Enter Alarm level (.000-.999) mg/m3:", ".999"},
-    };
-    for (const auto& [prompt, answer] : answers) {
-      if (!Session().WaitFor(prompt)) return ::testing::AssertionFailure() << prompt << "\n" << Dump();
-      Session().Type(answer);
-      Session().Send("Enter");
-    }
+    if (auto ok = AnswerRunQuestions(".999"); !ok) return ok;
     if (!Session().WaitFor("Sample:")) return ::testing::AssertionFailure() << "no live graph\n" << Dump();
     return ::testing::AssertionSuccess();
   }

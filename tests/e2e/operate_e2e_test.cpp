@@ -184,18 +184,7 @@ TEST_F(SlowSamplingE2eTest, ShortRunStoresTheReadingAndLogsTheAlarm) {
   const std::time_t started = std::time(nullptr);
   TmuxSession& t = Start({"VTX_COM2=" + sim.Pty()});
   ASSERT_TRUE(OpenOperateItem(0));
-  const std::pair<const char*, const char*> answers[] = {
-      {"Enter a Filename (8 characters max):", "RUN"},
-      {"Enter Sample Interval (1-60) Min.:", "1"},
-      {"Enter Summary Interval (0-60) min.:", "0"},
-      {"Enter Display Period (Hour,Day,Week):", "HOUR"},
-      {"Enter Alarm level (.000-.999) mg/m3:", ".001"},
-  };
-  for (const auto& [prompt, answer] : answers) {
-    ASSERT_TRUE(t.WaitFor(prompt)) << prompt << "\n" << Dump();
-    t.Type(answer);
-    t.Send("Enter");
-  }
+  ASSERT_TRUE(AnswerRunQuestions(".001"));
   ASSERT_TRUE(t.WaitFor("Sample:")) << Dump();
   // The first reading is due at once; the bound is a guard against a hang,
   // not a timing.

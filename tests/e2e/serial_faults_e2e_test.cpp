@@ -117,16 +117,7 @@ class SerialFaultsE2eTest : public E2eTest {
         break;
       case Journey::Run: {
         Choose(0);
-        const std::pair<const char*, const char*> answers[] = {
-            {"Enter a Filename (8 characters max):", "RUN"}, {"Enter Sample Interval (1-60) Min.:", "1"},
-            {"Enter Summary Interval (0-60) min.:", "0"},    {"Enter Display Period (Hour,Day,Week):", "HOUR"},
-            {"Enter Alarm level (.000-.999) mg/m3:", ".999"},
-        };
-        for (const auto& [prompt, answer] : answers) {
-          if (!t.WaitFor(prompt)) return ::testing::AssertionFailure() << prompt << "\n" << Dump();
-          t.Type(answer);
-          t.Send("Enter");
-        }
+        if (auto ok = AnswerRunQuestions(".999"); !ok) return ok;
         break;
       }
       case Journey::Download:

@@ -95,13 +95,8 @@ class SignalsE2eTest : public E2eTest, public ::testing::WithParamInterface<Sign
         Choose(0);
         if (!t.WaitUntil(OperateMenuShown)) return fail("no Operate menu");
         Choose(0);
-        const std::pair<const char*, const char*> answers[] = {
-            {"Enter a Filename (8 characters max):", "RUN"}, {"Enter Sample Interval (1-60) Min.:", "1"},
-            {"Enter Summary Interval (0-60) min.:", "0"},    {"Enter Display Period (Hour,Day,Week):", "HOUR"},
-            {"Enter Alarm level (.000-.999) mg/m3:", ".999"},
-        };
-        for (const auto& [prompt, answer] : answers) {
-          if (!t.WaitFor(prompt)) return fail(prompt);
+        for (const auto& [prompt, answer] : ShortRunAnswers(".999")) {
+          if (!t.WaitFor(prompt)) return fail(prompt.c_str());
           if (where == Screen::Field) {
             t.Type("4");  // half typed
             return ::testing::AssertionSuccess();

@@ -38,6 +38,7 @@
 #include "graph/plot.h"
 #include "operate/live_graph.h"
 #include "platform/png_snapshot.h"
+#include "tests/e2e/e2e_fixture.h"
 #include "tests/e2e/tmux_session.h"
 #include "tests/support/temp_directory.h"
 #include "tests/support/world.h"
@@ -393,14 +394,7 @@ TEST(SlowSixelXtermE2eTest, TheLiveGraphShowsTheFramebuffersPixels) {
   xterm.Key("Return");
   ASSERT_TRUE(screen.WaitFor("Start Auto Sample")) << "no Operate menu";
   xterm.Key("Return");
-  const std::pair<const char*, const char*> answers[] = {
-      {"Enter a Filename (8 characters max):", "RUN"},
-      {"Enter Sample Interval (1-60) Min.:", "1"},
-      {"Enter Summary Interval (0-60) min.:", "0"},
-      {"Enter Display Period (Hour,Day,Week):", "HOUR"},
-      {"Enter Alarm level (.000-.999) mg/m3:", ".001"},
-  };
-  for (const auto& [prompt, answer] : answers) {
+  for (const auto& [prompt, answer] : ShortRunAnswers(".001")) {
     ASSERT_TRUE(screen.WaitFor(prompt)) << prompt;
     xterm.Type(answer);
     xterm.Key("Return");

@@ -48,18 +48,7 @@ TEST_F(SlowPrintE2eTest, PrintingTheHaltedLiveGraphToAFileGivesTheGraphOnTheScre
   Choose(0);  // Operate Instrument
   ASSERT_TRUE(t.WaitFor("Start Auto Sample")) << Dump();
   Choose(0);
-  const std::pair<const char*, const char*> answers[] = {
-      {"Enter a Filename (8 characters max):", "RUN"},
-      {"Enter Sample Interval (1-60) Min.:", "1"},
-      {"Enter Summary Interval (0-60) min.:", "0"},
-      {"Enter Display Period (Hour,Day,Week):", "HOUR"},
-      {"Enter Alarm level (.000-.999) mg/m3:", ".001"},
-  };
-  for (const auto& [prompt, answer] : answers) {
-    ASSERT_TRUE(t.WaitFor(prompt)) << prompt << "\n" << Dump();
-    t.Type(answer);
-    t.Send("Enter");
-  }
+  ASSERT_TRUE(AnswerRunQuestions(".001"));
   // The first reading is due at once; the bounds guard against a hang.
   ASSERT_TRUE(t.WaitUntil([](const ScreenLines& s) { return s.size() > 2 && Columns(s[2], 71, 74) != "    "; }, 90))
       << Dump();
