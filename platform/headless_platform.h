@@ -17,6 +17,18 @@ struct HeadlessWait : std::runtime_error {
   HeadlessWait() : std::runtime_error("a screen waited for input with no terminal") {}
 };
 
+// A serial port with nothing behind it: every open and send is refused as a
+// device that is not there, and nothing ever arrives.
+class NoSerialPort : public SerialPort {
+ public:
+  int Open(char) override;
+  void Close() override {}
+  bool IsOpen() const override { return false; }
+  int Write(const std::string&) override;
+  int Available() override { return 0; }
+  std::string Read(int) override { return {}; }
+};
+
 class HeadlessPlatform {
  public:
   explicit HeadlessPlatform(Files& files);
@@ -45,14 +57,7 @@ class HeadlessPlatform {
     void Start(int, double) override {}
     void Stop() override {}
   } tone_;
-  struct NoSerial : SerialPort {
-    int Open(char) override;
-    void Close() override {}
-    bool IsOpen() const override { return false; }
-    int Write(const std::string&) override;
-    int Available() override { return 0; }
-    std::string Read(int) override { return {}; }
-  } serial_;
+  NoSerialPort serial_;
   struct NoShell : Shell {
     ShellRun Run(const std::string&) override;
   } shell_;

@@ -38,9 +38,6 @@ int OneFileFiles::FreeSpace(const std::string&, std::uint64_t& bytes) {
   return 0;
 }
 
-int NoSerialPort::Open(char) { return kDeviceUnavailable; }
-int NoSerialPort::Write(const std::string&) { return kDeviceUnavailable; }
-
 OneFileWorld::OneFileWorld(std::string name, std::string bytes, std::uint64_t listedSize)
     : files(std::move(name), std::move(bytes), listedSize),
       platform{host, host, host, host, host, serial, files, shell, printer},

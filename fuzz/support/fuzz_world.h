@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/context.h"
+#include "platform/headless_platform.h"
 #include "tests/support/test_printer.h"
 #include "tests/support/test_shell.h"
 #include "tests/support/virtual_host.h"
@@ -59,17 +60,6 @@ class OneFileFiles : public Files {
   std::string name_;
   std::string bytes_;
   std::uint64_t listedSize_;
-};
-
-// A serial port with nothing behind it: the loaders never open one.
-class NoSerialPort : public SerialPort {
- public:
-  int Open(char) override;
-  void Close() override {}
-  bool IsOpen() const override { return false; }
-  int Write(const std::string&) override;
-  int Available() override { return 0; }
-  std::string Read(int) override { return {}; }
 };
 
 // The program over the test doubles with the one file; no keys are scripted,
