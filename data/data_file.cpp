@@ -84,6 +84,10 @@ void SaveDataFile(Context& ctx, const std::string& name, int count, const DataSe
 
 int LoadDataFile(Context& ctx, const std::string& name, DataSet& set) {
   if (!CheckFileName(ctx, name)) return set.Count;
+  return ReadDataFile(ctx, name, set);
+}
+
+int ReadDataFile(Context& ctx, const std::string& name, DataSet& set) {
   set.Count = 0;
   Files& files = ctx.platform.files;
   DirectorySearch search(files);

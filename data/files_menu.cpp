@@ -36,11 +36,6 @@ constexpr std::size_t kNameWidth = 12;
 
 constexpr const char* kShellBanner = "Type EXIT to return to VTX";
 
-// Stands in Count while a load runs: the load sets Count (to 0 at least)
-// once it has accepted the name, and leaves the set alone when the name
-// test refused it.
-constexpr int kNotLoaded = -1;
-
 void DrawCurrentFileBox(Context& ctx, const std::string& name) {
   SetColors(ctx, WorkAreaColors);
   DrawWindow(ctx, kBoxColumn, kBoxRow, kBoxWidth, kBoxHeight, WorkAreaColors, "");
@@ -54,11 +49,8 @@ void DrawCurrentFileBox(Context& ctx, const std::string& name) {
 // test refuses leaves both as they were, so the displays never show the
 // old data under a new name.
 void LoadChosenFile(Context& ctx, const std::string& name, DataSet& set, std::string& currentFileName) {
-  DataSet loaded(FilesMenuCapacity);
-  loaded.Count = kNotLoaded;
-  LoadDataFile(ctx, name, loaded);
-  if (loaded.Count == kNotLoaded) return;
-  set = std::move(loaded);
+  if (!CheckFileName(ctx, name)) return;
+  ReadDataFile(ctx, name, set);
   currentFileName = name;
 }
 
