@@ -11,25 +11,32 @@ namespace vtx {
 
 namespace {
 
-std::string PrinterName(const std::string& code) {
-  if (code == "EP") return "Epson";
-  if (code == "HP") return "HP";
-  if (code == "IB") return "IBM";
+std::string PrinterName(PrinterKind kind) {
+  switch (kind) {
+    case PrinterKind::Epson: return "Epson";
+    case PrinterKind::LaserJet: return "HP";
+    case PrinterKind::Ibm: return "IBM";
+    case PrinterKind::Unknown: break;
+  }
   return "";
 }
 
 // The type number as a printed number: the sign place, then the digits.
 std::string InstrumentTypeText(const ConfigRecord& c) {
-  const std::string digits = std::to_string(c.InstrumentType);
-  return "Instrument Type:" + (c.InstrumentType < 0 ? digits : " " + digits) + "-X";
+  const int type = c.InstrumentTypeNumber();
+  const std::string digits = std::to_string(type);
+  return "Instrument Type:" + (type < 0 ? digits : " " + digits) + "-X";
 }
 
-void ToggleInstrumentType(ConfigRecord& c) { c.InstrumentType = c.InstrumentType == 548 ? 726 : 548; }
+void ToggleInstrumentType(ConfigRecord& c) {
+  c.Instrument = c.Instrument == InstrumentModel::Ppm548 ? InstrumentModel::MgM3_726 : InstrumentModel::Ppm548;
+}
 void TogglePort(ConfigRecord& c) { c.PortDigit = c.PortDigit == '1' ? '2' : '1'; }
+// Epson, HP, IBM and round again; a code the program does not know goes to Epson.
 void NextPrinter(ConfigRecord& c) {
-  const std::string code = c.PrinterCode();
-  const std::string next = code == "EP" ? "HP" : code == "HP" ? "IB" : "EP";
-  c.PrinterType = {next[0], next[1]};
+  c.Printer = c.Printer == PrinterKind::Epson    ? PrinterKind::LaserJet
+              : c.Printer == PrinterKind::LaserJet ? PrinterKind::Ibm
+                                                   : PrinterKind::Epson;
 }
 void ToggleDoubleCheck(ConfigRecord& c) { c.DoubleCheck = static_cast<std::int16_t>(~c.DoubleCheck); }
 
@@ -42,7 +49,7 @@ struct ConfigItem {
 constexpr ConfigItem kItems[] = {
     {InstrumentTypeText, ToggleInstrumentType},
     {[](const ConfigRecord& c) { return std::string("Serial Port #:   COM") + c.PortDigit; }, TogglePort},
-    {[](const ConfigRecord& c) { return "Printer Type:    " + PrinterName(c.PrinterCode()); }, NextPrinter},
+    {[](const ConfigRecord& c) { return "Printer Type:    " + PrinterName(c.Printer); }, NextPrinter},
     {[](const ConfigRecord& c) { return "Double Check High Readings: " + YesNoText(c.DoubleCheck); },
      ToggleDoubleCheck},
     {[](const ConfigRecord&) { return std::string("Previous Menu"); }, nullptr},

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "data/reading_codec.h"
+#include "records/data_record.h"
 #include "data/text_display.h"
 #include "platform/linux_files.h"
 #include "tests/operate/auto_sample_support.h"

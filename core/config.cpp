@@ -8,44 +8,6 @@
 
 namespace vtx {
 
-namespace {
-
-void PutWord(std::array<std::uint8_t, kConfigSize>& b, int at, std::uint16_t w) {
-  b[at] = static_cast<std::uint8_t>(w & 0xFF);
-  b[at + 1] = static_cast<std::uint8_t>(w >> 8);
-}
-
-std::uint16_t GetWord(const std::array<std::uint8_t, kConfigSize>& b, int at) {
-  return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
-}
-
-}  // namespace
-
-std::array<std::uint8_t, kConfigSize> ConfigRecord::ToBytes() const {
-  std::array<std::uint8_t, kConfigSize> b{};
-  PutWord(b, 0, static_cast<std::uint16_t>(FormatNumber));
-  PutWord(b, 2, Signature);
-  std::memcpy(&b[4], Reserved.data(), Reserved.size());
-  PutWord(b, 39, static_cast<std::uint16_t>(InstrumentType));
-  b[41] = static_cast<std::uint8_t>(PortDigit);
-  b[42] = static_cast<std::uint8_t>(PrinterType[0]);
-  b[43] = static_cast<std::uint8_t>(PrinterType[1]);
-  PutWord(b, 44, static_cast<std::uint16_t>(DoubleCheck));
-  return b;
-}
-
-ConfigRecord ConfigRecord::FromBytes(const std::array<std::uint8_t, kConfigSize>& b) {
-  ConfigRecord r;
-  r.FormatNumber = static_cast<std::int16_t>(GetWord(b, 0));
-  r.Signature = GetWord(b, 2);
-  std::memcpy(r.Reserved.data(), &b[4], r.Reserved.size());
-  r.InstrumentType = static_cast<std::int16_t>(GetWord(b, 39));
-  r.PortDigit = static_cast<char>(b[41]);
-  r.PrinterType = {static_cast<char>(b[42]), static_cast<char>(b[43])};
-  r.DoubleCheck = static_cast<std::int16_t>(GetWord(b, 44));
-  return r;
-}
-
 void LoadConfig(Context& ctx) {
   ctx.config = ConfigRecord{};
   Files& files = ctx.platform.files;

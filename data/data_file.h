@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "data/reading_codec.h"
+#include "records/data_record.h"
 
 namespace vtx {
 

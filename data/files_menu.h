@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "data/reading_codec.h"
+#include "records/data_record.h"
 
 namespace vtx {
 

@@ -64,7 +64,7 @@ void DrawStoredGraph(Context& ctx, const GraphLayout& l, const DataSet& set, con
   PrintAt(ctx, 1, 76, "Wait");
   PrintCentred(ctx, 1, TitleText(fileName, facts));
   PrintCentred(ctx, 24, AxisTitle(facts.Period));
-  PrintAt(ctx, 1, 4, UnitsTextFor(ctx.config.InstrumentType));
+  PrintAt(ctx, 1, 4, UnitsTextFor(ctx.config.Instrument));
   PrintAt(ctx, 16, 71, "Sample");
   PrintAt(ctx, 17, 71, "Interval:");
   PrintAt(ctx, 18, 72, PrintedNumber(facts.SampleInterval) + " min");
@@ -100,8 +100,8 @@ StoredGraphFacts FindGraphFacts(const DataSet& set, int count) {
   StoredGraphFacts facts;
   for (int n = 1; n <= count; ++n) {
     const DataRecord& r = set.Records[static_cast<std::size_t>(n)];
-    const float v = static_cast<float>(DecodeReading(r.Value));
-    if (v <= StatusThreshold) facts.Largest = std::max(facts.Largest, v);
+    const Level level = StoredLevel(r);
+    if (!level.IsStatus()) facts.Largest = std::max(facts.Largest, static_cast<float>(level.Value()));
     // Neighbours from record 2 on: record 1 takes no part in the period.
     if (n <= 2) continue;
     const DataRecord& before = set.Records[static_cast<std::size_t>(n - 1)];

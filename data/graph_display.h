@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/graphics_card.h"
-#include "data/reading_codec.h"
+#include "records/data_record.h"
 #include "graph/plot.h"
 #include "util/date_codec.h"
 

@@ -50,8 +50,9 @@ SummaryTable ComputeSummaries(const DataSet& set, int count, int interval) {
     const DataRecord& record = set.Records[static_cast<std::size_t>(r)];
     const int minute = MinuteOfDay(UnpackTime(static_cast<PackedTime>(record.Time)));
     if (r == 1) start = minute;
-    const float value = static_cast<float>(DecodeReading(record.Value));
-    if (value <= StatusThreshold) {
+    const Level level = StoredLevel(record);
+    const float value = static_cast<float>(level.Value());
+    if (!level.IsStatus()) {
       ++n;
       sum += value;
       if (n == 1 || interval == 1) minimum = maximum = value;
@@ -86,8 +87,9 @@ std::string NumberText(double value) {
 std::string FormatDataLine(int n, const DataSet& set, const SummaryTable& table) {
   const DataRecord& record = set.Records[static_cast<std::size_t>(n)];
   const SummaryEntry& entry = table[static_cast<std::size_t>(n)];
-  const double value = DecodeReading(record.Value);
-  const bool status = value > StatusThreshold;
+  const Level level = StoredLevel(record);
+  const double value = level.Value();
+  const bool status = level.IsStatus();
   std::string line = "  ";
   if (status)
     line += std::string(5, ' ');
@@ -100,12 +102,12 @@ std::string FormatDataLine(int n, const DataSet& set, const SummaryTable& table)
   line += "  " + Column(entry.Min, 6);
   line += "  " + Column(entry.Max, 6);
   line += "  " + (entry.Mean == NoSummary ? std::string(8, ' ') : Column(entry.Mean, 8));
-  line += status ? StatusNote(value) : std::string(21, ' ');
+  line += status ? StatusNote(level) : std::string(21, ' ');
   return line;
 }
 
-std::string TableHeaderLine(int instrumentType) {
-  return std::string(instrumentType == 548 ? "   ppm " : "  mg/m3") +
+std::string TableHeaderLine(InstrumentModel model) {
+  return std::string(model == InstrumentModel::Ppm548 ? "   ppm " : "  mg/m3") +
          "    Time      Date     Min.    Max.    Mean           Note     ";
 }
 

@@ -9,7 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "data/reading_codec.h"
+#include "records/config_record.h"
+#include "records/data_record.h"
 
 namespace vtx {
 
@@ -42,7 +43,7 @@ std::string NumberText(double value);
 std::string FormatDataLine(int n, const DataSet& set, const SummaryTable& table);
 
 // The column heading over the table lines, for the configured instrument.
-std::string TableHeaderLine(int instrumentType);
+std::string TableHeaderLine(InstrumentModel model);
 
 // The .PRN file of a data file: the name up to its last full stop, then
 // ".PRN" (DATA.001 gives DATA.PRN, REPORT.1A gives REPORT.PRN).

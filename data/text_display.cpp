@@ -90,7 +90,7 @@ void ShowDataText(Context& ctx, const DataSet& set, const std::string& fileName)
   DrawWindow(ctx, kTableBox.Column, kTableBox.Row, kTableBox.Width, kTableBox.Height, WorkAreaColors,
              "Instrument Data");
   SetColors(ctx, WorkAreaColors);
-  const std::string heading = TableHeaderLine(ctx.config.InstrumentType);
+  const std::string heading = TableHeaderLine(ctx.config.Instrument);
   PrintAt(ctx, 4, 5, heading);
   PrintAt(ctx, 5, 21, "Parsing Data for Display - Please Wait");
   ctx.pump.Render();

@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/config.h"
+#include "records/config_record.h"
 #include "data/alarm_log_viewer.h"
-#include "data/reading_codec.h"
-#include "link/replies.h"
+#include "records/data_record.h"
+#include "records/value_field.h"
 #include "util/number_format.h"
 
 namespace vtx {
@@ -101,7 +101,7 @@ std::string UnitFromConfig(const std::optional<std::string>& configBytes) {
     // The same test the program makes of its CONFIG.DAT.
     if (read.FormatNumber == 1 && read.Signature == 0x55AA) record = read;
   }
-  return UnitsWithoutBlanks(UnitsTextFor(record.InstrumentType));
+  return UnitsWithoutBlanks(UnitsTextFor(record.Instrument));
 }
 
 ExportedFile DataFileRows(const std::string& file, std::string_view bytes, const std::string& unit) {
@@ -121,12 +121,12 @@ ExportedFile DataFileRows(const std::string& file, std::string_view bytes, const
     row.Date = UnpackDate(static_cast<PackedDate>(r.Date));
     row.Time = UnpackTime(static_cast<PackedTime>(r.Time));
     row.Unit = unit;
-    const double value = DecodeReading(r.Value);
-    if (value > StatusThreshold) {
-      row.Status = value;
-      row.Note = Trimmed(StatusNote(value));
+    const Level level = StoredLevel(r);
+    if (level.IsStatus()) {
+      row.Status = level.Value();
+      row.Note = Trimmed(StatusNote(level));
     } else {
-      row.Value = value;
+      row.Value = level.Value();
     }
     out.Rows.push_back(std::move(row));
   }
@@ -160,9 +160,9 @@ ExportedFile AlarmLogRows(const std::string& file, std::string_view bytes) {
     const DecodedValue decoded = DecodeValueField(line.substr(0, 4));
     if (decoded.StatusMessage.empty()) {
       // Thousandths, as the field gives them, not the single-precision copy.
-      row.Value = RoundHalfEven(decoded.Value * 1000.0) / 1000.0;
+      row.Value = RoundHalfEven(decoded.Value.Value() * 1000.0) / 1000.0;
     } else {
-      row.Status = decoded.Value;
+      row.Status = decoded.Value.Value();
       row.Note = decoded.StatusMessage;
     }
     row.Event = event == kAbove ? "above" : "below";

@@ -11,7 +11,7 @@
 #include "core/config.h"
 #include "core/context.h"
 #include "data/graph_display.h"
-#include "data/reading_codec.h"
+#include "records/data_record.h"
 #include "export/export_records.h"
 #include "platform/error_numbers.h"
 #include "platform/graphics_modes.h"

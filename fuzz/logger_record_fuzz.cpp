@@ -5,7 +5,7 @@
 // first record and the later ones each by their own table.
 #include <cmath>
 
-#include "data/reading_codec.h"
+#include "records/data_record.h"
 #include "fuzz/support/fuzz_world.h"
 #include "logger/logger_record.h"
 
@@ -17,7 +17,8 @@ void CheckClassified(std::string_view field, bool first) {
   const ClassifiedRecord c = ClassifyValueField(field, first);
   switch (c.Kind) {
     case RecordKind::Sample: {
-      FUZZ_CHECK(std::isfinite(c.Value) && c.Value <= 60, "sample value %f", c.Value);
+      const double value = c.Value.Value();
+      FUZZ_CHECK(std::isfinite(value) && value <= 60, "sample value %f", value);
       const double stored = DecodeReading(EncodeReading(c.Value));
       FUZZ_CHECK(stored >= 0 && stored <= 65.535, "stored as %f", stored);
       break;

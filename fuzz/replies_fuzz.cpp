@@ -20,19 +20,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view input = fuzz::Bytes(data, size);
 
   const DecodedValue decoded = DecodeValueField(input);
-  FUZZ_CHECK(std::isfinite(decoded.Value), "value %f", decoded.Value);
+  const double value = decoded.Value.Value();
+  FUZZ_CHECK(std::isfinite(value), "value %f", value);
+  FUZZ_CHECK(decoded.Value.IsStatus() == !decoded.StatusMessage.empty(), "status %f with message \"%s\"", value,
+             decoded.StatusMessage.c_str());
   if (decoded.StatusMessage.empty()) {
-    FUZZ_CHECK(decoded.Value >= 0 && decoded.Value <= 50, "reading %f", decoded.Value);
+    FUZZ_CHECK(value >= 0 && value <= 50, "reading %f", value);
     FUZZ_CHECK(decoded.Field == input.substr(0, 4), "field kept as \"%s\"", decoded.Field.c_str());
   } else {
-    FUZZ_CHECK(IsStatusCode(decoded.Value), "status code %f", decoded.Value);
+    FUZZ_CHECK(IsStatusCode(static_cast<float>(value)), "status code %f", value);
     FUZZ_CHECK(decoded.Field.size() <= std::max<std::size_t>(4, input.size()), "field of %zu", decoded.Field.size());
   }
-  FUZZ_CHECK(StatusNote(decoded.Value).size() == 21, "note of %f", decoded.Value);
+  FUZZ_CHECK(StatusNote(decoded.Value).size() == 21, "note of %f", value);
 
   double any = 0;
   if (size >= sizeof any) std::memcpy(&any, data, sizeof any);
-  FUZZ_CHECK(StatusNote(any).size() == 21, "note of an arbitrary value");
+  FUZZ_CHECK(StatusNote(Level(any)).size() == 21, "note of an arbitrary value");
 
   const std::string units = UnitsFromReply(input);
   FUZZ_CHECK(units.size() == 7, "units label of %zu places", units.size());

@@ -118,8 +118,9 @@ ScaleChoice DrawValueScale(Context& ctx, const GraphLayout& l, float v) {
 }
 
 bool PlotReading(Context& ctx, const GraphLayout& l, float labelStep, CurvePen& pen, DisplayPeriod period,
-                 int number, int dayOffset, const ClockTime& t, float v, XRounding rounding, bool joinLast) {
-  if (v > StatusThreshold) return false;
+                 int number, int dayOffset, const ClockTime& t, Level level, XRounding rounding, bool joinLast) {
+  if (level.IsStatus()) return false;
+  const float v = static_cast<float>(level.Value());
   int x;
   if (period == DisplayPeriod::Survey) {
     x = SurveyX(l, number);
@@ -144,7 +145,7 @@ void DrawStoredReadings(Context& ctx, const GraphLayout& l, float labelStep, Cur
     const int dayOffset = axis.DayOffset(UnpackDate(static_cast<PackedDate>(r.Date)));
     previousDrawn = PlotReading(ctx, l, labelStep, pen, axis.Period, n, dayOffset,
                                 UnpackTime(static_cast<PackedTime>(r.Time)),
-                                static_cast<float>(DecodeReading(r.Value)), XRounding::Down, previousDrawn);
+                                StoredLevel(r), XRounding::Down, previousDrawn);
   }
 }
 

@@ -5,8 +5,8 @@
 // Each graph places its own texts around the plot.
 #pragma once
 
-#include "data/reading_codec.h"
-#include "graph/display_period.h"
+#include "records/data_record.h"
+#include "records/display_period.h"
 #include "graph/scale.h"
 #include "platform/graphics.h"
 #include "util/date_codec.h"
@@ -74,7 +74,7 @@ enum class XRounding { Down, Nearest };
 // level v: nothing for a status (false), otherwise a point, or a line on
 // from the pen's last point when joinLast.
 bool PlotReading(Context& ctx, const GraphLayout& layout, float labelStep, CurvePen& pen, DisplayPeriod period,
-                 int number, int dayOffset, const ClockTime& t, float v, XRounding rounding, bool joinLast);
+                 int number, int dayOffset, const ClockTime& t, Level level, XRounding rounding, bool joinLast);
 
 // Records 1..count in order, each placed by its date and time: a status
 // record is not drawn and breaks the curve.

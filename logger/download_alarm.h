@@ -8,6 +8,7 @@
 #include <string>
 
 #include "logger/logger_record.h"
+#include "records/level.h"
 
 namespace vtx {
 
@@ -17,9 +18,9 @@ struct DownloadAlarm {
 };
 
 // The alarm log line that the value makes, if it crosses the set-point, and
-// the new alarm state. Status 53 counts as above; codes 54 and higher count
-// neither way. Only a later record can end an alarm.
-std::optional<std::string> CheckDownloadAlarm(DownloadAlarm& alarm, float value, bool first,
+// the new alarm state. The high-limit status counts as above; the other
+// statuses count neither way. Only a later record can end an alarm.
+std::optional<std::string> CheckDownloadAlarm(DownloadAlarm& alarm, Level value, bool first,
                                               const LoggerRecord& record, const std::string& unitsText);
 
 }  // namespace vtx

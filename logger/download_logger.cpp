@@ -6,7 +6,7 @@
 #include "core/context.h"
 #include "data/data_file.h"
 #include "data/file_name_entry.h"
-#include "data/reading_codec.h"
+#include "records/data_record.h"
 #include "link/serial_link.h"
 #include "logger/download_alarm.h"
 #include "logger/logger_exchange.h"

@@ -9,15 +9,19 @@ namespace vtx {
 
 namespace {
 
-constexpr int kHighLimitStatus = 53;
-
 // The codes that stand for a status in every record. "/HLP" is one only in
 // the first record; later it reads as a number.
-constexpr std::array<std::pair<std::string_view, int>, 7> kStatusFields = {{
-    {"/HL,", 53}, {"/888", 54}, {"/LLL", 55}, {"/HHH", 56}, {"/PPP", 57}, {"/EEE", 58}, {"/???", 59},
+constexpr std::array<std::pair<std::string_view, Status>, 7> kStatusFields = {{
+    {"/HL,", Status::HighLimit},
+    {"/888", Status::SensorSaturated},
+    {"/LLL", Status::BridgeAdjust},
+    {"/HHH", Status::SensorRegeneration},
+    {"/PPP", Status::LowAcLine},
+    {"/EEE", Status::LowBattery},
+    {"/???", Status::Undefined},
 }};
 constexpr std::string_view kFirstOnlyStatus = "/HLP";
-constexpr int kFirstOnlyStatusCode = 60;
+constexpr Status kFirstOnlyStatusCode = Status::HighAcLine;
 constexpr std::string_view kEndOfDataSet = "/III";
 constexpr std::string_view kEndOfData = "/AAA";
 
@@ -42,13 +46,14 @@ std::optional<LoggerRecord> ParseLoggerRecord(std::string_view reply) {
 
 ClassifiedRecord ClassifyValueField(std::string_view field, bool first) {
   for (const auto& [code, status] : kStatusFields)
-    if (field == code) return {RecordKind::Sample, static_cast<float>(status)};
-  if (first && field == kFirstOnlyStatus) return {RecordKind::Sample, static_cast<float>(kFirstOnlyStatusCode)};
-  if (!first && field == kEndOfDataSet) return {RecordKind::EndOfDataSet, 0};
-  if (field == kEndOfData) return {RecordKind::EndOfData, 0};
-  float reading = static_cast<float>(ParseNumber(field));
-  if (reading > 50) reading = kHighLimitStatus;
-  return {RecordKind::Sample, reading};
+    if (field == code) return {RecordKind::Sample, status};
+  if (first && field == kFirstOnlyStatus) return {RecordKind::Sample, kFirstOnlyStatusCode};
+  if (!first && field == kEndOfDataSet) return {RecordKind::EndOfDataSet, Level()};
+  if (field == kEndOfData) return {RecordKind::EndOfData, Level()};
+  // The value as the logger's single precision holds it.
+  const float reading = static_cast<float>(ParseNumber(field));
+  if (reading > 50) return {RecordKind::Sample, Status::HighLimit};
+  return {RecordKind::Sample, Level(reading)};
 }
 
 }  // namespace vtx

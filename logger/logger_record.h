@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "records/level.h"
+
 namespace vtx {
 
 inline constexpr std::size_t LoggerRecordSize = 17;
@@ -34,11 +36,11 @@ enum class RecordKind {
 
 struct ClassifiedRecord {
   RecordKind Kind = RecordKind::Sample;
-  float Value = 0;  // a reading 0-50, or the status code 53-60
+  Level Value;  // a reading 0-50, or a status
 };
 
 // Classifies a value field; first tells the reply to "F" from those to "G".
-// A reading above 50 becomes status 53.
+// A reading above 50 becomes the high-limit status.
 ClassifiedRecord ClassifyValueField(std::string_view field, bool first);
 
 }  // namespace vtx

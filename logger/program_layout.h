@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "records/config_record.h"
+
 namespace vtx {
 
 struct ProgramLayout {
@@ -14,6 +16,6 @@ struct ProgramLayout {
   std::string StatusFiller;  // printed after the set-point status
 };
 
-ProgramLayout ProgramLayoutFor(int instrumentType);
+ProgramLayout ProgramLayoutFor(InstrumentModel model);
 
 }  // namespace vtx

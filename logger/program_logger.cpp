@@ -64,7 +64,7 @@ void DrawProgramScreen(Context& ctx, const ProgramLayout& layout) {
 }  // namespace
 
 void ProgramLogger(Context& ctx) {
-  const ProgramLayout layout = ProgramLayoutFor(ctx.config.InstrumentType);
+  const ProgramLayout layout = ProgramLayoutFor(ctx.config.Instrument);
   if (!OpenInstrumentPort(ctx)) {
     ShowNoResponseBox(ctx);
     return;

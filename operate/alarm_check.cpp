@@ -7,6 +7,7 @@
 #include "link/replies.h"
 #include "link/serial_link.h"
 #include "operate/alarm_log.h"
+#include "records/alarm_step.h"
 #include "ui/sound.h"
 #include "ui/toolkit.h"
 #include "util/date_codec.h"
@@ -32,23 +33,24 @@ std::string LogLine(const RunSettings& s, const Reading& r, bool above) {
 }  // namespace
 
 void CheckAlarm(Context& ctx, const RunSettings& s, RunState& run, const Reading& reading) {
-  const float v = reading.Decoded.Value;
-  if (v >= s.AlarmLevel && v < 54) {
+  const AlarmChange change = AlarmStep(run.AlarmState, reading.Decoded.Value, s.AlarmLevel);
+  // Every reading above keeps the instrument's alarm and the tone going;
+  // only the rise is logged.
+  if (change.Above) {
     Delay(ctx, 0.17);
     SendCommand(ctx, std::string(1, static_cast<char>(AlarmOnCommand)));
     ctx.pump.EnableKey(scan::F5, true);
     Sound(ctx, 1500, AlarmToneTicks(s.SampleInterval));
-    if (!run.AlarmState) AppendAlarmLogLine(ctx, LogLine(s, reading, true));
-    run.AlarmState = true;
+    if (change.Rise) AppendAlarmLogLine(ctx, LogLine(s, reading, true));
   }
-  if (run.AlarmState && v < s.AlarmLevel) {
+  if (change.Fall) {
     Sound(ctx, 1500, 0);
     Delay(ctx, 0.17);
     SendCommand(ctx, std::string(1, static_cast<char>(AlarmOffCommand)));
     ctx.pump.EnableKey(scan::F5, false);
     AppendAlarmLogLine(ctx, LogLine(s, reading, false));
-    run.AlarmState = false;
   }
+  run.AlarmState = change.InAlarm;
 }
 
 }  // namespace vtx

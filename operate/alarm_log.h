@@ -1,18 +1,12 @@
-// The lines of ALARM.LOG, the append-only record of alarm transitions.
+// Appending to ALARM.LOG, the append-only record of alarm transitions.
 #pragma once
 
 #include <string>
 
 #include "platform/platform.h"
+#include "records/alarm_log_line.h"
 
 namespace vtx {
-
-constexpr const char* AlarmLogName = "ALARM.LOG";
-
-// value field, units, "HH:MM:SS", two blanks, "MM/DD/YY", the event text,
-// the level as a short number, units again; no line end.
-std::string AlarmLogLine(const std::string& field, const std::string& units, const std::string& timeText,
-                         const std::string& dateText, bool above, float level);
 
 // Appends line and CR LF to ALARM.LOG in the current directory in one synced
 // write (the file is created by the first line). The line lands whole or not

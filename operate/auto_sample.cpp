@@ -74,9 +74,9 @@ bool AskRunSettings(Context& ctx, RunSettings& s) {
   TrimText(*answer);
   for (char& c : *answer) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   s.Period = DisplayPeriodNamed(*answer).value_or(DisplayPeriod::Hour);
-  s.UnitsText = UnitsTextFor(ctx.config.InstrumentType);
+  s.UnitsText = UnitsTextFor(ctx.config.Instrument);
   row = 0;
-  answer = InputBox(ctx, row, "     ", "Enter Alarm level " + AlarmRangeTextFor(ctx.config.InstrumentType) + UnitsWithoutBlanks(s.UnitsText) + ":");
+  answer = InputBox(ctx, row, "     ", "Enter Alarm level " + AlarmRangeTextFor(ctx.config.Instrument) + UnitsWithoutBlanks(s.UnitsText) + ":");
   if (!answer) return false;
   s.AlarmLevel = std::fabs(static_cast<float>(ParseNumber(*answer)));
 
@@ -178,16 +178,14 @@ std::string HeaderText(const std::string& fileName, const std::string& dateText,
 // update), so it counts like any reading and a boundary never has an empty
 // interval; that level is what the graph goes on with.
 void UpdateSummary(const RunSettings& s, RunState& run, const LiveGraph& graph) {
-  float v = run.Latest.Decoded.Value;
-  if (v > StatusThreshold) v = graph.LastPlottedValue;
+  const Level latest = run.Latest.Decoded.Value;
+  const float v = latest.IsStatus() ? graph.LastPlottedValue : static_cast<float>(latest.Value());
   run.Level = v;
-  if (v <= StatusThreshold) {
-    ++run.SummaryCount;
-    run.SummarySum += v;
-  }
+  ++run.SummaryCount;
+  run.SummarySum += v;
   if (run.SummaryCount == 1) run.Minimum = run.Maximum = v;
   if (v < run.Minimum) run.Minimum = v;
-  if (v > run.Maximum && v <= StatusThreshold) run.Maximum = v;
+  if (v > run.Maximum) run.Maximum = v;
   const bool boundary = s.SummaryInterval > 0 ? run.Latest.Time.Minute % s.SummaryInterval == 0 : true;
   run.SummaryMark = boundary && run.Count() > 0 && s.SummaryInterval > 0;
   if (!boundary) return;
@@ -199,8 +197,10 @@ void UpdateSummary(const RunSettings& s, RunState& run, const LiveGraph& graph) 
 }
 
 void ProcessReading(Context& ctx, const RunSettings& s, RunState& run, LiveGraph& graph, const Reading& reading) {
-  const float value = reading.Decoded.Value;
-  if (value < 51 && value > graph.FullScale) run.Redraw = true;
+  // A reading above the full scale (a status never is one) needs the
+  // scale redrawn.
+  const Level level = reading.Decoded.Value;
+  if (!level.IsStatus() && level.Value() > graph.FullScale) run.Redraw = true;
   const int dayOffset = DayOffsetFrom(run, reading.Date);
   int number = run.Count() + 1;
   if (StartsNewFile(s, number, reading.Time, dayOffset)) {

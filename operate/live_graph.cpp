@@ -122,8 +122,8 @@ void UpdateLiveGraph(Context& ctx, LiveGraph& g, const RunSettings& s, const Run
   // plotted was a status; with no point drawn since the redraw (all of its
   // records status codes) a line would start from wherever the axes left off.
   const float v = run.Level;
-  PlotReading(ctx, g.Layout, g.LabelStep, g.Pen, s.Period, run.Count(), run.DayOffset, run.Latest.Time, v,
-              XRounding::Nearest, g.LastPlottedValue <= StatusThreshold && g.Pen.HasLastPoint);
+  PlotReading(ctx, g.Layout, g.LabelStep, g.Pen, s.Period, run.Count(), run.DayOffset, run.Latest.Time, Level(v),
+              XRounding::Nearest, !Level(g.LastPlottedValue).IsStatus() && g.Pen.HasLastPoint);
   g.LastPlottedValue = v;
   Color(ctx, g, kPlotTextColor);
 }

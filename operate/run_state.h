@@ -7,13 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "data/reading_codec.h"
-#include "graph/display_period.h"
-#include "link/replies.h"
-#include "util/date_codec.h"
+#include "records/data_record.h"
+#include "records/display_period.h"
+#include "records/reading.h"
 
 namespace vtx {
-
 
 // The period an answer names: "HOUR", "DAY", "WEEK" or "SURV" exactly (the
 // run trims and upper-cases what was typed); nullopt for any other text.
@@ -27,14 +25,6 @@ struct RunSettings {
   float AlarmLevel = 0;          // instrument units, 0..50
   bool AlarmChecking = false;    // on when a level other than 0 was given
   std::string UnitsText = " mg/m3 ";
-};
-
-// One reading as the run takes it, once: the decoded reply (or "/DNR" after
-// a time-out) and the PC clock's date and time when it arrived.
-struct Reading {
-  DecodedValue Decoded;  // Value (a reading or a status code), Field as kept, StatusMessage
-  CalendarDate Date;
-  ClockTime Time;
 };
 
 struct RunState {

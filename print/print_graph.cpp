@@ -120,11 +120,14 @@ bool PrintRasterRows(Context& ctx, const Screen& s) {
 void PrintGraph(Context& ctx) {
   if (!PrinterReady(ctx)) return;
   Dialect dialect;
-  const std::string code = ctx.config.PrinterCode();
-  if (code == "EP") dialect = Dialect::Epson;
-  else if (code == "IB") dialect = Dialect::Ibm;
-  else if (code == "HP") dialect = Dialect::LaserJet;
-  else return;
+  switch (ctx.config.Printer) {
+    case PrinterKind::Epson: dialect = Dialect::Epson; break;
+    case PrinterKind::Ibm: dialect = Dialect::Ibm; break;
+    case PrinterKind::LaserJet: dialect = Dialect::LaserJet; break;
+    // A CONFIG.DAT with a printer code of no known printer: there are no
+    // graph codes to send.
+    case PrinterKind::Unknown: return;
+  }
   const Sequences seq = SequencesOf(dialect);
   if (!PrinterSendText(ctx, seq.Start)) return;
   Screen screen;

@@ -94,14 +94,14 @@ bool ApplyControlLine(SimInstrument& instrument, std::string_view line, double n
   return ApplyFaultName(instrument.Faults(), line);
 }
 
-SimInstrument::SimInstrument(int instrumentType, std::uint64_t seed)
-    : type_(instrumentType), rng_(seed), memory_(DefaultLoggerMemory(seed)) {}
+SimInstrument::SimInstrument(InstrumentModel model, std::uint64_t seed)
+    : model_(model), rng_(seed), memory_(DefaultLoggerMemory(seed)) {}
 
 std::uint64_t SimInstrument::NextRandom() { return SplitMix(rng_); }
 
 double SimInstrument::Uniform(double lo, double hi) { return lo + (hi - lo) * UnitInterval(rng_); }
 
-std::string SimInstrument::UnitsLabel() const { return type_ == 548 ? "  PPM  " : " MG/M3 "; }
+std::string SimInstrument::UnitsLabel() const { return model_ == InstrumentModel::Ppm548 ? "  PPM  " : " MG/M3 "; }
 
 void SimInstrument::ScriptReadings(std::vector<std::string> fields) {
   script_.assign(fields.begin(), fields.end());

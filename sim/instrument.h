@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "records/config_record.h"
+
 namespace vtx {
 
 // One stored logger sample: the 4-character value field and the logger's
@@ -74,8 +76,8 @@ class SimInstrument {
   static constexpr std::uint8_t kReadingRequest = 190, kUnitsQuery = 239, kPrePoll = 237,
                                 kAlarmOn = 232, kAlarmOff = 233;
 
-  // instrumentType 548 reports in ppm, 726 in mg/m3.
-  explicit SimInstrument(int instrumentType = 726, std::uint64_t seed = 1);
+  // The ppm model reports in ppm, the mg/m3 model in mg/m3.
+  explicit SimInstrument(InstrumentModel model = InstrumentModel::MgM3_726, std::uint64_t seed = 1);
 
   // Bytes from the PC, arriving at time now.
   void Receive(std::string_view bytes, double now);
@@ -85,8 +87,8 @@ class SimInstrument {
   double NextOutputTime() const;
 
   // --- settings ---
-  int InstrumentType() const { return type_; }
-  void SetInstrumentType(int type) { type_ = type; }
+  InstrumentModel Model() const { return model_; }
+  void SetModel(InstrumentModel model) { model_ = model; }
   SimFaults& Faults() { return faults_; }
   const SimFaults& Faults() const { return faults_; }
   // The next reading requests answer these value fields in turn (each sent
@@ -144,7 +146,7 @@ class SimInstrument {
   std::string UnitsLabel() const;
   std::string LoggerRecord(std::size_t index) const;
 
-  int type_;
+  InstrumentModel model_;
   std::uint64_t rng_;
   SimFaults faults_;
   bool plugged_ = true;

@@ -27,7 +27,7 @@
 namespace {
 
 struct Options {
-  int Type = 726;
+  vtx::InstrumentModel Model = vtx::InstrumentModel::MgM3_726;
   std::uint64_t Seed = 1;
   std::vector<std::string> Faults;
   bool Quiet = false;
@@ -57,8 +57,11 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     if (a == "--quiet") {
       o.Quiet = true;
     } else if (a == "--type" && value(v)) {
-      if (v != "548" && v != "726") return false;
-      o.Type = std::stoi(v);
+      // The type numbers as CONFIG.DAT holds them: 548 or 726.
+      char* end = nullptr;
+      const long type = std::strtol(v.c_str(), &end, 10);
+      o.Model = v.empty() || *end != '\0' ? vtx::InstrumentModel::Unknown : vtx::InstrumentModelOfType(static_cast<int>(type));
+      if (o.Model == vtx::InstrumentModel::Unknown) return false;
     } else if (a == "--seed" && value(v)) {
       char* end = nullptr;
       o.Seed = std::strtoull(v.c_str(), &end, 10);
@@ -145,7 +148,7 @@ int main(int argc, char** argv) {
     Usage(stderr);
     return 2;
   }
-  vtx::SimInstrument instrument(opt.Type, opt.Seed);
+  vtx::SimInstrument instrument(opt.Model, opt.Seed);
   for (const auto& f : opt.Faults) {
     if (!vtx::ApplyFaultName(instrument.Faults(), f)) {
       std::fprintf(stderr, "vtx-sim: unknown fault %s\n", f.c_str());
@@ -206,7 +209,7 @@ int main(int argc, char** argv) {
   std::printf("%s\n", slavePath.c_str());
   if (!opt.Quiet) {
     std::printf("vtx-sim: instrument type %d (%s), seed %llu; give the path above as VTX_COM1 or VTX_COM2%s%s\n",
-                opt.Type, opt.Type == 548 ? "ppm" : "mg/m3", static_cast<unsigned long long>(opt.Seed),
+                vtx::TypeNumberOf(opt.Model), vtx::UnitsWithoutBlanks(vtx::UnitsTextFor(opt.Model)).c_str(), static_cast<unsigned long long>(opt.Seed),
                 opt.Link.empty() ? "" : ", or the link ", opt.Link.c_str());
   }
   std::fflush(stdout);

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "core/error_handler.h"
+#include "tests/support/config_bytes.h"
 #include "tests/support/world.h"
 #include "ui/background_screen.h"
 #include "util/file_primitives.h"
@@ -45,9 +46,9 @@ TEST_F(Config, LoadsAValidFileWholeWithItsReservedBytes) {
   WriteFileBytes("CONFIG.DAT", ConfigBytes(1, 0x55AA, 548, '1', "HP", -1, 'Q'));
   World w;
   LoadConfig(w.ctx);
-  EXPECT_EQ(w.ctx.config.InstrumentType, 548);
+  EXPECT_EQ(w.ctx.config.InstrumentTypeNumber(), 548);
   EXPECT_EQ(w.ctx.config.PortDigit, '1');
-  EXPECT_EQ(w.ctx.config.PrinterCode(), "HP");
+  EXPECT_EQ(test::PrinterCodeOf(w.ctx.config), "HP");
   EXPECT_EQ(w.ctx.config.DoubleCheck, -1);
   EXPECT_EQ(w.ctx.config.Reserved[0], 'Q');
   EXPECT_EQ(w.ctx.config.Reserved[34], 'Q');
@@ -69,9 +70,9 @@ TEST_F(Config, IgnoresFilesThatAreNotOurs) {
     WriteFileBytes("CONFIG.DAT", c.Bytes);
     World w;
     LoadConfig(w.ctx);
-    EXPECT_EQ(w.ctx.config.InstrumentType, 726) << c.Name;
+    EXPECT_EQ(w.ctx.config.InstrumentTypeNumber(), 726) << c.Name;
     EXPECT_EQ(w.ctx.config.PortDigit, '2') << c.Name;
-    EXPECT_EQ(w.ctx.config.PrinterCode(), "EP") << c.Name;
+    EXPECT_EQ(test::PrinterCodeOf(w.ctx.config), "EP") << c.Name;
     EXPECT_EQ(ReadFileBytes("CONFIG.DAT"), c.Bytes) << c.Name << ": the file is not touched";
   }
 }
@@ -81,7 +82,7 @@ TEST_F(Config, ADirectoryOrAHiddenFileIsNoConfiguration) {
   World w;
   EXPECT_FALSE(FileExists(w.files, "CONFIG.DAT"));
   LoadConfig(w.ctx);
-  EXPECT_EQ(w.ctx.config.InstrumentType, 726);
+  EXPECT_EQ(w.ctx.config.InstrumentTypeNumber(), 726);
   WriteFileBytes(".HIDDEN", "x");
   EXPECT_FALSE(FileExists(w.files, ".HIDDEN"));
   WriteFileBytes("DATA.001", "x");
@@ -152,7 +153,7 @@ TEST_F(Config, SaveKeepsBytesPastTheRecordAndLeavesNoTemporaryFile) {
   WriteFileBytes("CONFIG.DAT", ConfigBytes(1, 0x55AA, 726, '2', "EP", 0) + tail);
   World w;
   LoadConfig(w.ctx);
-  w.ctx.config.InstrumentType = 548;
+  w.ctx.config.Instrument = InstrumentModel::Ppm548;
   SaveConfig(w.ctx);
   EXPECT_EQ(ReadFileBytes("CONFIG.DAT"), ConfigBytes(1, 0x55AA, 548, '2', "EP", 0) + tail);
   DIR* d = opendir(".");
@@ -189,7 +190,7 @@ TEST_F(Config, SaveOverSomethingThatIsNotAFileEndsWithPathFileAccessError) {
     ASSERT_EQ(c.Make("CONFIG.DAT"), 0);
     World w;
     LoadConfig(w.ctx);
-    w.ctx.config.InstrumentType = 548;
+    w.ctx.config.Instrument = InstrumentModel::Ppm548;
     try {
       SaveConfig(w.ctx);
       ADD_FAILURE() << "the save went through";
@@ -220,7 +221,7 @@ TEST_P(SaveConfigDiskFault, GivesTheHandlersMessageAndKeepsTheFileWhole) {
   WriteFileBytes("CONFIG.DAT", old);
   World w;
   LoadConfig(w.ctx);
-  w.ctx.config.InstrumentType = 548;
+  w.ctx.config.Instrument = InstrumentModel::Ppm548;
   std::set<std::string> alerts;
   w.host.OnWait([&] { alerts.insert(w.Row(1)); });
   w.host.PressEnter(1);  // what a retry waits for

@@ -137,7 +137,7 @@ struct GraphWorld {
   explicit GraphWorld(const std::string& adapter) {
     w.ctx.graphics.SetModeFilter([](GraphicsMode) { return true; });
     w.ctx.GraphicsAdapter = test::GraphicsCardNamed(adapter);
-    w.ctx.config.InstrumentType = 548;
+    w.ctx.config.Instrument = InstrumentModel::Ppm548;
     layout = StoredGraphLayout(w.ctx.GraphicsAdapter);
     DrawBackgroundScreen(w.ctx);
   }

@@ -177,8 +177,8 @@ TEST(FormatDataLine, EveryColumnInItsPlace) {
 }
 
 TEST(TableHeaderLine, UnitOfTheInstrument) {
-  EXPECT_EQ(TableHeaderLine(548), "   ppm     Time      Date     Min.    Max.    Mean           Note     ");
-  EXPECT_EQ(TableHeaderLine(726), "  mg/m3    Time      Date     Min.    Max.    Mean           Note     ");
+  EXPECT_EQ(TableHeaderLine(InstrumentModel::Ppm548), "   ppm     Time      Date     Min.    Max.    Mean           Note     ");
+  EXPECT_EQ(TableHeaderLine(InstrumentModel::MgM3_726), "  mg/m3    Time      Date     Min.    Max.    Mean           Note     ");
 }
 
 TEST(PrnFileName, CutAtTheLastFullStop) {

@@ -102,7 +102,7 @@ TEST_F(TextDisplay, EscAtTheQuestionLeavesOnTheBackground) {
 TEST_F(TextDisplay, TheTableBox) {
   TableWorld t;
   t.AddEveryFiveMinutes(5);
-  t.w.ctx.config.InstrumentType = 548;
+  t.w.ctx.config.Instrument = InstrumentModel::Ppm548;
   t.Run("0");
   const World& w = t.w;
   EXPECT_EQ(w.Row(3, 4, 22), "\xC9[Instrument Data]\xCD");
@@ -276,7 +276,7 @@ std::vector<std::string> Names() {
 // The heading and one line per record, each ended by CR LF, nothing else.
 TEST_F(TextDisplay, PrintToDiskWritesTheTableToThePrnFile) {
   TableWorld t;
-  t.w.ctx.config.InstrumentType = 548;
+  t.w.ctx.config.Instrument = InstrumentModel::Ppm548;
   t.Add(.062, 10, 0);
   t.Add(54, 10, 5);
   t.Add(0, 10, 15);

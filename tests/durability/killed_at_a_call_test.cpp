@@ -132,10 +132,10 @@ const std::string kConfigTail = "TAIL";  // bytes past the record, kept by every
 
 ConfigRecord ConfigFor(int save) {
   ConfigRecord r;
-  r.InstrumentType = save % 2 ? 548 : 726;
+  r.Instrument = save % 2 ? InstrumentModel::Ppm548 : InstrumentModel::MgM3_726;
   r.PortDigit = save % 2 ? '1' : '2';
-  static const char* const printers[] = {"EP", "HP", "IB"};
-  r.PrinterType = {printers[save % 3][0], printers[save % 3][1]};
+  static constexpr PrinterKind printers[] = {PrinterKind::Epson, PrinterKind::LaserJet, PrinterKind::Ibm};
+  r.Printer = printers[save % 3];
   r.DoubleCheck = save % 4 < 2 ? 0 : -1;
   for (std::size_t k = 0; k < r.Reserved.size(); ++k) r.Reserved[k] = static_cast<std::uint8_t>(save + k);
   return r;

@@ -12,7 +12,7 @@
 #include <ctime>
 #include <regex>
 
-#include "data/reading_codec.h"
+#include "records/data_record.h"
 #include "data/summaries.h"
 #include "sim/instrument.h"
 #include "tests/e2e/e2e_fixture.h"
@@ -25,7 +25,7 @@ namespace {
 // its nth reading request; the commands sent before it draw nothing from its
 // generator.
 std::string SimReadingField(int n) {
-  SimInstrument sim(726, 1);
+  SimInstrument sim(InstrumentModel::MgM3_726, 1);
   const std::string request{static_cast<char>(SimInstrument::kEnq), static_cast<char>(SimInstrument::kReadingRequest)};
   const std::string confirm{static_cast<char>(SimInstrument::kStx)};
   std::string reply;

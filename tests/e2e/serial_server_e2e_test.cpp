@@ -101,7 +101,7 @@ bool Eventually(const std::function<bool()>& condition) {
 
 // The simulator's (seed 1) answer to the first reading request.
 std::string FirstReadingField() {
-  SimInstrument sim(726, 1);
+  SimInstrument sim(InstrumentModel::MgM3_726, 1);
   const std::string request{static_cast<char>(SimInstrument::kEnq), static_cast<char>(SimInstrument::kReadingRequest)};
   const std::string confirm{static_cast<char>(SimInstrument::kStx)};
   sim.Receive(request, 0);

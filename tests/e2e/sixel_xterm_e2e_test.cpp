@@ -34,7 +34,7 @@
 #include <thread>
 
 #include "core/context.h"
-#include "data/reading_codec.h"
+#include "records/data_record.h"
 #include "graph/plot.h"
 #include "operate/live_graph.h"
 #include "platform/png_snapshot.h"

@@ -8,7 +8,7 @@
 #include <ostream>
 
 #include "core/config.h"
-#include "data/reading_codec.h"
+#include "records/data_record.h"
 #include "operate/alarm_log.h"
 
 namespace vtx {
@@ -86,7 +86,7 @@ TEST(ExportRows, NamesAndTextsAreQuotedForCsvAndEscapedForJson) {
 
 TEST(ExportUnit, FromTheConfiguredInstrumentElseMgPerCubicMetre) {
   ConfigRecord ppm;
-  ppm.InstrumentType = 548;
+  ppm.Instrument = InstrumentModel::Ppm548;
   const auto bytes = ppm.ToBytes();
   const std::string config(bytes.begin(), bytes.end());
   EXPECT_EQ(UnitFromConfig(config), "ppm");

@@ -130,7 +130,7 @@ TEST_F(ExportScenario, DamagedAndMissingFilesAreReportedAndTheGoodOnesStillExpor
   WriteText("CUT.001", EncodeRecords(set, 2).substr(0, 9));
   std::filesystem::create_directory("DIR.001");
   ConfigRecord ppm;
-  ppm.InstrumentType = 548;
+  ppm.Instrument = InstrumentModel::Ppm548;
   const auto config = ppm.ToBytes();
   WriteText("CONFIG.DAT", std::string(config.begin(), config.end()));
 

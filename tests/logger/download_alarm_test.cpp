@@ -31,7 +31,7 @@ class DownloadAlarm : public test::ScenarioTest, public ::testing::WithParamInte
 TEST_P(DownloadAlarm, WritesALineAtEachCrossing) {
   const AlarmCase& c = GetParam();
   World w;
-  w.instrument.SetInstrumentType(c.InstrumentType);
+  w.instrument.SetModel(InstrumentModelOfType(c.InstrumentType));
   w.instrument.SetSetPointCommand(c.SetPointReply);
   w.instrument.LoggerMemory() = c.Memory;
   w.host.Type("run");

@@ -33,7 +33,7 @@ TEST_P(Classification, FollowsTheTable) {
   const ClassCase& c = GetParam();
   const ClassifiedRecord got = ClassifyValueField(c.Field, c.First);
   EXPECT_EQ(got.Kind, c.Kind);
-  EXPECT_FLOAT_EQ(got.Value, c.Value);
+  EXPECT_FLOAT_EQ(static_cast<float>(got.Value.Value()), c.Value);
 }
 
 constexpr auto S = RecordKind::Sample;

@@ -12,6 +12,7 @@
 #include "ui/background_screen.h"
 #include "ui/keys.h"
 #include "ui/toolkit.h"
+#include "tests/support/config_bytes.h"
 
 namespace vtx {
 namespace {
@@ -197,7 +198,7 @@ class ProgramLayoutScreen : public Program, public ::testing::WithParamInterface
 TEST_P(ProgramLayoutScreen, PlacesTheBoxesAndTextsByInstrumentType) {
   const LayoutCase& c = GetParam();
   World w;
-  w.ctx.config.InstrumentType = static_cast<std::int16_t>(c.Type);
+  w.ctx.config = test::WithInstrumentType(w.ctx.config, c.Type);
   EXPECT_THROW(ProgramLogger(w.ctx), test::ScriptEnded);  // in the interval field
   // The warning box, centred at row 6 in white on magenta.
   EXPECT_EQ(w.Row(7, 14, 66), "\xBA Changing These Parameters Will Erase Stored Data! \xBA");
@@ -219,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(Types, ProgramLayoutScreen,
 
 TEST_F(Program, TheStatusFillerFollowsTheSetPointStatusByType) {
   World w;
-  w.ctx.config.InstrumentType = 548;
+  w.ctx.config.Instrument = InstrumentModel::Ppm548;
   ProgramToKeyPrompt(w, "5", "5");
   // Box at column 21: the status at column 45 covers the range and the
   // units; no filler follows it.

@@ -5,6 +5,7 @@
 #include "tests/operate/auto_sample_support.h"
 #include "ui/screen_state.h"
 #include "ui/toolkit.h"
+#include "tests/support/config_bytes.h"
 
 namespace vtx {
 namespace {
@@ -72,7 +73,7 @@ TEST_F(AutoSampleSetup, TheAlarmPromptNamesTheRangeAndUnitsOfTheInstrumentType) 
     SCOPED_TRACE(type);
     World w;
     PrepareGraphics(w);
-    w.ctx.config.InstrumentType = static_cast<std::int16_t>(type);
+    w.ctx.config = test::WithInstrumentType(w.ctx.config, type);
     for (const char* answer : {"run", "5", "5", "hour"}) {
       w.host.Type(answer);
       w.host.PressEnter();

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "data/reading_codec.h"
+#include "records/data_record.h"
 #include "operate/auto_sample.h"
 #include "tests/operate/graph_text.h"
 #include "tests/support/world.h"

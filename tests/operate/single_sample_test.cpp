@@ -24,7 +24,7 @@ std::string ResultLine(World& w) { return w.Row(12, 33, 52); }
 
 TEST_F(SingleSample, ShowsTheReadingTheUnitsInLowerCaseAndTheTime) {
   World w;
-  w.instrument.SetInstrumentType(548);
+  w.instrument.SetModel(InstrumentModel::Ppm548);
   w.instrument.ScriptReadings({".062"});
   w.instrument.SetReadingDelay(0.5);
   w.host.SetTime(2026, 12, 22, 14, 5, 0);

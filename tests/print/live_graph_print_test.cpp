@@ -19,7 +19,7 @@ class LiveGraphPrint : public ScenarioTest {};
 TEST_F(LiveGraphPrint, PPrintsTheHaltedGraphAsItIsOnTheScreen) {
   World w;
   PrepareGraphics(w);
-  w.ctx.config.PrinterType = {'H', 'P'};
+  w.ctx.config.Printer = PrinterKind::LaserJet;
   w.instrument.SetReadingDelay(0.5);
   w.instrument.ScriptReadings({".030", ".020", ".040", ".010"});
   w.host.SetTime(2026, 12, 22, 13, 59, 50);
@@ -47,7 +47,7 @@ TEST_F(LiveGraphPrint, PPrintsTheHaltedGraphAsItIsOnTheScreen) {
   same.ctx.GraphicsAdapter = GraphicsCard::Ega;
   same.ctx.graphics.SetModeFilter([](GraphicsMode) { return true; });
   same.ctx.graphics.SetMode(GraphicsMode::Ega);
-  same.ctx.config.PrinterType = {'H', 'P'};
+  same.ctx.config.Printer = PrinterKind::LaserJet;
   std::size_t lit = 0;
   for (int y = 0; y < 350; ++y)
     for (int x = 0; x < 640; ++x)

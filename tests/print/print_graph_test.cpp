@@ -11,6 +11,7 @@
 
 #include "print/print_graph.h"
 #include "tests/operate/graph_text.h"
+#include "tests/support/config_bytes.h"
 #include "tests/support/world.h"
 #include "ui/screen_state.h"
 
@@ -57,7 +58,7 @@ struct GraphWorld {
     w.ctx.graphics.SetModeFilter([](GraphicsMode) { return true; });
     w.ctx.graphics.SetMode(geometry.Mode);
     w.ctx.screen.GraphicsScreenActive = true;
-    w.ctx.config.PrinterType = {printerType[0], printerType[1]};
+    w.ctx.config = test::WithPrinterCode(w.ctx.config, printerType);
   }
   // A pattern with no symmetry to hide a turned or mirrored picture, in
   // several colours.

@@ -48,7 +48,7 @@ TEST(SimInstrument, UnitsHandshakeByInstrumentType) {
     std::string reply;
   } cases[] = {{726, " MG/M3 ,"}, {548, "  PPM  ,"}};
   for (const auto& c : cases) {
-    SimInstrument sim(c.type);
+    SimInstrument sim(InstrumentModelOfType(c.type));
     double t = 10;
     Exchange e = Live(sim, t, SimInstrument::kUnitsQuery);
     EXPECT_EQ(e.Echo, "\xef");
@@ -169,7 +169,7 @@ TEST(SimInstrument, ScriptedReadingsAnswerInTurnThenTheGeneratorTakesOver) {
 }
 
 std::vector<std::string> Readings(std::uint64_t seed, int n) {
-  SimInstrument sim(726, seed);
+  SimInstrument sim(InstrumentModel::MgM3_726, seed);
   sim.SetReadingDelay(0.6);
   std::vector<std::string> out;
   double t = 0;
@@ -396,7 +396,7 @@ TEST(SimLogger, DownloadWalksTheDataSets) {
 
 TEST(SimLogger, DefaultMemoryHoldsTwoDataSetsOfTheLastCenturyWithAnAlarmCrossing) {
   for (std::uint64_t seed : {1, 3, 17}) {
-    SimInstrument sim(726, seed);
+    SimInstrument sim(InstrumentModel::MgM3_726, seed);
     ASSERT_EQ(sim.LoggerMemory().size(), 2u) << seed;
     double t = 0;
     EXPECT_EQ(Logger(sim, t, "T", 0.17), "D000050");

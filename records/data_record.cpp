@@ -1,4 +1,4 @@
-#include "data/reading_codec.h"
+#include "records/data_record.h"
 
 #include <algorithm>
 
@@ -35,6 +35,10 @@ double DecodeReading(std::int16_t value) {
   int unsignedValue = value < 0 ? value + 65536 : value;
   return unsignedValue / 1000.0;
 }
+
+std::int16_t EncodeReading(Level level) { return EncodeReading(level.Value()); }
+
+Level StoredLevel(const DataRecord& record) { return Level(DecodeReading(record.Value)); }
 
 std::string EncodeRecords(const DataSet& set, int count) {
   count = std::clamp(count, 0, set.Capacity);

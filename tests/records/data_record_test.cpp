@@ -1,4 +1,4 @@
-#include "data/reading_codec.h"
+#include "records/data_record.h"
 
 #include <gtest/gtest.h>
 

@@ -9,10 +9,9 @@
 #include <string_view>
 #include <vector>
 
-namespace vtx {
+#include "records/level.h"
 
-// Decoded values above this are instrument status codes, not readings.
-constexpr double StatusThreshold = 50.000;
+namespace vtx {
 
 // Capacities of the owners' data sets.
 constexpr int SampleRunCapacity = 1500;
@@ -40,6 +39,9 @@ struct DataSet {
 // held as the value - 65536. Values outside 0-65.535 are held at the nearer end.
 std::int16_t EncodeReading(double reading);
 double DecodeReading(std::int16_t value);
+std::int16_t EncodeReading(Level level);
+// The reading or status a record holds.
+Level StoredLevel(const DataRecord& record);
 
 // The bytes of records 1 to count of the set (count held to 0-Capacity).
 std::string EncodeRecords(const DataSet& set, int count);
