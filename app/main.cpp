@@ -23,6 +23,7 @@
 #include "platform/linux_sound.h"
 #include "platform/linux_terminal.h"
 #include "platform/wav_recorder.h"
+#include "ui/alert_display.h"
 #include "ui/text_screen.h"
 
 namespace {
@@ -118,7 +119,7 @@ int main(int argc, char** argv) {
   Context ctx(platform);
   ctx.Utf8 = terminal.Utf8();
   ctx.graphics.SetModeFilter(GraphicsModeFilter(std::getenv("VTX_ADAPTER"), terminal.CanShowGraphics()));
-  AttachRenderer(ctx);
+  AttachToolkit(ctx);
   try {
     RunProgram(ctx);
     terminal.Close();

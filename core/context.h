@@ -11,13 +11,13 @@
 #include "core/config.h"
 #include "core/error_state.h"
 #include "core/graphics_card.h"
-#include "link/link_state.h"
+#include "core/link_state.h"
+#include "core/screen_state.h"
+#include "core/tone_state.h"
 #include "platform/cell_screen.h"
 #include "platform/event_pump.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
-#include "ui/screen_state.h"
-#include "ui/sound.h"
 
 namespace vtx {
 
@@ -33,6 +33,7 @@ struct Context {
   ScreenState screen;       // ui/
   ToneState tones;          // ui/sound
   ErrorState error;         // core/error_handler
+  AlertDisplay alerts;      // how core/error_handler shows a failure: attached by ui/ at start-up
   ConfigRecord config;      // core/config
   LinkState link;           // link/
   GraphicsCard GraphicsAdapter = GraphicsCard::None;  // app/startup (DetectGraphicsAdapter), fixed at start-up

@@ -3,9 +3,6 @@
 #include <map>
 
 #include "core/context.h"
-#include "ui/keys.h"
-#include "ui/text_screen.h"
-#include "ui/toolkit.h"
 
 namespace vtx {
 
@@ -86,25 +83,20 @@ ErrorOutcome ErrorHandler(Context& ctx, int number) {
     ctx.error.ProbeErrorNumber = static_cast<std::int16_t>(number);
     return ErrorOutcome::Skip;
   }
-  ErrorBeep(ctx);
+  const auto show = [&](AlertWait wait) {
+    if (ctx.alerts) ctx.alerts(ErrorMessage(number), wait);
+  };
   switch (ErrorReactionOf(number)) {
     case ErrorReaction::Skip:
-      ShowAlert(ctx, ErrorMessage(number));
-      SleepOrKey(ctx, 1.0);
-      RestoreTitleLine(ctx);
+      show(AlertWait::Pause);
       return ErrorOutcome::Skip;
     case ErrorReaction::Retry:
-      ShowAlert(ctx, ErrorMessage(number));
-      WaitForKey(ctx);
-      RestoreTitleLine(ctx);
+      show(AlertWait::Key);
       return ErrorOutcome::Retry;
     case ErrorReaction::End:
       break;
   }
-  ShowAlert(ctx, ErrorMessage(number));
-  ctx.text.CursorRow = 2;
-  ctx.text.CursorCol = 1;
-  ctx.pump.Render();
+  show(AlertWait::Final);
   throw FatalError(number, ErrorMessage(number));
 }
 

@@ -5,13 +5,9 @@
 // The pairs never change while the program runs.
 #pragma once
 
-namespace vtx {
+#include "core/screen_state.h"
 
-struct ColorPair {
-  int Fg = 7;
-  int Bg = 0;
-  bool operator==(const ColorPair&) const = default;
-};
+namespace vtx {
 
 inline constexpr ColorPair BackgroundColors{7, 0};  // the shade of the work area
 inline constexpr ColorPair LineColors{15, 1};       // the title line and the message line
@@ -21,5 +17,8 @@ inline constexpr ColorPair EditColors{0, 7};        // a field being edited; the
 inline constexpr ColorPair AlertColors{15, 4};      // the alert line (row 1)
 inline constexpr ColorPair WarningColors{15, 4};    // boxes that warn or ask: quit, no port, no graphics
 inline constexpr ColorPair ShellScreenColors{7, 0};  // the screen left to the command shell
+
+// The title on row 1 of every screen.
+inline constexpr const char* kProgramTitle = "Vantor Communications Interface Program";
 
 }  // namespace vtx

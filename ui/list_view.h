@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "ui/screen_state.h"
+#include "ui/colors.h"
 
 namespace vtx {
 

@@ -4,15 +4,11 @@
 // the program). A tone of length 0 silences at once.
 #pragma once
 
+#include "core/tone_state.h"
+
 namespace vtx {
 
 struct Context;
-
-struct ToneState {
-  bool Sounding = false;
-  double StartTimer = 0;  // seconds since midnight when it started
-  double Seconds = 0;     // its length
-};
 
 // Longest sounding tone that a new tone waits for.
 inline constexpr double kLongestAwaitedTone = 1.0;

@@ -12,12 +12,13 @@ std::uint8_t CurrentAttribute(const Context& ctx) {
 }  // namespace
 
 void Locate(Context& ctx, int row, int col) {
-  Guarded(ctx, [&] {
-    if (row < 1 || row > kScreenRows || col < 1 || col > kScreenCols) return kIllegalFunctionCall;
-    ctx.text.CursorRow = row;
-    ctx.text.CursorCol = col;
-    return 0;
-  });
+  // Reported, then skipped: the handler's answer to this number is to go on.
+  if (row < 1 || row > kScreenRows || col < 1 || col > kScreenCols) {
+    ErrorHandler(ctx, kIllegalFunctionCall);
+    return;
+  }
+  ctx.text.CursorRow = row;
+  ctx.text.CursorCol = col;
 }
 
 void Print(Context& ctx, std::string_view text) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/screen_state.h"
+#include "ui/colors.h"
 
 namespace vtx {
 

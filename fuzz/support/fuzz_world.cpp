@@ -2,6 +2,7 @@
 #include "fuzz/support/fuzz_world.h"
 
 #include "platform/error_numbers.h"
+#include "ui/alert_display.h"
 #include "ui/text_screen.h"
 
 namespace vtx::fuzz {
@@ -42,7 +43,7 @@ OneFileWorld::OneFileWorld(std::string name, std::string bytes, std::uint64_t li
     : files(std::move(name), std::move(bytes), listedSize),
       platform{host, host, host, host, host, serial, files, shell, printer},
       ctx(platform) {
-  AttachRenderer(ctx);
+  AttachToolkit(ctx);
 }
 
 }  // namespace vtx::fuzz

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "logger/download_logger.h"
+#include "ui/colors.h"
 #include "tests/logger/logger_support.h"
 
 namespace vtx {

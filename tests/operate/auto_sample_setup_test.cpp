@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/operate/auto_sample_support.h"
-#include "ui/screen_state.h"
+#include "ui/colors.h"
 #include "ui/toolkit.h"
 #include "tests/support/config_bytes.h"
 

@@ -13,7 +13,7 @@
 #include "tests/operate/graph_text.h"
 #include "tests/support/config_bytes.h"
 #include "tests/support/world.h"
-#include "ui/screen_state.h"
+#include "ui/colors.h"
 
 namespace vtx {
 namespace {

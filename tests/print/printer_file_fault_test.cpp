@@ -13,6 +13,7 @@
 #include "print/print_text.h"
 #include "tests/support/world.h"
 #include "ui/background_screen.h"
+#include "ui/alert_display.h"
 #include "ui/text_screen.h"
 
 namespace vtx {
@@ -51,7 +52,7 @@ TEST_P(PrinterFileFault, IsNeverTakenForPrintedAndKeepsWhatTheFileHeld) {
   FaultyPrinterFile printer("PRINTER.OUT", [&w] { return w.host.Elapsed(); });
   Platform platform{w.host, w.host, w.host, w.host, w.host, w.port, w.files, w.shell, printer};
   Context ctx(platform);
-  AttachRenderer(ctx);
+  AttachToolkit(ctx);
   DrawBackgroundScreen(ctx);
   std::set<std::string> alerts;
   w.host.OnWait([&] { alerts.insert(Trimmed(ctx.text.RowText(1, 1, 80))); });

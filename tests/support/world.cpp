@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "ui/alert_display.h"
 #include "ui/text_screen.h"
 
 namespace vtx::test {
@@ -12,7 +13,7 @@ World::World(SerialPort* serial, ToneOutput* tone)
       port(instrument, [this] { return host.AbsoluteNow(); }, '2'),
       platform{host, host, host, host, tone ? *tone : host, serial ? *serial : port, files, shell, printer},
       ctx(platform) {
-  AttachRenderer(ctx);
+  AttachToolkit(ctx);
   host.AddWakeSource([this] { return port.NextEventTime(); });
 }
 

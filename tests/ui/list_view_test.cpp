@@ -12,7 +12,7 @@
 
 #include "tests/support/keys.h"
 #include "tests/support/world.h"
-#include "ui/screen_state.h"
+#include "ui/colors.h"
 #include "ui/text_screen.h"
 #include "ui/toolkit.h"
 

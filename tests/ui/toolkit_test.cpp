@@ -1,3 +1,4 @@
+#include "ui/sound.h"
 #include "ui/toolkit.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,17 @@
 // Shared screen state of the toolkit: the current colours and the flags
-// that every screen operation reads. Owned by ui/.
+// that every screen operation reads. The context carries it; only ui/
+// changes it.
 #pragma once
 
-#include "ui/colors.h"
-
 namespace vtx {
+
+// A foreground on a background, numbers of the standard 16-colour text
+// palette; ui/colors.h names the pairs the screens use.
+struct ColorPair {
+  int Fg = 7;
+  int Bg = 0;
+  bool operator==(const ColorPair&) const = default;
+};
 
 // The key that ended the last EditField; None before the first.
 enum class ExitKey { None, Enter, Tab, Esc, Up, Down };
@@ -20,7 +27,5 @@ struct ScreenState {
   ExitKey LastExitKey = ExitKey::None;
   BoxArea LastPromptBox;
 };
-
-inline constexpr const char* kProgramTitle = "Vantor Communications Interface Program";
 
 }  // namespace vtx
