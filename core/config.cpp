@@ -11,12 +11,13 @@ namespace vtx {
 void LoadConfig(Context& ctx) {
   ctx.config = ConfigRecord{};
   Files& files = ctx.platform.files;
-  if (!FileExists(files, kConfigFileName)) return;
+  const std::string name = FindFileName(files, kConfigFileName);
+  if (name.empty()) return;
   // A file that cannot be read, or is too short to hold the whole record, is
   // not one of ours: its missing fields would give a port and a printer that
   // do not exist.
   std::string content;
-  if (files.ReadWhole(kConfigFileName, content, kConfigSize) != 0) return;
+  if (files.ReadWhole(name, content, kConfigSize) != 0) return;
   if (content.size() < static_cast<std::size_t>(kConfigSize)) return;
   std::array<std::uint8_t, kConfigSize> bytes{};
   std::memcpy(bytes.data(), content.data(), bytes.size());
@@ -29,14 +30,18 @@ void SaveConfig(Context& ctx) {
   Files& files = ctx.platform.files;
   Guarded(ctx, [&] {
     std::string content(bytes.begin(), bytes.end());
+    // The file the configuration was read from is the one replaced, so a
+    // folder never holds two of them; a new one is CONFIG.DAT.
+    std::string name = FindFileName(files, kConfigFileName);
+    if (name.empty()) name = kConfigFileName;
     // The bytes a longer file has past the record are kept. A name that is
     // there but cannot be read (a directory, a FIFO) fails here, before
     // anything is written.
     std::string previous;
-    int err = files.ReadWhole(kConfigFileName, previous);
+    int err = files.ReadWhole(name, previous);
     if (err != 0 && err != kFileNotFound) return err;
     if (previous.size() > static_cast<std::size_t>(kConfigSize)) content += previous.substr(kConfigSize);
-    return files.ReplaceWhole(kConfigFileName, content).Error;
+    return files.ReplaceWhole(name, content).Error;
   });
 }
 

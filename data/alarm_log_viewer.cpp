@@ -52,7 +52,9 @@ void ViewAlarmLog(Context& ctx, const TextPrinter& print) {
   ColorKeeper colors(ctx);
   ShowMessage(ctx, "Loading ALARM.LOG");
   Files& files = ctx.platform.files;
-  if (!FileExists(files, AlarmLogName)) {
+  // The log found is the log read, whatever the case of its name.
+  const std::string logName = FindFileName(files, AlarmLogName);
+  if (logName.empty()) {
     int column = 0, row = 0;
     PromptBox(ctx, column, row, "Alarm Log File Not Present", WarningColors);
     WaitForKey(ctx);
@@ -62,7 +64,7 @@ void ViewAlarmLog(Context& ctx, const TextPrinter& print) {
   // A log that is there but cannot be read goes to the error handler, as
   // every failing file step does.
   std::string bytes;
-  Guarded(ctx, [&] { return files.ReadWhole(AlarmLogName, bytes); });
+  Guarded(ctx, [&] { return files.ReadWhole(logName, bytes); });
   const std::vector<std::string> lines = AlarmLogLines(bytes);
   const int count = static_cast<int>(lines.size());
   ClearMessageLine(ctx);

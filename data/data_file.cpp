@@ -92,13 +92,18 @@ int ReadDataFile(Context& ctx, const std::string& name, DataSet& set) {
   Files& files = ctx.platform.files;
   DirectorySearch search(files);
   std::uint32_t size = 0;
-  if (search.FindFirst(name, 0) == 0) size = search.FoundSize().Bytes();
+  // The file whose size is found is the file read.
+  std::string found = name;
+  if (search.FindFirst(name, 0) == 0) {
+    size = search.FoundSize().Bytes();
+    found = search.FoundPath();
+  }
   if (size > static_cast<std::uint32_t>(kMaxLoadBytes)) size = kMaxLoadBytes;
   ShowMessage(ctx, "Loading Data File");
   // A file that cannot be opened or read loads as an empty set; one that
   // turns out shorter than found loads the whole records it holds.
   std::string bytes;
-  if (files.ReadWhole(name, bytes, size) == 0) DecodeRecords(bytes, set);
+  if (files.ReadWhole(found, bytes, size) == 0) DecodeRecords(bytes, set);
   ClearMessageLine(ctx);
   return set.Count;
 }

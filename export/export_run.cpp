@@ -19,6 +19,7 @@
 #include "platform/platform.h"
 #include "print/graph_picture.h"
 #include "ui/toolkit.h"
+#include "util/file_primitives.h"
 
 namespace vtx {
 
@@ -72,9 +73,11 @@ std::string ReadProblem(int error) {
   }
 }
 
+// The configuration the program itself loads, whatever the case of its name.
 std::optional<std::string> ConfigBytes(Files& files) {
+  const std::string name = FindFileName(files, kConfigFileName);
   std::string bytes;
-  if (files.ReadWhole(kConfigFileName, bytes, kConfigSize) != 0) return std::nullopt;
+  if (name.empty() || files.ReadWhole(name, bytes, kConfigSize) != 0) return std::nullopt;
   return bytes;
 }
 

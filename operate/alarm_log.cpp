@@ -1,9 +1,15 @@
 #include "operate/alarm_log.h"
 
+#include "util/file_primitives.h"
+
 namespace vtx {
 
 int AppendAlarmLog(Files& files, const std::string& line) {
-  return files.AppendLine(AlarmLogName, line + "\r\n");
+  // The log is one file whatever the case of its name: lines go to the file
+  // the viewer reads, and a new log is ALARM.LOG.
+  std::string name = FindFileName(files, AlarmLogName);
+  if (name.empty()) name = AlarmLogName;
+  return files.AppendLine(name, line + "\r\n");
 }
 
 }  // namespace vtx

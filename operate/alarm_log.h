@@ -9,7 +9,8 @@
 namespace vtx {
 
 // Appends line and CR LF to ALARM.LOG in the current directory in one synced
-// write (the file is created by the first line). The line lands whole or not
+// write (the file is created by the first line; a log whose name differs
+// only in case is the log). The line lands whole or not
 // at all. Returns 0 or the system's error number.
 int AppendAlarmLog(Files& files, const std::string& line);
 

@@ -88,6 +88,7 @@ int DirectorySearch::FindFirst(const std::string& pattern, int attributeMask) {
   std::size_t slash = pattern.rfind('/');
   std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : pattern.substr(0, slash));
   std::string namePattern = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
+  const std::string folder = slash == std::string::npos ? "" : pattern.substr(0, slash + 1);
 
   std::vector<std::string> names;
   if (int err = files_.ListDirectory(dir, names)) return DosSearchError(err);
@@ -116,6 +117,14 @@ int DirectorySearch::FindFirst(const std::string& pattern, int attributeMask) {
   std::sort(matches_.begin(), matches_.end(),
             [](const FoundEntry& a, const FoundEntry& b) { return a.Name < b.Name; });
   if (matches_.empty()) return dos::FileNotFound;
+  // A plain name is one file, whatever the case of the names beside it.
+  if (namePattern.find_first_of("*?") == std::string::npos) {
+    auto exact = std::find_if(matches_.begin(), matches_.end(),
+                              [&](const FoundEntry& e) { return e.Name == namePattern; });
+    if (exact != matches_.end()) std::iter_swap(matches_.begin(), exact);
+    matches_.resize(1);
+  }
+  folder_ = folder;
   return FindNext();
 }
 
@@ -146,6 +155,11 @@ ClockTime DirectorySearch::FoundTime() const {
 bool FileExists(Files& files, const std::string& name) {
   DirectorySearch search(files);
   return search.FindFirst(name, 0) == 0;
+}
+
+std::string FindFileName(Files& files, const std::string& name) {
+  DirectorySearch search(files);
+  return search.FindFirst(name, 0) == 0 ? search.FoundPath() : std::string();
 }
 
 std::int64_t DriveFreeSpace(Files& files, const std::string& drive) {

@@ -65,6 +65,12 @@ struct SizeWords {
 // A directory search in the current directory (or the directory the pattern
 // names before its last "/"). The matches are taken when FindFirst runs, so
 // other file work between the calls does not disturb the search.
+//
+// Names that differ only in case are one name, as they were in a DOS
+// folder: a name without wildcards finds one entry, the one of exactly that
+// name if there is one, else the first in name order of those that match it
+// without regard to case. That entry's name is the one to open, so the file
+// read is the file found.
 class DirectorySearch {
  public:
   explicit DirectorySearch(Files& files) : files_(files) {}
@@ -85,9 +91,12 @@ class DirectorySearch {
   CalendarDate FoundDate() const;  // month, day, 1980 + the year field
   ClockTime FoundTime() const;     // the second always even
   const FoundEntry& Found() const { return found_; }
+  // The found name with the folder the pattern named, for opening it.
+  std::string FoundPath() const { return folder_ + found_.Name; }
 
  private:
   Files& files_;
+  std::string folder_;  // the pattern's text up to its last "/", or empty
   std::vector<FoundEntry> matches_;
   std::size_t next_ = 0;
   FoundEntry found_;  // left as it was by a failed search
@@ -96,6 +105,12 @@ class DirectorySearch {
 // True when a directory search finds an ordinary file of that name (or
 // matching that pattern): not a directory, not a hidden file.
 bool FileExists(Files& files, const std::string& name);
+
+// The name to open for a file the program knows by name (CONFIG.DAT,
+// ALARM.LOG, a data file): the search's one entry for it, with the name's
+// folder; empty when there is no such ordinary file or the folder cannot be
+// searched.
+std::string FindFileName(Files& files, const std::string& name);
 
 // Free bytes of the drive the text's first character names (character code
 // modulo 32; 0, as "@" or an empty text gives, is the current directory's

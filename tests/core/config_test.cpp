@@ -164,6 +164,59 @@ TEST_F(Config, SaveKeepsBytesPastTheRecordAndLeavesNoTemporaryFile) {
   EXPECT_EQ(entries, 1);
 }
 
+std::set<std::string> DirectoryNames();
+
+// The configuration is one file whatever the case of its name, as in a DOS
+// folder: CONFIG.DAT itself, else the first name in name order that matches
+// it without regard to case. The file loaded is the file a save replaces
+// (with its bytes past the record); a folder without one gets CONFIG.DAT.
+struct ConfigNameCase {
+  const char* Name;
+  std::vector<std::string> Files;  // the one read holds type 548 and printer HP, the others 726 and EP
+  int Read;                        // the index of the file loaded and replaced; -1: none
+  bool DirectoryNamedConfigDat = false;
+};
+void PrintTo(const ConfigNameCase& c, std::ostream* os) { *os << c.Name; }
+class ConfigNames : public ScenarioTest, public ::testing::WithParamInterface<ConfigNameCase> {};
+
+TEST_P(ConfigNames, LoadAndReplaceTheFileFound) {
+  const ConfigNameCase& c = GetParam();
+  const std::string other = ConfigBytes(1, 0x55AA, 726, '2', "EP", 0) + "OTHER";
+  const std::string read = ConfigBytes(1, 0x55AA, 548, '1', "HP", 0) + "TAIL";
+  std::set<std::string> names(c.Files.begin(), c.Files.end());
+  for (std::size_t i = 0; i < c.Files.size(); ++i)
+    WriteFileBytes(c.Files[i], static_cast<int>(i) == c.Read ? read : other);
+  if (c.DirectoryNamedConfigDat) {
+    ASSERT_EQ(mkdir("CONFIG.DAT", 0755), 0);
+  }
+  if (c.DirectoryNamedConfigDat || c.Read < 0) names.insert("CONFIG.DAT");
+  const std::string saved = c.Read < 0 ? "CONFIG.DAT" : c.Files[static_cast<std::size_t>(c.Read)];
+
+  World w;
+  LoadConfig(w.ctx);
+  EXPECT_EQ(w.ctx.config.InstrumentTypeNumber(), c.Read < 0 ? 726 : 548);
+  EXPECT_EQ(test::PrinterCodeOf(w.ctx.config), c.Read < 0 ? "EP" : "HP");
+  w.ctx.config.Printer = PrinterKind::Ibm;
+  SaveConfig(w.ctx);
+  EXPECT_EQ(DirectoryNames(), names);
+  EXPECT_EQ(ReadFileBytes(saved).substr(42, 2), "IB");
+  EXPECT_EQ(ReadFileBytes(saved).substr(kConfigSize), c.Read < 0 ? "" : "TAIL");
+  for (const std::string& name : c.Files)
+    if (name != saved) {
+      EXPECT_EQ(ReadFileBytes(name), other) << name;
+    }
+}
+
+const ConfigNameCase kConfigNameCases[] = {
+    {"OnlyALowerCaseFile", {"config.dat"}, 0},
+    {"TheExactNameBeforeALowerCaseOne", {"config.dat", "CONFIG.DAT"}, 1},
+    {"TheFirstInNameOrderWithoutTheExactName", {"config.dat", "Config.Dat"}, 1},
+    {"ADirectoryOfTheExactNameIsPassedOver", {"config.dat"}, 0, true},
+    {"NoneGetsCONFIGDAT", {"CONFIG.DA", "XCONFIG.DAT"}, -1},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, ConfigNames, ::testing::ValuesIn(kConfigNameCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 std::set<std::string> DirectoryNames() {
   std::set<std::string> names;
   DIR* d = opendir(".");

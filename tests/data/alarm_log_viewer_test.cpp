@@ -159,6 +159,42 @@ const PageCase kPageCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, AlarmLogPaging, ::testing::ValuesIn(kPageCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// The log is found as a DOS folder found it, names differing only in case
+// being one name: ALARM.LOG itself, else the first in name order of the
+// names that match it without regard to case; the log found is the log shown.
+struct LogNameCase {
+  const char* Name;
+  std::vector<std::string> Logs;  // log i holds "log i line 1", "log i line 2", ...: i + 1 lines
+  int Shown;                      // the index of the log shown
+};
+void PrintTo(const LogNameCase& c, std::ostream* os) { *os << c.Name; }
+class AlarmLogNames : public AlarmLogViewer, public ::testing::WithParamInterface<LogNameCase> {};
+
+TEST_P(AlarmLogNames, ShowTheLogFound) {
+  const LogNameCase& c = GetParam();
+  auto line = [](std::size_t log, int n) { return "log " + std::to_string(log) + " line " + std::to_string(n); };
+  for (std::size_t i = 0; i < c.Logs.size(); ++i) {
+    std::string text;
+    for (int n = 1; n <= static_cast<int>(i) + 1; ++n) text += line(i, n) + "\r\n";
+    WriteFileBytes(c.Logs[i], text);
+  }
+  World w;
+  ViewUntilTheKeysRunOut(w, {});
+  const int count = c.Shown + 1;
+  EXPECT_EQ(PositionLine(w), Position(1, count));
+  for (int n = 1; n <= count; ++n) EXPECT_EQ(WindowLine(w, n), Padded(line(static_cast<std::size_t>(c.Shown), n)));
+  EXPECT_NE(w.Row(1).find("Vantor Communications Interface Program"), std::string::npos) << w.Row(1);
+}
+
+const LogNameCase kLogNameCases[] = {
+    {"OnlyALowerCaseLog", {"alarm.log"}, 0},
+    {"OnlyAMixedCaseLog", {"Alarm.Log"}, 0},
+    {"TheExactNameBeforeALowerCaseOne", {"alarm.log", "ALARM.LOG"}, 1},
+    {"TheFirstInNameOrderWithoutTheExactName", {"alarm.log", "Alarm.log", "ALARM.log"}, 2},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, AlarmLogNames, ::testing::ValuesIn(kLogNameCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 TEST_F(AlarmLogViewer, ALogWithoutAUsableLineShowsAnEmptyBox) {
   WriteFileBytes("ALARM.LOG", "\r\n\f\r\n\r\n");
   World w;

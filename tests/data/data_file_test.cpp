@@ -317,6 +317,24 @@ TEST_F(DataFile, LoadTakesWholeRecordsUpTo1500) {
   }
 }
 
+// Two names that differ only in case are two files here: each loads its own
+// length and its own records; a name whose file is there only in another
+// case loads that file, as a DOS folder would.
+TEST_F(DataFile, LoadReadsTheFileItFoundWithItsOwnLength) {
+  WriteFileBytes("DATA.015", NumberedRecords(6));
+  WriteFileBytes("data.015", NumberedRecords(9000));
+  WriteFileBytes("run.001", NumberedRecords(18));
+  struct Case { const char* name; int count; } cases[] = {{"data.015", 1500}, {"DATA.015", 1}, {"RUN.001", 3}};
+  for (const auto& c : cases) {
+    World w;
+    DataSet set(FilesMenuCapacity);
+    EXPECT_EQ(LoadDataFile(w.ctx, c.name, set), c.count) << c.name;
+    EXPECT_EQ(set.Records[static_cast<std::size_t>(c.count)], (DataRecord{static_cast<std::int16_t>(c.count), 7, 9}))
+        << c.name;
+  }
+  EXPECT_EQ(DirectoryNames(), (std::vector<std::string>{"DATA.015", "data.015", "run.001"}));
+}
+
 TEST_F(DataFile, ReadingsAndStatusCodesRoundTripThroughAFile) {
   DataSet set(SampleRunCapacity);
   set.Records[1] = Record(33.0, 12, 31, 2026, 23, 59, 58);

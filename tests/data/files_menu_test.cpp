@@ -159,6 +159,46 @@ TEST_F(FilesMenuTest, TheDisplaysAreHandedTheLoadedDataAndItsName) {
   }
 }
 
+// DATA.015 and data.015 side by side are two files: the one chosen is the
+// one loaded, with its own length, and its name is the current file's.
+struct CaseNameCase {
+  const char* Name;
+  int Downs;  // in the chooser, from its first entry
+  const char* FileName;
+  int Count;
+};
+void PrintTo(const CaseNameCase& c, std::ostream* os) { *os << c.Name; }
+class FilesMenuCaseNames : public FilesMenuTest, public ::testing::WithParamInterface<CaseNameCase> {};
+
+TEST_P(FilesMenuCaseNames, TheChosenFileIsLoadedWithItsOwnLength) {
+  const CaseNameCase& c = GetParam();
+  std::vector<DataRecord> full;
+  for (int i = 0; i < 1500; ++i)
+    full.push_back({static_cast<std::int16_t>(i + 1), static_cast<std::int16_t>(PackDate(6, 22, 1999)),
+                    static_cast<std::int16_t>(PackTime(10, 0, 0))});
+  const std::vector<DataRecord> one = Records(1, 0.5);
+  WriteDataFile("DATA.015", one);
+  WriteDataFile("data.015", full);
+  World w;
+  Recorder r;
+  Choose(w, Load);
+  for (int i = 0; i < c.Downs; ++i) w.host.Press(kDown);
+  w.host.Press(kEnter);
+  w.host.Press(kEnter);  // "Display Graph Mode"
+  w.host.Press(kEsc);
+  DrawBackgroundScreen(w.ctx);
+  FilesMenu(w.ctx, r.Screens());
+  ASSERT_EQ(r.Shows.size(), 1u);
+  EXPECT_EQ(r.Shows[0].FileName, c.FileName);
+  EXPECT_EQ(r.Shows[0].Records.size(), static_cast<std::size_t>(c.Count));  // "Sample 1 Of 1" or "Of 1500"
+  EXPECT_TRUE(r.Shows[0].Records == (c.Count == 1 ? one : full));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FilesMenuCaseNames,
+                         ::testing::Values(CaseNameCase{"UpperCaseFirst", 0, "DATA.015", 1},
+                                           CaseNameCase{"LowerCaseSecond", 1, "data.015", 1500}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 TEST_F(FilesMenuTest, EscInTheChooserGoesBackToLoad) {
   WriteDataFile("DATA.001", Records(3, 0.05));
   for (bool noFiles : {false, true}) {

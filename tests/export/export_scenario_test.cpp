@@ -152,6 +152,24 @@ TEST_F(ExportScenario, DamagedAndMissingFilesAreReportedAndTheGoodOnesStillExpor
   EXPECT_EQ(Export(w, {}, out, err), 2);
 }
 
+// The unit comes from the configuration the program loads, also when its
+// name is in lower case.
+TEST_F(ExportScenario, TheUnitComesFromALowerCaseConfigurationToo) {
+  World w;
+  DataSet set(1);
+  set.Records[1] = {EncodeReading(0.5), static_cast<std::int16_t>(PackDate(5, 6, 2026)),
+                    static_cast<std::int16_t>(PackTime(7, 8, 10))};
+  WriteText("GOOD.001", EncodeRecords(set, 1));
+  ConfigRecord ppm;
+  ppm.Instrument = InstrumentModel::Ppm548;
+  const auto config = ppm.ToBytes();
+  WriteText("config.dat", std::string(config.begin(), config.end()));
+  std::string out, err;
+  EXPECT_EQ(Export(w, {"GOOD.001"}, out, err), 0) << err;
+  EXPECT_EQ(Lines(out), (std::vector<std::string>{"file,record,datetime,value,unit,status,note",
+                                                  "GOOD.001,1,2026-05-06T07:08:10,0.500,ppm,,"}));
+}
+
 TEST_F(ExportScenario, ThePngOfTheHaltedLiveGraphIsTheFramebufferAsPrinted) {
   World w;
   PrepareGraphics(w);

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <set>
 
 #include "core/error_handler.h"
@@ -33,6 +34,33 @@ TEST_F(AlarmLogFileTest, AppendsLinesWithCrLfAndKeepsEarlierOnes) {
   ASSERT_EQ(AppendAlarmLog(files_, "first"), 0);
   ASSERT_EQ(AppendAlarmLog(files_, "second"), 0);
   EXPECT_EQ(ReadText("ALARM.LOG"), "earlier run\r\nfirst\r\nsecond\r\n");
+}
+
+// The log is one file whatever the case of its name: a line joins the log
+// the viewer shows (ALARM.LOG itself, else the first in name order whose
+// name differs from it only in case), and no second log is started beside it.
+TEST_F(AlarmLogFileTest, ALineJoinsTheLogWhateverTheCaseOfItsName) {
+  struct Case {
+    std::vector<std::string> Logs;
+    std::string Joined;
+  } cases[] = {
+      {{"alarm.log"}, "alarm.log"},
+      {{"alarm.log", "Alarm.Log"}, "Alarm.Log"},
+      {{"alarm.log", "ALARM.LOG"}, "ALARM.LOG"},
+      {{}, "ALARM.LOG"},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& log : c.Logs) WriteText(log, log + "\r\n");
+    ASSERT_EQ(AppendAlarmLog(files_, "new"), 0) << c.Joined;
+    for (const std::string& log : c.Logs)
+      EXPECT_EQ(ReadText(log), log + "\r\n" + (log == c.Joined ? "new\r\n" : "")) << log;
+    if (c.Logs.empty()) {
+      EXPECT_EQ(ReadText("ALARM.LOG"), "new\r\n");
+    }
+    const auto entries = std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator{});
+    EXPECT_EQ(entries, std::max<long>(static_cast<long>(c.Logs.size()), 1)) << c.Joined << ": no second log";
+    for (const auto& e : std::filesystem::directory_iterator(".")) std::filesystem::remove(e.path());
+  }
 }
 
 TEST_F(AlarmLogFileTest, FailureIsReturned) {

@@ -116,6 +116,61 @@ TEST_F(FilePrimitivesTest, SearchResults) {
   EXPECT_EQ(search.Found().Name, "TEST.001");
 }
 
+// A name without wildcards is looked up as a DOS folder answered it, where
+// names that differ only in case are one name: the file of exactly that name,
+// else the first in name order that matches it without regard to case. The
+// size found is that file's own.
+struct LookUpCase {
+  const char* Name;
+  std::vector<std::string> Files;  // each holds as many bytes as its place in the list, plus one
+  std::vector<std::string> Directories;
+  const char* Asked;
+  const char* Found;  // empty: none
+};
+void PrintTo(const LookUpCase& c, std::ostream* os) { *os << c.Name; }
+
+class NameLookUp : public FilePrimitivesTest, public ::testing::WithParamInterface<LookUpCase> {};
+
+TEST_P(NameLookUp, FindsOneFileAndItsOwnSize) {
+  const LookUpCase& c = GetParam();
+  for (std::size_t i = 0; i < c.Files.size(); ++i) WriteText(c.Files[i], std::string(i + 1, 'x'));
+  for (const std::string& d : c.Directories) ASSERT_EQ(::mkdir(d.c_str(), 0755), 0);
+  const std::string want = c.Found;
+  EXPECT_EQ(FindFileName(files_, c.Asked), want);
+  EXPECT_EQ(FileExists(files_, c.Asked), !want.empty());
+  EXPECT_EQ(AllFound(c.Asked), want.empty() ? std::vector<std::string>{} : std::vector<std::string>{want});
+  if (want.empty()) return;
+  DirectorySearch search(files_);
+  ASSERT_EQ(search.FindFirst(c.Asked, 0), 0);
+  EXPECT_EQ(search.FoundSize().Bytes(), ReadText(want).size());
+}
+
+const LookUpCase kLookUpCases[] = {
+    {"ExactUpperCase", {"ALARM.LOG"}, {}, "ALARM.LOG", "ALARM.LOG"},
+    {"OnlyALowerCaseFile", {"alarm.log"}, {}, "ALARM.LOG", "alarm.log"},
+    {"UpperAskedBesideLower", {"DATA.015", "data.015"}, {}, "DATA.015", "DATA.015"},
+    {"LowerAskedBesideUpper", {"DATA.015", "data.015"}, {}, "data.015", "data.015"},
+    {"MixedAskedNeitherExact", {"data.015", "DATA.015"}, {}, "Data.015", "DATA.015"},
+    {"SeveralVariantsFirstInNameOrder", {"config.dat", "Config.Dat", "CONFIG.dat"}, {}, "CONFIG.DAT", "CONFIG.dat"},
+    {"ADirectoryOfTheExactNameIsNoFile", {"config.dat"}, {"CONFIG.DAT"}, "CONFIG.DAT", "config.dat"},
+    {"OtherNamesDoNotCount", {"ALARM.LO", "ALARMS.LOG"}, {}, "ALARM.LOG", ""},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, NameLookUp, ::testing::ValuesIn(kLookUpCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// A name in another folder is found there and keeps its folder; a pattern
+// still lists every file it matches.
+TEST_F(FilePrimitivesTest, LookUpKeepsTheFolderAndPatternsListEveryMatch) {
+  ASSERT_EQ(::mkdir("sub", 0755), 0);
+  WriteText("sub/alarm.log", "x");
+  EXPECT_EQ(FindFileName(files_, "sub/ALARM.LOG"), "sub/alarm.log");
+  EXPECT_EQ(FindFileName(files_, "ALARM.LOG"), "");
+  WriteText("DATA.015", "x");
+  WriteText("data.015", "xy");
+  EXPECT_EQ(AllFound("*.015"), (std::vector<std::string>{"DATA.015", "data.015"}));
+  EXPECT_EQ(AllFound("DATA.01?"), (std::vector<std::string>{"DATA.015", "data.015"}));
+}
+
 TEST_F(FilePrimitivesTest, SearchContinuesAfterOtherFileWork) {
   WriteText("A.001", "");
   WriteText("B.001", "");
