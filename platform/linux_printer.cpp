@@ -38,8 +38,9 @@ int OpenFile(const std::string& path) {
   return open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
 }
 
-// A write to a print command's pipe whose command has ended gives EPIPE,
-// not the signal that would end the program.
+// A write to a pipe whose reader has gone (a print command that has ended,
+// a named pipe whose reader closed it) gives EPIPE, not the signal that
+// would end the program, whatever the program does with that signal.
 ssize_t WriteWithoutSigpipe(int fd, const void* data, std::size_t size) {
   sigset_t pipeSet, old;
   sigemptyset(&pipeSet);
@@ -193,7 +194,7 @@ int LinuxPrinterPort::OpenFileCall() {
 
 long LinuxPrinterPort::FileWriteCall() {
   if (int err = BeforeFileCall(FileCall::Write)) return errno = err, -1;
-  return write(fd_, held_.data(), FileWriteAllowance(held_.size()));
+  return WriteWithoutSigpipe(fd_, held_.data(), FileWriteAllowance(held_.size()));
 }
 
 int LinuxPrinterPort::FileCloseCall(int fd) {
@@ -243,9 +244,8 @@ bool LinuxPrinterPort::OpenJob() {
 
 LinuxPrinterPort::Stall LinuxPrinterPort::WriteHeld() {
   const bool command = target_.Type == PrinterTarget::Kind::Command;
-  ssize_t n = command                                     ? WriteWithoutSigpipe(fd_, held_.data(), held_.size())
-              : target_.Type == PrinterTarget::Kind::File ? FileWriteCall()
-                                                          : write(fd_, held_.data(), held_.size());
+  ssize_t n = target_.Type == PrinterTarget::Kind::File ? FileWriteCall()
+                                                        : WriteWithoutSigpipe(fd_, held_.data(), held_.size());
   if (n > 0) {
     held_.erase(0, static_cast<std::size_t>(n));
     stallSince_ = -1;

@@ -1,7 +1,8 @@
 // The Linux printer port on real files, pipes and print commands: what a
 // VTX_PRINTER setting names, the lp status bits through a double of the
-// ioctls, bytes appended to a file, one run of a command for a whole
-// printout, a command that fails, and a printer that stops taking bytes.
+// ioctls, bytes appended to a file, a named pipe whose reader goes away, one
+// run of a command for a whole printout, a command that fails, and a
+// printer that stops taking bytes.
 #include "platform/linux_printer.h"
 
 #include <fcntl.h>
@@ -194,6 +195,44 @@ INSTANTIATE_TEST_SUITE_P(
                       FailingCommandCase{"NotFound", "no-such-print-command-here", 100},
                       FailingCommandCase{"StopsReadingEarly", "head -c 10 > /dev/null", 300000}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+struct ReaderGoesCase {
+  const char* Name;
+  std::size_t Bytes;  // the printout
+};
+
+void PrintTo(const ReaderGoesCase& c, std::ostream* os) { *os << c.Name; }
+
+class LinuxPrinterReaderGoes : public LinuxPrinterTest, public ::testing::WithParamInterface<ReaderGoesCase> {};
+
+// VTX_PRINTER names a named pipe, and its reader takes a little and closes
+// it: the printout goes on into nothing, is not taken for printed, and the
+// program lives on (the broken pipe does not end it, whatever it does with
+// that signal). Either while the pipe is full in the middle of the
+// printout, or with the last bytes still held at its end.
+TEST_P(LinuxPrinterReaderGoes, ThePrintoutDidNotGetThrough) {
+  ASSERT_EQ(mkfifo("printer", 0600), 0);
+  int reader = open("printer", O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  LinuxPrinterPort port(PrinterTargetFrom("printer", [](const std::string&) { return true; },
+                                          [](const std::string&) { return false; }),
+                        nullptr, clock_);
+  EXPECT_EQ(port.Status() & kReady, kReady);
+  const std::string bytes = Pattern(GetParam().Bytes);
+  std::size_t offered = 0;
+  while (offered < bytes.size() && port.SendByte(static_cast<std::uint8_t>(bytes[offered])).Done) ++offered;
+  char taken[200];
+  EXPECT_GT(read(reader, taken, sizeof taken), 0);  // the printout had begun
+  close(reader);
+  PrinterReply r = PrintAll(port, bytes.substr(offered));
+  EXPECT_TRUE(r.Done);
+  EXPECT_NE(r.Error, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LinuxPrinterReaderGoes,
+                         ::testing::Values(ReaderGoesCase{"WhileThePipeIsFull", 300000},
+                                           ReaderGoesCase{"BeforeTheLastBytes", LinuxPrinterPort::kHoldBytes + 100}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(LinuxPrinterTest, NoPrinterIsNeverReady) {
   LinuxPrinterPort port({}, nullptr, clock_);
