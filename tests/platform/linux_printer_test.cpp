@@ -6,13 +6,16 @@
 #include "platform/linux_printer.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <linux/lp.h>
 
+#include <cstdlib>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "tests/support/world.h"
 
@@ -160,6 +163,24 @@ TEST_F(LinuxPrinterTest, ACommandGetsTheWholePrintoutInOneRun) {
   EXPECT_EQ(r.Error, 0);
   EXPECT_EQ(ReadText("got.prn"), bytes);
   EXPECT_EQ(ReadText("runs.txt"), "run\n");
+}
+
+// Whatever the program does with the broken-pipe signal, the command starts
+// with it at its default, as any program started from a shell does.
+TEST_F(LinuxPrinterTest, ACommandGetsTheBrokenPipeSignalAtItsDefault) {
+  struct sigaction ignore {}, before {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &before);
+  LinuxPrinterPort port({Kind::Command, "grep SigIgn /proc/$$/status > ignored.txt; cat > /dev/null"}, nullptr,
+                        clock_);
+  PrinterReply r = PrintAll(port, "hello\r\n\f");
+  sigaction(SIGPIPE, &before, nullptr);
+  EXPECT_EQ(r.Error, 0);
+  std::istringstream got(ReadText("ignored.txt"));
+  std::string label, mask;
+  got >> label >> mask;
+  ASSERT_EQ(label, "SigIgn:");
+  EXPECT_EQ(std::strtoull(mask.c_str(), nullptr, 16) & (1ull << (SIGPIPE - 1)), 0u) << "ignored: " << mask;
 }
 
 TEST_F(LinuxPrinterTest, TheSettingCatIntoAFileWorksAsUsersWriteIt) {
