@@ -61,7 +61,10 @@ ssize_t WriteWithoutSigpipe(int fd, const void* data, std::size_t size) {
 
 // Runs the command as the user wrote it, with the read end of a pipe as
 // its input and its output and errors put away (the screen is ours). It
-// runs in a process group of its own, so a hung one can be stopped whole.
+// runs in a session of its own, without a controlling terminal: it can
+// neither write over the screen through /dev/tty nor be stopped reading a
+// password there (that fails at once, and so does the printout). As the
+// leader of its own process group, a hung one can be stopped whole.
 pid_t SpawnCommand(const std::string& command, int input) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -75,8 +78,7 @@ pid_t SpawnCommand(const std::string& command, int input) {
   sigfillset(&defaults);
   posix_spawnattr_setsigmask(&attr, &none);
   posix_spawnattr_setsigdefault(&attr, &defaults);
-  posix_spawnattr_setpgroup(&attr, 0);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   char sh[] = "sh", dashC[] = "-c";
   std::string text = command;
   char* argv[] = {sh, dashC, text.data(), nullptr};

@@ -1,7 +1,8 @@
 // The real program printing the alarm log to printers that go wrong as a
-// user meets them: a named pipe whose reader takes a little and goes away.
-// The program lives on, says "Printer Not Ready", and the terminal stays
-// its own.
+// user meets them: a named pipe whose reader takes a little and goes away,
+// and a print command that tries the terminal (writes on it, asks it for an
+// answer). The program lives on, says "Printer Not Ready", and the screen
+// and the terminal stay its own.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -107,6 +108,29 @@ TEST_F(PrinterE2eTest, APipeWhoseReaderGoesAwayIsAPrintoutThatDidNotGetThrough) 
     return !Shows(s, "Printer Not Ready") && Shows(s, "Vantor Communications Interface Program") &&
            Shows(s, "P=Print Data");
   })) << Dump();
+  QuitFromViewer();
+}
+
+// The command has no terminal: what it writes to /dev/tty never reaches the
+// screen, and asking /dev/tty for an answer fails at once instead of
+// stopping it (the printout then waited for it for ever). Its failure is a
+// printout that did not get through, and the screen is whole after it.
+TEST_F(PrinterE2eTest, APrintCommandCannotReachTheTerminal) {
+  ASSERT_TRUE(OpenViewer("|echo JUNK >/dev/tty; read answer </dev/tty; cat >/dev/tty"));
+  TmuxSession& t = Session();
+  const ScreenLines before = t.Screen();
+  t.Send("p");
+  ASSERT_TRUE(NotReadyShown());
+  const ScreenLines alert = t.Screen();
+  EXPECT_FALSE(Shows(alert, "JUNK")) << Dump();
+  EXPECT_FALSE(Shows(alert, "File Name:")) << Dump();  // the printout's page header
+  t.Send("x");
+  EXPECT_TRUE(t.WaitUntil([&](const ScreenLines& s) { return s == before; }))
+      << "before:\n" << [&] {
+           std::string out;
+           for (const auto& line : before) out += line + "\n";
+           return out;
+         }() << "after:\n" << Dump();
   QuitFromViewer();
 }
 

@@ -1,8 +1,8 @@
 // The Linux printer port on real files, pipes and print commands: what a
 // VTX_PRINTER setting names, the lp status bits through a double of the
 // ioctls, bytes appended to a file, a named pipe whose reader goes away, one
-// run of a command for a whole printout, a command that fails, and a
-// printer that stops taking bytes.
+// run of a command for a whole printout away from the terminal, a command
+// that fails, and a printer that stops taking bytes.
 #include "platform/linux_printer.h"
 
 #include <fcntl.h>
@@ -163,6 +163,28 @@ TEST_F(LinuxPrinterTest, ACommandGetsTheWholePrintoutInOneRun) {
   EXPECT_EQ(r.Error, 0);
   EXPECT_EQ(ReadText("got.prn"), bytes);
   EXPECT_EQ(ReadText("runs.txt"), "run\n");
+}
+
+// A command has no terminal to write over or to ask a password on: it runs
+// in a session of its own (its session is its own process id, and it has
+// no controlling terminal), its output and errors thrown away.
+TEST_F(LinuxPrinterTest, ACommandRunsInASessionOfItsOwnWithItsOutputThrownAway) {
+  LinuxPrinterPort port({Kind::Command,
+                         "cut -d' ' -f1,6,7 /proc/$$/stat > session.txt;"
+                         " where=$(readlink /proc/$$/fd/1 /proc/$$/fd/2); echo $where >> session.txt;"
+                         " cat > /dev/null"},
+                        nullptr, clock_);
+  PrinterReply r = PrintAll(port, "hello\r\n\f");
+  EXPECT_EQ(r.Error, 0);
+  std::istringstream got(ReadText("session.txt"));
+  long pid = 0, session = 0, terminal = -1;
+  std::string out, err;
+  got >> pid >> session >> terminal >> out >> err;
+  EXPECT_GT(pid, 0);
+  EXPECT_EQ(session, pid) << "the command shares the session of " << getsid(0);
+  EXPECT_EQ(terminal, 0) << "the command has a controlling terminal";
+  EXPECT_EQ(out, "/dev/null");
+  EXPECT_EQ(err, "/dev/null");
 }
 
 // Whatever the program does with the broken-pipe signal, the command starts
