@@ -2,7 +2,7 @@
 // VTX_PRINTER setting names, the lp status bits through a double of the
 // ioctls, bytes appended to a file, a named pipe whose reader goes away, one
 // run of a command for a whole printout away from the terminal, a command
-// that fails, and a printer that stops taking bytes.
+// that fails, and a printer that stops taking bytes or takes them slowly.
 #include "platform/linux_printer.h"
 
 #include <fcntl.h>
@@ -330,6 +330,40 @@ TEST_F(LinuxPrinterTest, APrinterThatTakesNothingTimesOutAfterThePeriod) {
   EXPECT_TRUE(port.SendByte('x').Done);
   port.Abandon();
   EXPECT_EQ(lp.Resets, 1);
+  close(reader);
+}
+
+// A slow printer: it takes some bytes each time a little short of the
+// time-out period, then stalls again. Taking bytes starts the period anew,
+// so it is never refused with the time-out bit; once it takes nothing for
+// a whole period, it is.
+TEST_F(LinuxPrinterTest, APrinterThatTakesBytesWithinEachPeriodNeverTimesOut) {
+  ASSERT_EQ(mkfifo("lp0", 0600), 0);
+  int reader = open("lp0", O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  FakeLp lp;
+  lp.HasStatus = false;
+  LinuxPrinterPort port({Kind::Device, "lp0"}, &lp, clock_);
+  // Offers bytes until one is refused; the count taken before it.
+  auto fill = [&port](PrinterReply& refused) {
+    long taken = 0;
+    while ((refused = port.SendByte('x')).Done && taken < 10'000'000) ++taken;
+    return taken;
+  };
+  PrinterReply r;
+  ASSERT_GT(fill(r), 4096);
+  EXPECT_EQ(r.Status & PrinterPort::kTimedOut, 0);
+  char buf[65536];
+  for (int round = 1; round <= 3; ++round) {
+    now_ += LinuxPrinterPort::kTimeoutSeconds - 1;
+    EXPECT_EQ(port.SendByte('x').Status & PrinterPort::kTimedOut, 0) << "round " << round;
+    ASSERT_GT(read(reader, buf, sizeof buf), 0);  // the printer takes some
+    EXPECT_GT(fill(r), 0) << "round " << round;
+    EXPECT_EQ(r.Status & PrinterPort::kTimedOut, 0) << "round " << round;
+  }
+  now_ += LinuxPrinterPort::kTimeoutSeconds;
+  EXPECT_NE(port.SendByte('x').Status & PrinterPort::kTimedOut, 0);
+  port.Abandon();
   close(reader);
 }
 
