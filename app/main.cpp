@@ -15,6 +15,7 @@
 #include "core/context.h"
 #include "core/error_handler.h"
 #include "app/startup.h"
+#include "platform/broken_pipes.h"
 #include "platform/graphics_modes.h"
 #include "platform/linux_files.h"
 #include "platform/linux_printer.h"
@@ -95,6 +96,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   InstallTerminationSignals();
+  IgnoreBrokenPipes();
   LinuxClock clock;
   // A recording is asked for by name: one that cannot be made is said before
   // the screen is taken over.

@@ -38,8 +38,9 @@ int OpenFile(const std::string& path) {
   return open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
 }
 
-// A write to a print command's pipe whose command has ended gives EPIPE,
-// not the signal that would end the program.
+// A write to a pipe whose reader has gone (a print command that has ended,
+// a named pipe whose reader closed it) gives EPIPE, not the signal that
+// would end the program, whatever the program does with that signal.
 ssize_t WriteWithoutSigpipe(int fd, const void* data, std::size_t size) {
   sigset_t pipeSet, old;
   sigemptyset(&pipeSet);
@@ -60,7 +61,10 @@ ssize_t WriteWithoutSigpipe(int fd, const void* data, std::size_t size) {
 
 // Runs the command as the user wrote it, with the read end of a pipe as
 // its input and its output and errors put away (the screen is ours). It
-// runs in a process group of its own, so a hung one can be stopped whole.
+// runs in a session of its own, without a controlling terminal: it can
+// neither write over the screen through /dev/tty nor be stopped reading a
+// password there (that fails at once, and so does the printout). As the
+// leader of its own process group, a hung one can be stopped whole.
 pid_t SpawnCommand(const std::string& command, int input) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -74,8 +78,7 @@ pid_t SpawnCommand(const std::string& command, int input) {
   sigfillset(&defaults);
   posix_spawnattr_setsigmask(&attr, &none);
   posix_spawnattr_setsigdefault(&attr, &defaults);
-  posix_spawnattr_setpgroup(&attr, 0);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   char sh[] = "sh", dashC[] = "-c";
   std::string text = command;
   char* argv[] = {sh, dashC, text.data(), nullptr};
@@ -193,7 +196,7 @@ int LinuxPrinterPort::OpenFileCall() {
 
 long LinuxPrinterPort::FileWriteCall() {
   if (int err = BeforeFileCall(FileCall::Write)) return errno = err, -1;
-  return write(fd_, held_.data(), FileWriteAllowance(held_.size()));
+  return WriteWithoutSigpipe(fd_, held_.data(), FileWriteAllowance(held_.size()));
 }
 
 int LinuxPrinterPort::FileCloseCall(int fd) {
@@ -243,9 +246,8 @@ bool LinuxPrinterPort::OpenJob() {
 
 LinuxPrinterPort::Stall LinuxPrinterPort::WriteHeld() {
   const bool command = target_.Type == PrinterTarget::Kind::Command;
-  ssize_t n = command                                     ? WriteWithoutSigpipe(fd_, held_.data(), held_.size())
-              : target_.Type == PrinterTarget::Kind::File ? FileWriteCall()
-                                                          : write(fd_, held_.data(), held_.size());
+  ssize_t n = target_.Type == PrinterTarget::Kind::File ? FileWriteCall()
+                                                        : WriteWithoutSigpipe(fd_, held_.data(), held_.size());
   if (n > 0) {
     held_.erase(0, static_cast<std::size_t>(n));
     stallSince_ = -1;

@@ -1,8 +1,10 @@
 // The printer port on Linux. VTX_PRINTER names where printouts go: a
 // printer device (/dev/lp0, /dev/usb/lp0; status and reset by the lp
-// driver's ioctls), a file (bytes appended), or "|command" (the whole
-// printout is the input of one run of the command). Without it, the first of
-// /dev/lp0 and /dev/usb/lp0 that exists, else no printer (never ready).
+// driver's ioctls), a file (bytes appended; a named pipe as well), or
+// "|command" (the whole printout is the input of one run of the command,
+// away from the terminal). Without it, the first of /dev/lp0 and
+// /dev/usb/lp0 that exists, else no printer (never ready). A pipe whose
+// reader goes away ends the printout as one that did not get through.
 //
 // Nothing blocks: the device is opened non-blocking and written
 // non-blocking; bytes are held here (up to a few kilobytes) and handed on

@@ -1,17 +1,21 @@
 // The Linux printer port on real files, pipes and print commands: what a
 // VTX_PRINTER setting names, the lp status bits through a double of the
-// ioctls, bytes appended to a file, one run of a command for a whole
-// printout, a command that fails, and a printer that stops taking bytes.
+// ioctls, bytes appended to a file, a named pipe whose reader goes away, one
+// run of a command for a whole printout away from the terminal, a command
+// that fails, and a printer that stops taking bytes or takes them slowly.
 #include "platform/linux_printer.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <linux/lp.h>
 
+#include <cstdlib>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "tests/support/world.h"
 
@@ -161,6 +165,46 @@ TEST_F(LinuxPrinterTest, ACommandGetsTheWholePrintoutInOneRun) {
   EXPECT_EQ(ReadText("runs.txt"), "run\n");
 }
 
+// A command has no terminal to write over or to ask a password on: it runs
+// in a session of its own (its session is its own process id, and it has
+// no controlling terminal), its output and errors thrown away.
+TEST_F(LinuxPrinterTest, ACommandRunsInASessionOfItsOwnWithItsOutputThrownAway) {
+  LinuxPrinterPort port({Kind::Command,
+                         "cut -d' ' -f1,6,7 /proc/$$/stat > session.txt;"
+                         " where=$(readlink /proc/$$/fd/1 /proc/$$/fd/2); echo $where >> session.txt;"
+                         " cat > /dev/null"},
+                        nullptr, clock_);
+  PrinterReply r = PrintAll(port, "hello\r\n\f");
+  EXPECT_EQ(r.Error, 0);
+  std::istringstream got(ReadText("session.txt"));
+  long pid = 0, session = 0, terminal = -1;
+  std::string out, err;
+  got >> pid >> session >> terminal >> out >> err;
+  EXPECT_GT(pid, 0);
+  EXPECT_EQ(session, pid) << "the command shares the session of " << getsid(0);
+  EXPECT_EQ(terminal, 0) << "the command has a controlling terminal";
+  EXPECT_EQ(out, "/dev/null");
+  EXPECT_EQ(err, "/dev/null");
+}
+
+// Whatever the program does with the broken-pipe signal, the command starts
+// with it at its default, as any program started from a shell does.
+TEST_F(LinuxPrinterTest, ACommandGetsTheBrokenPipeSignalAtItsDefault) {
+  struct sigaction ignore {}, before {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &before);
+  LinuxPrinterPort port({Kind::Command, "grep SigIgn /proc/$$/status > ignored.txt; cat > /dev/null"}, nullptr,
+                        clock_);
+  PrinterReply r = PrintAll(port, "hello\r\n\f");
+  sigaction(SIGPIPE, &before, nullptr);
+  EXPECT_EQ(r.Error, 0);
+  std::istringstream got(ReadText("ignored.txt"));
+  std::string label, mask;
+  got >> label >> mask;
+  ASSERT_EQ(label, "SigIgn:");
+  EXPECT_EQ(std::strtoull(mask.c_str(), nullptr, 16) & (1ull << (SIGPIPE - 1)), 0u) << "ignored: " << mask;
+}
+
 TEST_F(LinuxPrinterTest, TheSettingCatIntoAFileWorksAsUsersWriteIt) {
   LinuxPrinterPort port(PrinterTargetFrom("|cat > FILE", {}, {}), nullptr, clock_);
   PrinterReply r = PrintAll(port, "hello\r\n\f");
@@ -194,6 +238,44 @@ INSTANTIATE_TEST_SUITE_P(
                       FailingCommandCase{"NotFound", "no-such-print-command-here", 100},
                       FailingCommandCase{"StopsReadingEarly", "head -c 10 > /dev/null", 300000}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+struct ReaderGoesCase {
+  const char* Name;
+  std::size_t Bytes;  // the printout
+};
+
+void PrintTo(const ReaderGoesCase& c, std::ostream* os) { *os << c.Name; }
+
+class LinuxPrinterReaderGoes : public LinuxPrinterTest, public ::testing::WithParamInterface<ReaderGoesCase> {};
+
+// VTX_PRINTER names a named pipe, and its reader takes a little and closes
+// it: the printout goes on into nothing, is not taken for printed, and the
+// program lives on (the broken pipe does not end it, whatever it does with
+// that signal). Either while the pipe is full in the middle of the
+// printout, or with the last bytes still held at its end.
+TEST_P(LinuxPrinterReaderGoes, ThePrintoutDidNotGetThrough) {
+  ASSERT_EQ(mkfifo("printer", 0600), 0);
+  int reader = open("printer", O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  LinuxPrinterPort port(PrinterTargetFrom("printer", [](const std::string&) { return true; },
+                                          [](const std::string&) { return false; }),
+                        nullptr, clock_);
+  EXPECT_EQ(port.Status() & kReady, kReady);
+  const std::string bytes = Pattern(GetParam().Bytes);
+  std::size_t offered = 0;
+  while (offered < bytes.size() && port.SendByte(static_cast<std::uint8_t>(bytes[offered])).Done) ++offered;
+  char taken[200];
+  EXPECT_GT(read(reader, taken, sizeof taken), 0);  // the printout had begun
+  close(reader);
+  PrinterReply r = PrintAll(port, bytes.substr(offered));
+  EXPECT_TRUE(r.Done);
+  EXPECT_NE(r.Error, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LinuxPrinterReaderGoes,
+                         ::testing::Values(ReaderGoesCase{"WhileThePipeIsFull", 300000},
+                                           ReaderGoesCase{"BeforeTheLastBytes", LinuxPrinterPort::kHoldBytes + 100}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(LinuxPrinterTest, NoPrinterIsNeverReady) {
   LinuxPrinterPort port({}, nullptr, clock_);
@@ -248,6 +330,40 @@ TEST_F(LinuxPrinterTest, APrinterThatTakesNothingTimesOutAfterThePeriod) {
   EXPECT_TRUE(port.SendByte('x').Done);
   port.Abandon();
   EXPECT_EQ(lp.Resets, 1);
+  close(reader);
+}
+
+// A slow printer: it takes some bytes each time a little short of the
+// time-out period, then stalls again. Taking bytes starts the period anew,
+// so it is never refused with the time-out bit; once it takes nothing for
+// a whole period, it is.
+TEST_F(LinuxPrinterTest, APrinterThatTakesBytesWithinEachPeriodNeverTimesOut) {
+  ASSERT_EQ(mkfifo("lp0", 0600), 0);
+  int reader = open("lp0", O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  FakeLp lp;
+  lp.HasStatus = false;
+  LinuxPrinterPort port({Kind::Device, "lp0"}, &lp, clock_);
+  // Offers bytes until one is refused; the count taken before it.
+  auto fill = [&port](PrinterReply& refused) {
+    long taken = 0;
+    while ((refused = port.SendByte('x')).Done && taken < 10'000'000) ++taken;
+    return taken;
+  };
+  PrinterReply r;
+  ASSERT_GT(fill(r), 4096);
+  EXPECT_EQ(r.Status & PrinterPort::kTimedOut, 0);
+  char buf[65536];
+  for (int round = 1; round <= 3; ++round) {
+    now_ += LinuxPrinterPort::kTimeoutSeconds - 1;
+    EXPECT_EQ(port.SendByte('x').Status & PrinterPort::kTimedOut, 0) << "round " << round;
+    ASSERT_GT(read(reader, buf, sizeof buf), 0);  // the printer takes some
+    EXPECT_GT(fill(r), 0) << "round " << round;
+    EXPECT_EQ(r.Status & PrinterPort::kTimedOut, 0) << "round " << round;
+  }
+  now_ += LinuxPrinterPort::kTimeoutSeconds;
+  EXPECT_NE(port.SendByte('x').Status & PrinterPort::kTimedOut, 0);
+  port.Abandon();
   close(reader);
 }
 

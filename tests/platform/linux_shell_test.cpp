@@ -135,6 +135,24 @@ TEST_F(LinuxShellTest, RunsComspecWithoutArgumentsAndWaitsForItsEnd) {
   EXPECT_EQ(after.sa_handler, before.sa_handler);
 }
 
+// The program ignores the broken-pipe signal; the interpreter, and every
+// pipeline typed in it, starts with it at its default.
+TEST_F(LinuxShellTest, TheInterpreterGetsTheBrokenPipeSignalAtItsDefault) {
+  WriteScript("command.sh", "grep SigIgn /proc/$$/status > ran.txt\n");
+  ScopedEnv comspec("COMSPEC", (dir_.Path() + "/command.sh").c_str());
+  struct sigaction ignore {}, before {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &before);
+  LinuxShell linuxShell(display_, terminal_[1]);
+  const ShellRun run = linuxShell.Run("banner");
+  sigaction(SIGPIPE, &before, nullptr);
+  ASSERT_TRUE(run.Started);
+  const std::string line = display_.atResume;
+  ASSERT_EQ(line.rfind("SigIgn:", 0), 0u) << line;
+  const unsigned long long ignored = std::strtoull(line.c_str() + 7, nullptr, 16);
+  EXPECT_EQ(ignored & (1ull << (SIGPIPE - 1)), 0u) << line;
+}
+
 TEST_F(LinuxShellTest, RunsShellWhenComspecIsNotSet) {
   WriteScript("login.sh", "echo login > ran.txt\n");
   ScopedEnv comspec("COMSPEC", nullptr);
