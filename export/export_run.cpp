@@ -90,7 +90,10 @@ int DrawPng(const std::string& name, const std::string& bytes, Files& files, std
     err << "vtx-export: " << name << ": no graphics adapter to draw on (VTX_ADAPTER)\n";
     return 1;
   }
-  DataSet set(static_cast<int>(bytes.size() / RecordBytes));
+  // The set the Files menu loads: at most its capacity, the records past it
+  // are never read, so the picture is the one vtx shows and prints under
+  // the same name.
+  DataSet set(FilesMenuCapacity);
   DecodeRecords(bytes, set);
   if (!DrawDataGraphScreen(ctx, set, name)) {
     err << "vtx-export: " << name << ": the graph screen cannot be set\n";

@@ -201,6 +201,42 @@ TEST_F(ExportScenario, ThePngOfTheStoredGraphAndTheOneVtxExportDrawsAreTheFrameb
   EXPECT_EQ(FirstDifference(ReadPng("LAB.001.png"), printed), "");
 }
 
+// vtx loads at most 1500 records of a file; the picture vtx-export draws
+// under the same name is that set, not the whole file. The records past the
+// 1500th would raise the scale and stretch the time axis to a week.
+TEST_F(ExportScenario, ThePngOfALongFileIsTheGraphOfTheRecordsVtxLoads) {
+  World w;
+  w.ctx.pump.SetRenderer({});
+  w.ctx.GraphicsAdapter = GraphicsCard::Ega;
+  w.ctx.graphics.SetModeFilter([](GraphicsMode) { return true; });
+  DataSet file(3000);
+  for (int n = 1; n <= 3000; ++n) {
+    const int minutes = n - 1;  // one a minute from 5 June 2026, 00:00
+    const double value = n <= 1500 ? 0.001 * (n % 40) : 40.0;
+    file.Records[static_cast<std::size_t>(n)] = {
+        EncodeReading(value), static_cast<std::int16_t>(PackDate(6, 5 + minutes / 1440, 2026)),
+        static_cast<std::int16_t>(PackTime(minutes / 60 % 24, minutes % 60, 0))};
+  }
+  file.Count = 3000;
+  WriteText("LONG.001", EncodeRecords(file, 3000));
+
+  DataSet loaded(FilesMenuCapacity);
+  ASSERT_EQ(LoadDataFile(w.ctx, "LONG.001", loaded), 1500);
+  w.host.Type("p");
+  Picture printed;
+  w.printer.OnOffer = [&](long index) {
+    if (index == 0) printed = FramebufferPicture(w.ctx.graphics);
+  };
+  EXPECT_THROW(ShowDataGraph(w.ctx, loaded, "LONG.001"), ScriptEnded);
+  ASSERT_EQ(printed.Width, 640) << "nothing was printed";
+
+  std::filesystem::remove("LONG.001.png");
+  std::string out, err;
+  EXPECT_EQ(Export(w, {"--png", "LONG.001"}, out, err), 0) << err;
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(FirstDifference(ReadPng("LONG.001.png"), printed), "");
+}
+
 TEST_F(ExportScenario, APictureThatCannotBeWrittenIsReportedAndThePrintoutStillGoesOut) {
   World w;
   w.ctx.pump.SetRenderer({});
