@@ -61,7 +61,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::o
   return o;
 }
 
-std::string ReadProblem(int error) {
+std::string ReadProblem(Files& files, const std::string& name, int error) {
+  // A loop of links has no error number of its own: it is told apart from a
+  // failing device by asking.
+  if (error == kDeviceIoError && files.IsLinkLoop(name)) return "too many levels of symbolic links (a link loop)";
   switch (error) {
     case kFileNotFound: return "no such file";
     case kPathNotFound: return "no such folder";
@@ -118,7 +121,7 @@ int RunExport(const std::vector<std::string>& args, Files& files, std::ostream& 
   for (const std::string& name : options->Names) {
     std::string bytes;
     if (int error = files.ReadWhole(name, bytes); error != 0) {
-      err << "vtx-export: " << name << ": " << ReadProblem(error) << "\n";
+      err << "vtx-export: " << name << ": " << ReadProblem(files, name, error) << "\n";
       status = 1;
       continue;
     }

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <sstream>
 #include <vector>
 
@@ -151,6 +153,72 @@ TEST_F(ExportScenario, DamagedAndMissingFilesAreReportedAndTheGoodOnesStillExpor
   EXPECT_NE(err.find("usage: vtx-export"), std::string::npos);
   EXPECT_EQ(Export(w, {}, out, err), 2);
 }
+
+// What vtx-export says of a file it cannot read: the cause, not a failing
+// device for every failure.
+struct ReadCase {
+  const char* Name;
+  const char* File;                        // the name given to vtx-export
+  std::function<void(TestFiles&)> Arrange;  // in the test's own folder
+  const char* Message;                     // after "vtx-export: FILE: "
+};
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.Name; }
+
+class ExportReadProblems : public ScenarioTest, public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(ExportReadProblems, NameTheCause) {
+  const ReadCase& c = GetParam();
+  World w;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{c.File}, {"--json", c.File}, {"--alarms", c.File}, {"--png", c.File}}) {
+    SCOPED_TRACE(args.front());
+    w.files.ClearFaults();
+    c.Arrange(w.files);
+    std::string out, err;
+    EXPECT_EQ(Export(w, args, out, err), 1);
+    EXPECT_EQ(err, std::string("vtx-export: ") + c.File + ": " + c.Message + "\n");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExportReadProblems,
+    ::testing::Values(
+        ReadCase{"Missing", "NONE.001", [](TestFiles&) {}, "no such file"},
+        ReadCase{"MissingFolder", "NODIR/RUN.001", [](TestFiles&) {}, "no such folder"},
+        ReadCase{"Folder", "DIR.001", [](TestFiles&) { std::filesystem::create_directories("DIR.001"); },
+                 "not a regular file"},
+        ReadCase{"LinkToItself", "SELF.001",
+                 [](TestFiles&) {
+                   std::error_code ignored;
+                   std::filesystem::create_symlink("SELF.001", "SELF.001", ignored);
+                 },
+                 "too many levels of symbolic links (a link loop)"},
+        ReadCase{"TwoLinksInALoop", "A.001",
+                 [](TestFiles&) {
+                   std::error_code ignored;
+                   std::filesystem::create_symlink("B.001", "A.001", ignored);
+                   std::filesystem::create_symlink("A.001", "B.001", ignored);
+                 },
+                 "too many levels of symbolic links (a link loop)"},
+        ReadCase{"FolderLinkLoop", "LOOP/RUN.001",
+                 [](TestFiles&) {
+                   std::error_code ignored;
+                   std::filesystem::create_directory_symlink("LOOP", "LOOP", ignored);
+                 },
+                 "too many levels of symbolic links (a link loop)"},
+        ReadCase{"OpenRefused", "RUN.001",
+                 [](TestFiles& files) {
+                   WriteFileBytes("RUN.001", "");
+                   files.FailNth(FileCall::Open, 2, EACCES);  // the first is CONFIG.DAT's
+                 },
+                 "permission denied"},
+        ReadCase{"DeviceFailed", "RUN.001",
+                 [](TestFiles& files) {
+                   WriteFileBytes("RUN.001", std::string(12, '\0'));
+                   files.FailNth(FileCall::Read, 1, EIO);
+                 },
+                 "read error (the device failed)"}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(ExportScenario, ThePngOfTheHaltedLiveGraphIsTheFramebufferAsPrinted) {
   World w;
