@@ -4,6 +4,7 @@
 #include "export/export_records.h"
 
 #include <array>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -56,21 +57,83 @@ std::string CsvField(const std::string& text) {
   return quoted + '"';
 }
 
+bool InRange(std::string_view text, std::size_t at, unsigned char low, unsigned char high) {
+  if (at >= text.size()) return false;
+  const auto c = static_cast<unsigned char>(text[at]);
+  return c >= low && c <= high;
+}
+
+// The length of the well-formed UTF-8 sequence of two to four bytes at at,
+// 0 when there is none: no overlong form, no surrogate, nothing above
+// U+10FFFF, no sequence cut short.
+std::size_t Utf8SequenceAt(std::string_view text, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  // The range of the second byte, which rules out the forbidden forms;
+  // the bytes after it are plain continuation bytes.
+  unsigned char low = 0x80, high = 0xBF;
+  std::size_t length = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+  else if (lead == 0xE0) length = 3, low = 0xA0;
+  else if (lead == 0xED) length = 3, high = 0x9F;
+  else if (lead >= 0xE1 && lead <= 0xEF) length = 3;
+  else if (lead == 0xF0) length = 4, low = 0x90;
+  else if (lead == 0xF4) length = 4, high = 0x8F;
+  else if (lead >= 0xF1 && lead <= 0xF3) length = 4;
+  else return 0;
+  if (!InRange(text, at + 1, low, high)) return 0;
+  for (std::size_t i = 2; i < length; ++i)
+    if (!InRange(text, at + i, 0x80, 0xBF)) return 0;
+  return length;
+}
+
+void AppendUnicodeEscape(std::string& out, unsigned char c) {
+  char escaped[8];
+  std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+  out += escaped;
+}
+
+// A file name is bytes, not always UTF-8: a byte that is not part of a
+// well-formed sequence is given as the character of its number (\u00XX,
+// its ISO 8859-1 reading), so the line is valid JSON whatever the name.
 std::string JsonString(const std::string& text) {
   std::string out = "\"";
-  for (unsigned char c : text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const auto c = static_cast<unsigned char>(text[at]);
     if (c == '"' || c == '\\') {
       out += '\\';
       out += static_cast<char>(c);
     } else if (c < 0x20 || c == 0x7F) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-      out += escaped;
-    } else {
+      AppendUnicodeEscape(out, c);
+    } else if (c < 0x80) {
       out += static_cast<char>(c);
+    } else if (const std::size_t length = Utf8SequenceAt(text, at); length > 0) {
+      out.append(text, at, length);
+      at += length;
+      continue;
+    } else {
+      AppendUnicodeEscape(out, c);
     }
+    ++at;
   }
   return out + '"';
+}
+
+// The level as AlarmLogLine writes it: digits with a point, no zero before
+// it (".05"), the exponent form "1E-08" for the very small; nothing else.
+std::optional<double> LevelNumber(std::string_view text) {
+  if (text.empty() || !(IsDigitAt(text, 0) || text[0] == '.')) return std::nullopt;
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+// A JSON number: the level's seven significant digits, with the zero
+// before the point that JSON wants.
+std::string JsonNumber(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.7g", value);
+  return text;
 }
 
 std::string OptionalNumber(const std::optional<double>& value, bool status, const char* none) {
@@ -167,7 +230,12 @@ ExportedFile AlarmLogRows(const std::string& file, std::string_view bytes) {
     }
     row.Event = event == kAbove ? "above" : "below";
     const std::string rest = Trimmed(line.substr(kLevel));
-    row.Level = rest.substr(0, rest.find(' '));
+    const std::optional<double> level = LevelNumber(rest.substr(0, rest.find(' ')));
+    if (!level) {
+      bad.push_back(static_cast<int>(i + 1));
+      continue;
+    }
+    row.Level = *level;
     out.Rows.push_back(std::move(row));
   }
   if (!bad.empty()) {
@@ -187,7 +255,7 @@ std::string CsvLine(const ExportRow& row, bool alarms) {
   std::string line = CsvField(row.File) + ',' + std::to_string(row.Record) + ',' + IsoDateTime(row.Date, row.Time) +
                      ',' + OptionalNumber(row.Value, false, "") + ',' + CsvField(row.Unit) + ',' +
                      OptionalNumber(row.Status, true, "") + ',' + CsvField(row.Note);
-  if (alarms) line += ',' + row.Event + ',' + CsvField(row.Level);
+  if (alarms) line += ',' + row.Event + ',' + ShortNumberText(row.Level);  // as the line gives it
   return line;
 }
 
@@ -197,7 +265,7 @@ std::string JsonLine(const ExportRow& row, bool alarms) {
                      ",\"value\":" + OptionalNumber(row.Value, false, "null") + ",\"unit\":" + JsonString(row.Unit) +
                      ",\"status\":" + OptionalNumber(row.Status, true, "null") +
                      ",\"note\":" + (row.Status ? JsonString(row.Note) : std::string("null"));
-  if (alarms) line += ",\"event\":" + JsonString(row.Event) + ",\"level\":" + JsonString(row.Level);
+  if (alarms) line += ",\"event\":" + JsonString(row.Event) + ",\"level\":" + JsonNumber(row.Level);
   return line + '}';
 }
 

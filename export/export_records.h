@@ -26,7 +26,7 @@ struct ExportRow {
   std::optional<double> Status;
   std::string Note;
   std::string Event;  // "above" or "below"
-  std::string Level;  // the alarm level as the line gives it
+  double Level = 0;   // the alarm level the line gives
 };
 
 // A stored date carries only its two-digit year (the logger's records are

@@ -62,7 +62,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::o
   return o;
 }
 
-std::string ReadProblem(int error) {
+std::string ReadProblem(Files& files, const std::string& name, int error) {
+  // A loop of links has no error number of its own: it is told apart from a
+  // failing device by asking.
+  if (error == kDeviceIoError && files.IsLinkLoop(name)) return "too many levels of symbolic links (a link loop)";
   switch (error) {
     case kFileNotFound: return "no such file";
     case kPathNotFound: return "no such folder";
@@ -93,7 +96,10 @@ int DrawPng(const std::string& name, const std::string& bytes, Files& files, std
     err << "vtx-export: " << name << ": no graphics adapter to draw on (VTX_ADAPTER)\n";
     return 1;
   }
-  DataSet set(static_cast<int>(bytes.size() / RecordBytes));
+  // The set the Files menu loads: at most its capacity, the records past it
+  // are never read, so the picture is the one vtx shows and prints under
+  // the same name.
+  DataSet set(FilesMenuCapacity);
   DecodeRecords(bytes, set);
   if (!DrawDataGraphScreen(ctx, set, name)) {
     err << "vtx-export: " << name << ": the graph screen cannot be set\n";
@@ -118,7 +124,7 @@ int RunExport(const std::vector<std::string>& args, Files& files, std::ostream& 
   for (const std::string& name : options->Names) {
     std::string bytes;
     if (int error = files.ReadWhole(name, bytes); error != 0) {
-      err << "vtx-export: " << name << ": " << ReadProblem(error) << "\n";
+      err << "vtx-export: " << name << ": " << ReadProblem(files, name, error) << "\n";
       status = 1;
       continue;
     }

@@ -340,6 +340,11 @@ int LinuxFiles::Stat(const std::string& name, FileStatus& status) {
   return StatCall(name, status) == 0 ? 0 : Failed();
 }
 
+bool LinuxFiles::IsLinkLoop(const std::string& name) {
+  FileStatus status;
+  return StatCall(name, status) != 0 && errno == ELOOP;
+}
+
 int LinuxFiles::FreeSpace(const std::string& dir, std::uint64_t& bytes) {
   bytes = 0;
   if (int err = BeforeCall(FileCall::FreeSpace)) return ErrorNumberFromErrno(err);

@@ -26,6 +26,7 @@ class LinuxFiles : public Files {
   int AppendLine(const std::string& name, const std::string& line) override;
   int ListDirectory(const std::string& dir, std::vector<std::string>& names) override;
   int Stat(const std::string& name, FileStatus& status) override;
+  bool IsLinkLoop(const std::string& name) override;
   int FreeSpace(const std::string& dir, std::uint64_t& bytes) override;
 
  protected:

@@ -24,6 +24,7 @@
 #include "platform/curses_io.h"
 #include "platform/linux_serial.h"
 #include "platform/sixel.h"
+#include "platform/terminal_query.h"
 
 namespace vtx {
 
@@ -45,49 +46,6 @@ void OnTerminationSignal(int sig) {
   }
 }
 
-// How long a terminal may take to answer the device attributes query; one
-// that never answers costs this once, at start-up.
-constexpr int kAttributesReplyMs = 1000;
-
-// Asks the terminal for its primary device attributes, before curses has
-// it. Bytes that came before the reply (keys typed ahead) are given back in
-// typedAhead.
-std::string AskDeviceAttributes(std::string& typedAhead) {
-  termios saved{};
-  if (tcgetattr(STDIN_FILENO, &saved) != 0) return {};
-  termios raw = saved;
-  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-  raw.c_cc[VMIN] = 0;
-  raw.c_cc[VTIME] = 0;
-  if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) return {};
-  std::string bytes;
-  if (write(STDOUT_FILENO, "\033[c", 3) == 3) {
-    timespec start{};
-    clock_gettime(CLOCK_MONOTONIC, &start);
-    for (;;) {
-      const std::size_t at = bytes.find("\033[?");
-      if (at != std::string::npos && bytes.find('c', at) != std::string::npos) break;
-      timespec now{};
-      clock_gettime(CLOCK_MONOTONIC, &now);
-      const long spent = (now.tv_sec - start.tv_sec) * 1000L + (now.tv_nsec - start.tv_nsec) / 1000000L;
-      if (spent >= kAttributesReplyMs) break;
-      pollfd fd{STDIN_FILENO, POLLIN, 0};
-      if (poll(&fd, 1, static_cast<int>(kAttributesReplyMs - spent)) <= 0) continue;
-      char buffer[64];
-      const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
-      if (got <= 0) break;
-      bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-  }
-  tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-  const std::size_t at = bytes.find("\033[?");
-  typedAhead = bytes.substr(0, at);
-  if (at == std::string::npos) return {};
-  const std::size_t end = bytes.find('c', at);
-  if (end != std::string::npos) typedAhead += bytes.substr(end + 1);
-  return bytes.substr(at, end == std::string::npos ? std::string::npos : end + 1 - at);
-}
-
 }  // namespace
 
 GraphicsOutput GraphicsOutputSetting(const char* vtxGraphicsEnv) {
@@ -95,7 +53,9 @@ GraphicsOutput GraphicsOutputSetting(const char* vtxGraphicsEnv) {
   for (char& c : value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (value == "sixel") return GraphicsOutput::Sixel;
   if (value == "braille") return GraphicsOutput::Braille;
-  return GraphicsOutput::Ask;
+  // Set, but to neither: the braille dots, which every terminal shows; the
+  // terminal is not asked.
+  return value.empty() ? GraphicsOutput::Ask : GraphicsOutput::Braille;
 }
 
 void InstallTerminationSignals() {
@@ -131,11 +91,7 @@ LinuxTerminal::LinuxTerminal() {
     std::fflush(stdout);
   }
   std::string typedAhead;
-  switch (GraphicsOutputSetting(std::getenv("VTX_GRAPHICS"))) {
-    case GraphicsOutput::Sixel: sixel_ = true; break;
-    case GraphicsOutput::Braille: break;
-    case GraphicsOutput::Ask: sixel_ = DeviceAttributesHaveSixel(AskDeviceAttributes(typedAhead)); break;
-  }
+  sixel_ = ChooseSixel(GraphicsOutputSetting(std::getenv("VTX_GRAPHICS")), STDIN_FILENO, STDOUT_FILENO, typedAhead);
   set_escdelay(25);
   initscr();
   open_ = true;

@@ -23,7 +23,8 @@ namespace vtx {
 std::string TerminalTypeProblem();
 
 // How the graphics screens are shown, by VTX_GRAPHICS ("sixel" or
-// "braille", any case; nullptr or another value: ask the terminal).
+// "braille", any case; another value: braille; nullptr or empty: ask the
+// terminal).
 enum class GraphicsOutput { Ask, Sixel, Braille };
 GraphicsOutput GraphicsOutputSetting(const char* vtxGraphicsEnv);
 

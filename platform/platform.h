@@ -148,6 +148,11 @@ class Files {
   virtual int ListDirectory(const std::string& dir, std::vector<std::string>& names) = 0;
   // The status of a name; a symbolic link is followed.
   virtual int Stat(const std::string& name, FileStatus& status) = 0;
+  // True when the name cannot be followed to a file because its symbolic
+  // links go round in a loop (or nest deeper than the system follows). Its
+  // error number is a device error, as for any failure the table does not
+  // know; this tells the cause apart for a message that names it.
+  virtual bool IsLinkLoop(const std::string& name) { return false; }
   // The bytes an unprivileged program may still write on the file system
   // that holds dir.
   virtual int FreeSpace(const std::string& dir, std::uint64_t& bytes) = 0;

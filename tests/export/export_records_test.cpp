@@ -109,9 +109,95 @@ TEST(ExportAlarms, LinesAsTheRunAndTheDownloadWriteThem) {
   EXPECT_EQ(CsvLine(file.Rows[0], true), "ALARM.LOG,1,2026-12-22T13:59:30,0.062,mg/m3,,,above,.05");
   EXPECT_EQ(CsvLine(file.Rows[1], true), "ALARM.LOG,2,2026-12-22T14:00:00,,mg/m3,54,Sensor Saturated,below,.05");
   EXPECT_EQ(CsvLine(file.Rows[2], true), "ALARM.LOG,3,2005-01-02T08:00:02,1.250,ppm,,,above,1.5");
+  EXPECT_EQ(JsonLine(file.Rows[0], true).substr(JsonLine(file.Rows[0], true).find("\"event\"")),
+            R"("event":"above","level":0.05})");
   EXPECT_EQ(JsonLine(file.Rows[2], true).substr(JsonLine(file.Rows[2], true).find("\"event\"")),
-            R"("event":"above","level":"1.5"})");
+            R"("event":"above","level":1.5})");
 }
+
+// The level is a number in JSON, as the readings are, with the digits the
+// line gives it; CSV keeps the line's own text.
+struct LevelCase {
+  const char* Name;
+  float Level;       // as the run or the download had it
+  const char* Json;  // the "level" of the JSON line
+  const char* Csv;   // the last CSV field
+};
+void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.Name; }
+
+class ExportAlarmLevels : public ::testing::TestWithParam<LevelCase> {};
+
+TEST_P(ExportAlarmLevels, AreJsonNumbers) {
+  const LevelCase& c = GetParam();
+  const ExportedFile file =
+      AlarmLogRows("ALARM.LOG", AlarmLogLine(".062", " mg/m3 ", "13:59:30", "12/22/26", true, c.Level) + "\r\n");
+  ASSERT_EQ(file.Rows.size(), 1u) << file.Problem;
+  const std::string json = JsonLine(file.Rows[0], true);
+  EXPECT_EQ(json.substr(json.find("\"level\":")), std::string("\"level\":") + c.Json + "}");
+  const std::string csv = CsvLine(file.Rows[0], true);
+  EXPECT_EQ(csv.substr(csv.rfind(',') + 1), c.Csv);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExportAlarmLevels,
+                         ::testing::Values(LevelCase{"Hundredths", 0.05f, "0.05", ".05"},
+                                           LevelCase{"TenThousandths", 0.0125f, "0.0125", ".0125"},
+                                           LevelCase{"Whole", 50.0f, "50", "50"},
+                                           LevelCase{"WithUnitPlace", 1.5f, "1.5", "1.5"},
+                                           LevelCase{"Tiny", 1e-8f, "1e-08", "1E-08"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(ExportAlarms, ALineWhoseLevelIsNoNumberIsNoAlarmLine) {
+  std::string line = AlarmLogLine(".062", " mg/m3 ", "13:59:30", "12/22/26", true, 0.05f);
+  line.replace(50, 3, "x05");
+  const ExportedFile file = AlarmLogRows("ALARM.LOG", line + "\r\n");
+  EXPECT_TRUE(file.Rows.empty());
+  EXPECT_EQ(file.Problem, "damaged: line 1 not an alarm line");
+}
+
+// A name that is not UTF-8 still makes valid JSON text: each byte that is
+// not part of a valid UTF-8 sequence comes out as the character of that
+// number, \u00XX; valid sequences pass unchanged.
+struct JsonNameCase {
+  const char* Name;
+  std::string File;
+  std::string Json;  // the file's JSON string, quotes included
+};
+void PrintTo(const JsonNameCase& c, std::ostream* os) { *os << c.Name; }
+
+class ExportJsonNames : public ::testing::TestWithParam<JsonNameCase> {};
+
+TEST_P(ExportJsonNames, AreValidJsonText) {
+  const JsonNameCase& c = GetParam();
+  ExportRow row;
+  row.File = c.File;
+  row.Value = 0.5;
+  row.Unit = "mg/m3";
+  const std::string json = JsonLine(row, false);
+  const std::string prefix = "{\"file\":";
+  ASSERT_EQ(json.substr(0, prefix.size()), prefix);
+  EXPECT_EQ(json.substr(prefix.size(), c.Json.size()), c.Json);
+  EXPECT_EQ(json.substr(prefix.size() + c.Json.size(), 12), ",\"record\":0,");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExportJsonNames,
+    ::testing::Values(
+        JsonNameCase{"Ascii", "RUN.001", R"("RUN.001")"},
+        JsonNameCase{"TwoByteUtf8", "CAF\xC3\x89.001", "\"CAF\xC3\x89.001\""},
+        JsonNameCase{"ThreeByteUtf8", "\xE2\x82\xAC.001", "\"\xE2\x82\xAC.001\""},
+        JsonNameCase{"FourByteUtf8", "\xF0\x9F\x98\x80.001", "\"\xF0\x9F\x98\x80.001\""},
+        JsonNameCase{"LastCodePoint", "\xF4\x8F\xBF\xBF", "\"\xF4\x8F\xBF\xBF\""},
+        JsonNameCase{"Latin1Byte", "CAF\xC9.001", R"("CAF\u00c9.001")"},
+        JsonNameCase{"Cp437Byte", "CAF\x90.001", R"("CAF\u0090.001")"},
+        JsonNameCase{"HighBytes", "\xFE\xFF", R"("\u00fe\u00ff")"},
+        JsonNameCase{"CutAtTheEnd", "A\xE2\x82", R"("A\u00e2\u0082")"},
+        JsonNameCase{"CutBeforeAnAsciiByte", "\xE2\x82" "A", R"("\u00e2\u0082A")"},
+        JsonNameCase{"LeadAfterALead", "\xC3\xC3\x89", "\"\\u00c3\xC3\x89\""},
+        JsonNameCase{"Overlong", "\xC0\xAF\xE0\x80\xAF", R"("\u00c0\u00af\u00e0\u0080\u00af")"},
+        JsonNameCase{"Surrogate", "\xED\xA0\x80", R"("\u00ed\u00a0\u0080")"},
+        JsonNameCase{"AboveTheLastCodePoint", "\xF4\x90\x80\x80", R"("\u00f4\u0090\u0080\u0080")"},
+        JsonNameCase{"ControlsAndQuotes", "a\"b\\\x01\x7F", R"("a\"b\\\u0001\u007f")"}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
 }  // namespace vtx

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <sstream>
 #include <vector>
 
@@ -170,6 +172,72 @@ TEST_F(ExportScenario, TheUnitComesFromALowerCaseConfigurationToo) {
                                                   "GOOD.001,1,2026-05-06T07:08:10,0.500,ppm,,"}));
 }
 
+// What vtx-export says of a file it cannot read: the cause, not a failing
+// device for every failure.
+struct ReadCase {
+  const char* Name;
+  const char* File;                        // the name given to vtx-export
+  std::function<void(TestFiles&)> Arrange;  // in the test's own folder
+  const char* Message;                     // after "vtx-export: FILE: "
+};
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.Name; }
+
+class ExportReadProblems : public ScenarioTest, public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(ExportReadProblems, NameTheCause) {
+  const ReadCase& c = GetParam();
+  World w;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{c.File}, {"--json", c.File}, {"--alarms", c.File}, {"--png", c.File}}) {
+    SCOPED_TRACE(args.front());
+    w.files.ClearFaults();
+    c.Arrange(w.files);
+    std::string out, err;
+    EXPECT_EQ(Export(w, args, out, err), 1);
+    EXPECT_EQ(err, std::string("vtx-export: ") + c.File + ": " + c.Message + "\n");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExportReadProblems,
+    ::testing::Values(
+        ReadCase{"Missing", "NONE.001", [](TestFiles&) {}, "no such file"},
+        ReadCase{"MissingFolder", "NODIR/RUN.001", [](TestFiles&) {}, "no such folder"},
+        ReadCase{"Folder", "DIR.001", [](TestFiles&) { std::filesystem::create_directories("DIR.001"); },
+                 "not a regular file"},
+        ReadCase{"LinkToItself", "SELF.001",
+                 [](TestFiles&) {
+                   std::error_code ignored;
+                   std::filesystem::create_symlink("SELF.001", "SELF.001", ignored);
+                 },
+                 "too many levels of symbolic links (a link loop)"},
+        ReadCase{"TwoLinksInALoop", "A.001",
+                 [](TestFiles&) {
+                   std::error_code ignored;
+                   std::filesystem::create_symlink("B.001", "A.001", ignored);
+                   std::filesystem::create_symlink("A.001", "B.001", ignored);
+                 },
+                 "too many levels of symbolic links (a link loop)"},
+        ReadCase{"FolderLinkLoop", "LOOP/RUN.001",
+                 [](TestFiles&) {
+                   std::error_code ignored;
+                   std::filesystem::create_directory_symlink("LOOP", "LOOP", ignored);
+                 },
+                 "too many levels of symbolic links (a link loop)"},
+        ReadCase{"OpenRefused", "RUN.001",
+                 [](TestFiles& files) {
+                   WriteFileBytes("RUN.001", "");
+                   files.FailNth(FileCall::Open, 1, EACCES);  // no CONFIG.DAT here: the first open is the file's
+                 },
+                 "permission denied"},
+        ReadCase{"DeviceFailed", "RUN.001",
+                 [](TestFiles& files) {
+                   WriteFileBytes("RUN.001", std::string(12, '\0'));
+                   files.FailNth(FileCall::Read, 1, EIO);
+                 },
+                 "read error (the device failed)"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
 TEST_F(ExportScenario, ThePngOfTheHaltedLiveGraphIsTheFramebufferAsPrinted) {
   World w;
   PrepareGraphics(w);
@@ -217,6 +285,42 @@ TEST_F(ExportScenario, ThePngOfTheStoredGraphAndTheOneVtxExportDrawsAreTheFrameb
   std::string out, err;
   EXPECT_EQ(Export(w, {"--png", "LAB.001"}, out, err), 0) << err;
   EXPECT_EQ(FirstDifference(ReadPng("LAB.001.png"), printed), "");
+}
+
+// vtx loads at most 1500 records of a file; the picture vtx-export draws
+// under the same name is that set, not the whole file. The records past the
+// 1500th would raise the scale and stretch the time axis to a week.
+TEST_F(ExportScenario, ThePngOfALongFileIsTheGraphOfTheRecordsVtxLoads) {
+  World w;
+  w.ctx.pump.SetRenderer({});
+  w.ctx.GraphicsAdapter = GraphicsCard::Ega;
+  w.ctx.graphics.SetModeFilter([](GraphicsMode) { return true; });
+  DataSet file(3000);
+  for (int n = 1; n <= 3000; ++n) {
+    const int minutes = n - 1;  // one a minute from 5 June 2026, 00:00
+    const double value = n <= 1500 ? 0.001 * (n % 40) : 40.0;
+    file.Records[static_cast<std::size_t>(n)] = {
+        EncodeReading(value), static_cast<std::int16_t>(PackDate(6, 5 + minutes / 1440, 2026)),
+        static_cast<std::int16_t>(PackTime(minutes / 60 % 24, minutes % 60, 0))};
+  }
+  file.Count = 3000;
+  WriteText("LONG.001", EncodeRecords(file, 3000));
+
+  DataSet loaded(FilesMenuCapacity);
+  ASSERT_EQ(LoadDataFile(w.ctx, "LONG.001", loaded), 1500);
+  w.host.Type("p");
+  Picture printed;
+  w.printer.OnOffer = [&](long index) {
+    if (index == 0) printed = FramebufferPicture(w.ctx.graphics);
+  };
+  EXPECT_THROW(ShowDataGraph(w.ctx, loaded, "LONG.001"), ScriptEnded);
+  ASSERT_EQ(printed.Width, 640) << "nothing was printed";
+
+  std::filesystem::remove("LONG.001.png");
+  std::string out, err;
+  EXPECT_EQ(Export(w, {"--png", "LONG.001"}, out, err), 0) << err;
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(FirstDifference(ReadPng("LONG.001.png"), printed), "");
 }
 
 TEST_F(ExportScenario, APictureThatCannotBeWrittenIsReportedAndThePrintoutStillGoesOut) {
