@@ -9,11 +9,11 @@
 #include "core/error_handler.h"
 #include "app/title_logo.h"
 #include "data/files_menu.h"
-#include "link/alarm_keys.h"
+#include "operate/alarm_keys.h"
 #include "logger/logger_menu.h"
 #include "operate/operate_menu.h"
 #include "ui/background_screen.h"
-#include "ui/keys.h"
+#include "core/keys.h"
 #include "ui/text_screen.h"
 #include "ui/toolkit.h"
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "core/context.h"
-#include "ui/keys.h"
+#include "core/keys.h"
 #include "ui/list_view.h"
 #include "ui/text_screen.h"
 #include "ui/toolkit.h"

@@ -5,7 +5,7 @@
 #include "core/config.h"
 #include "core/context.h"
 #include "ui/background_screen.h"
-#include "ui/keys.h"
+#include "core/keys.h"
 #include "ui/text_screen.h"
 #include "ui/toolkit.h"
 #include "util/file_primitives.h"

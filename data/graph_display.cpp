@@ -9,7 +9,7 @@
 #include "link/replies.h"
 #include "print/graph_picture.h"
 #include "ui/background_screen.h"
-#include "ui/keys.h"
+#include "core/keys.h"
 #include "ui/text_screen.h"
 #include "ui/toolkit.h"
 #include "util/number_format.h"

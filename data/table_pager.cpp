@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/context.h"
-#include "ui/keys.h"
+#include "core/keys.h"
 #include "ui/text_screen.h"
 #include "ui/toolkit.h"
 #include "util/number_format.h"

@@ -12,7 +12,7 @@
 #include "data/table_pager.h"
 #include "print/print_text.h"
 #include "ui/background_screen.h"
-#include "ui/keys.h"
+#include "core/keys.h"
 #include "ui/text_screen.h"
 #include "ui/toolkit.h"
 

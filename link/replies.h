@@ -10,11 +10,14 @@
 
 namespace vtx {
 
-constexpr std::uint8_t ReadingRequest = 190;
-constexpr std::uint8_t UnitsQuery = 239;
-constexpr std::uint8_t PrePollCommand = 237;
-constexpr std::uint8_t AlarmOnCommand = 232;
-constexpr std::uint8_t AlarmOffCommand = 233;
+// The commands of live operation, by the byte that goes on the wire.
+enum class Command : std::uint8_t {
+  ReadingRequest = 190,
+  UnitsQuery = 239,
+  PrePoll = 237,
+  AlarmOn = 232,
+  AlarmOff = 233,
+};
 
 // The reply of an instrument without the communication option.
 constexpr std::string_view NonCommReply = "/NCV,";

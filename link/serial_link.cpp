@@ -1,23 +1,38 @@
 #include "link/serial_link.h"
 
+#include "core/clock.h"
 #include "core/context.h"
 #include "core/error_handler.h"
-#include "ui/toolkit.h"
+#include "core/keys.h"
 
 namespace vtx {
 
 namespace {
 
-// The number as the system prints it after a text: the sign place, digits.
-std::string WithSignPlace(int n) { return n < 0 ? std::to_string(n) : " " + std::to_string(n); }
+constexpr char kEscChar = 27;
 
-// One send in probe mode; a failure shows "Transmit Error" and the number.
-void ProbedSend(Context& ctx, const std::string& bytes) {
+// One send in probe mode; a failure comes back with its number.
+SendResult ProbedSend(Context& ctx, const std::string& bytes) {
   ctx.link.ReceiveBuffer.clear();
   ProbeScope probe(ctx);
   Guarded(ctx, [&] { return ctx.platform.serial.Write(bytes); });
   probe.End();
-  if (probe.Failed()) ShowMessage(ctx, "Transmit Error" + WithSignPlace(probe.ErrorNumber()));
+  return {probe.Failed(), probe.ErrorNumber()};
+}
+
+std::string CommandText(Command command) { return std::string(1, static_cast<char>(command)); }
+
+bool Complete(ReplyShape shape, const std::string& text) {
+  switch (shape) {
+    case ReplyShape::FiveCharacters: return text.size() == 5;
+    case ReplyShape::WithComma: return text.find(',') != std::string::npos;
+  }
+  return false;
+}
+
+bool EscPressed(Context& ctx) {
+  auto key = ReadKeyNoWait(ctx);
+  return key && key->Char == kEscChar && !key->IsExtended();
 }
 
 }  // namespace
@@ -62,16 +77,32 @@ void ReceiveHandler(Context& ctx) {
   if (waiting > 0) ctx.link.ReceiveBuffer += port.Read(waiting);
 }
 
-void SendCommand(Context& ctx, const std::string& command) {
-  ProbedSend(ctx, std::string(1, kEnq) + command);
-  Delay(ctx, 2.0);
-  if (ctx.link.ReceiveBuffer.find(command) != std::string::npos) {
-    ProbedSend(ctx, std::string(1, kStx));
-  } else {
-    ShowMessage(ctx, "No ECHO received");
-  }
+SendResult SendRaw(Context& ctx, const std::string& text) { return ProbedSend(ctx, text); }
+
+SendResult SendRequest(Context& ctx, Command command) {
+  return ProbedSend(ctx, std::string(1, kEnq) + CommandText(command));
 }
 
-void SendRaw(Context& ctx, const std::string& text) { ProbedSend(ctx, text); }
+HandshakeEnd FinishHandshake(Context& ctx, Command command) {
+  // The echo only has to occur somewhere in what came within the wait.
+  WaitClockTicks(ctx, 2.0, WaitEnd::PastTheTime, false);
+  HandshakeEnd end;
+  end.Echoed = ctx.link.ReceiveBuffer.find(CommandText(command)) != std::string::npos;
+  if (end.Echoed) end.Confirm = ProbedSend(ctx, std::string(1, kStx));
+  return end;
+}
+
+const std::string& ReceivedText(const Context& ctx) { return ctx.link.ReceiveBuffer; }
+
+Reply AwaitReply(Context& ctx, ReplyShape shape, int tries, bool escHalts) {
+  for (int looked = 0;;) {
+    const std::string& text = ctx.link.ReceiveBuffer;
+    if (Complete(shape, text)) return {ReplyEnd::Received, text};
+    ++looked;
+    if (escHalts && EscPressed(ctx)) return {ReplyEnd::Halted, ""};
+    if (looked > tries) return {ReplyEnd::TimedOut, ""};
+    WaitClockTicks(ctx, 1, WaitEnd::PastTheTime, false);
+  }
+}
 
 }  // namespace vtx

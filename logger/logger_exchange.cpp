@@ -2,14 +2,15 @@
 
 #include "core/context.h"
 #include "link/serial_link.h"
+#include "operate/instrument_commands.h"
 #include "ui/toolkit.h"
 
 namespace vtx {
 
 std::string AskLogger(Context& ctx, const std::string& command, double wait) {
-  SendRaw(ctx, command);
+  ShowSendFailure(ctx, SendRaw(ctx, command));
   Delay(ctx, wait);
-  return ctx.link.ReceiveBuffer;
+  return ReceivedText(ctx);
 }
 
 }  // namespace vtx

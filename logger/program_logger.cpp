@@ -10,7 +10,7 @@
 #include "logger/program_commands.h"
 #include "logger/program_layout.h"
 #include "ui/background_screen.h"
-#include "ui/clock.h"
+#include "core/clock.h"
 #include "ui/text_screen.h"
 #include "ui/no_response_box.h"
 #include "ui/toolkit.h"

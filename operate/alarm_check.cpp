@@ -4,8 +4,7 @@
 
 #include "core/context.h"
 #include "core/error_handler.h"
-#include "link/replies.h"
-#include "link/serial_link.h"
+#include "operate/instrument_commands.h"
 #include "operate/alarm_log.h"
 #include "records/alarm_step.h"
 #include "ui/sound.h"
@@ -38,7 +37,7 @@ void CheckAlarm(Context& ctx, const RunSettings& s, RunState& run, const Reading
   // only the rise is logged.
   if (change.Above) {
     Delay(ctx, 0.17);
-    SendCommand(ctx, std::string(1, static_cast<char>(AlarmOnCommand)));
+    SendCommand(ctx, Command::AlarmOn);
     ctx.pump.EnableKey(scan::F5, true);
     Sound(ctx, 1500, AlarmToneTicks(s.SampleInterval));
     if (change.Rise) AppendAlarmLogLine(ctx, LogLine(s, reading, true));
@@ -46,7 +45,7 @@ void CheckAlarm(Context& ctx, const RunSettings& s, RunState& run, const Reading
   if (change.Fall) {
     Sound(ctx, 1500, 0);
     Delay(ctx, 0.17);
-    SendCommand(ctx, std::string(1, static_cast<char>(AlarmOffCommand)));
+    SendCommand(ctx, Command::AlarmOff);
     ctx.pump.EnableKey(scan::F5, false);
     AppendAlarmLogLine(ctx, LogLine(s, reading, false));
   }

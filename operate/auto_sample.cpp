@@ -17,11 +17,12 @@
 #include "link/replies.h"
 #include "link/serial_link.h"
 #include "operate/alarm_check.h"
+#include "operate/instrument_commands.h"
 #include "operate/live_graph.h"
 #include "operate/run_state.h"
 #include "print/graph_picture.h"
-#include "ui/clock.h"
-#include "ui/keys.h"
+#include "core/clock.h"
+#include "core/keys.h"
 #include "ui/no_response_box.h"
 #include "ui/text_screen.h"
 #include "ui/toolkit.h"
@@ -35,7 +36,6 @@ namespace {
 constexpr std::uint8_t kEscChar = 27;
 const char kBlock = static_cast<char>(254);
 
-std::string CommandByte(int command) { return std::string(1, static_cast<char>(command)); }
 
 std::string FileNameFor(const std::string& base, int number) {
   std::string digits = "00" + std::to_string(number);
@@ -52,9 +52,7 @@ bool HaltedByEsc(Context& ctx, RunState& run) {
   auto key = ReadKeyNoWait(ctx);
   if (!key || key->Char != kEscChar || key->IsExtended()) return false;
   run.Halt = true;
-  ErrorBeep(ctx);
-  ShowMessage(ctx, "User Halted Sampling");
-  SleepOrKey(ctx, 2);
+  ShowUserHalted(ctx);
   return true;
 }
 
@@ -124,25 +122,27 @@ Reading TakeReading(Context& ctx, std::string_view field) {
 // Polls and waits for the reply; the reading, or the time-out's "/DNR" once a
 // reading is stored; nullopt when the run is to halt without a new reading.
 std::optional<Reading> PollReading(Context& ctx, RunState& run) {
-  SendCommand(ctx, CommandByte(PrePollCommand));
+  SendCommand(ctx, Command::PrePoll);
   Delay(ctx, 1);
-  SendCommand(ctx, CommandByte(ReadingRequest));
-  for (int tries = 0;;) {
-    const std::string& reply = ctx.link.ReceiveBuffer;
-    if (reply.size() == 5) return TakeReading(ctx, std::string_view(reply).substr(0, 4));
-    ++tries;
-    if (HaltedByEsc(ctx, run)) return std::nullopt;
-    if (tries > 40) {
-      ErrorBeep(ctx);
-      if (run.Count() == 0) {
-        ShowMessage(ctx, "Data Not Received");
-        run.Halt = true;
-        return std::nullopt;
-      }
-      return TakeReading(ctx, "/DNR");
-    }
-    Delay(ctx, 1);
+  SendCommand(ctx, Command::ReadingRequest);
+  const Reply reply = AwaitReply(ctx, ReplyShape::FiveCharacters, 40, true);
+  switch (reply.End) {
+    case ReplyEnd::Received:
+      return TakeReading(ctx, std::string_view(reply.Text).substr(0, 4));
+    case ReplyEnd::Halted:
+      run.Halt = true;
+      ShowUserHalted(ctx);
+      return std::nullopt;
+    case ReplyEnd::TimedOut:
+      break;
   }
+  ErrorBeep(ctx);
+  if (run.Count() == 0) {
+    ShowMessage(ctx, "Data Not Received");
+    run.Halt = true;
+    return std::nullopt;
+  }
+  return TakeReading(ctx, "/DNR");
 }
 
 // Whether the reading that is to be record `number` of the current file
@@ -284,18 +284,18 @@ void AutoSampleRun(Context& ctx, int firstFileNumber) {
   }
   OpenExchangePort(ctx);
   ShowMessage(ctx, "Polling Instrument");
-  SendCommand(ctx, CommandByte(PrePollCommand));
+  SendCommand(ctx, Command::PrePoll);
   Delay(ctx, 0.17);
-  if (ctx.link.ReceiveBuffer == "/NCV,") {
+  if (ReceivedText(ctx) == NonCommReply) {
     CloseExchangePort(ctx);
     ShowMessage(ctx, "NOT a Comm Version Instrument | <ESC> to Quit");
     WaitForEscOnly(ctx);
     Finish(ctx, saved);
     return;
   }
-  SendCommand(ctx, CommandByte(UnitsQuery));
+  SendCommand(ctx, Command::UnitsQuery);
   Delay(ctx, 0.17);
-  if (ctx.link.ReceiveBuffer.find(',') != std::string::npos) s.UnitsText = UnitsFromReply(ctx.link.ReceiveBuffer);
+  if (ReceivedText(ctx).find(',') != std::string::npos) s.UnitsText = UnitsFromReply(ReceivedText(ctx));
 
   LiveGraph graph;
   EnterGraphScreen(ctx, graph, ctx.GraphicsAdapter);

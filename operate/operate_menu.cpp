@@ -6,8 +6,9 @@
 #include "link/replies.h"
 #include "link/serial_link.h"
 #include "operate/auto_sample.h"
-#include "ui/clock.h"
-#include "ui/keys.h"
+#include "operate/instrument_commands.h"
+#include "core/clock.h"
+#include "core/keys.h"
 #include "ui/no_response_box.h"
 #include "ui/text_screen.h"
 #include "ui/toolkit.h"
@@ -17,7 +18,6 @@ namespace vtx {
 
 namespace {
 
-std::string CommandByte(int command) { return std::string(1, static_cast<char>(command)); }
 
 }  // namespace
 
@@ -54,33 +54,25 @@ void TakeOneSample(Context& ctx) {
   }
   OpenExchangePort(ctx);
   ShowMessage(ctx, "Polling Instrument - Please Wait");
-  SendCommand(ctx, CommandByte(UnitsQuery));
+  SendCommand(ctx, Command::UnitsQuery);
   Delay(ctx, 0.17);
   std::string field;
-  if (ctx.link.ReceiveBuffer.find(',') != std::string::npos) {
-    std::string units = UnitsFromReply(ctx.link.ReceiveBuffer);
-    SendCommand(ctx, CommandByte(ReadingRequest));
-    int waited = 0;
-    for (;;) {
-      const std::string& buffer = ctx.link.ReceiveBuffer;
-      if (buffer.find(',') != std::string::npos) {
-        field = buffer.substr(0, 4);
+  if (ReceivedText(ctx).find(',') != std::string::npos) {
+    std::string units = UnitsFromReply(ReceivedText(ctx));
+    SendCommand(ctx, Command::ReadingRequest);
+    const Reply reply = AwaitReply(ctx, ReplyShape::WithComma, 35, true);
+    switch (reply.End) {
+      case ReplyEnd::Received:
+        field = reply.Text.substr(0, 4);
         break;
-      }
-      ++waited;
-      if (auto key = ReadKeyNoWait(ctx); key && key->Char == 27) {
-        ErrorBeep(ctx);
-        ShowMessage(ctx, "User Halted Sampling");
-        SleepOrKey(ctx, 2);
+      case ReplyEnd::Halted:
+        ShowUserHalted(ctx);
         break;
-      }
-      if (waited > 35) {
+      case ReplyEnd::TimedOut:
         ErrorBeep(ctx);
         ShowMessage(ctx, "Timeout waiting for Data");
         SleepOrKey(ctx, 2);
         break;
-      }
-      Delay(ctx, 1);
     }
     CloseExchangePort(ctx);
     std::string line = field.empty() ? "     No Sample    " : field + units + " " + ClockTimeText(ctx);

@@ -6,7 +6,7 @@
 #include "platform/error_numbers.h"
 #include "platform/png_snapshot.h"
 #include "print/print_graph.h"
-#include "ui/keys.h"
+#include "core/keys.h"
 #include "ui/toolkit.h"
 
 namespace vtx {

@@ -5,7 +5,7 @@
 #include "core/context.h"
 #include "print/print_text.h"
 #include "print/printer_output.h"
-#include "ui/keys.h"
+#include "core/keys.h"
 #include "ui/toolkit.h"
 
 namespace vtx {

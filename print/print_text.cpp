@@ -4,7 +4,7 @@
 
 #include "core/context.h"
 #include "print/printer_output.h"
-#include "ui/keys.h"
+#include "core/keys.h"
 #include "ui/toolkit.h"
 
 namespace vtx {

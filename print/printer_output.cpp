@@ -2,7 +2,7 @@
 
 #include "core/context.h"
 #include "core/error_handler.h"
-#include "ui/keys.h"
+#include "core/keys.h"
 #include "ui/toolkit.h"
 
 namespace vtx {

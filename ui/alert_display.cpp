@@ -1,7 +1,7 @@
 #include "ui/alert_display.h"
 
 #include "core/context.h"
-#include "ui/keys.h"
+#include "core/keys.h"
 #include "ui/text_screen.h"
 #include "ui/toolkit.h"
 

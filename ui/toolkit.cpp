@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "core/context.h"
-#include "ui/clock.h"
-#include "ui/keys.h"
+#include "core/clock.h"
+#include "core/keys.h"
 #include "ui/sound.h"
 #include "ui/text_screen.h"
 

@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "core/error_handler.h"
-#include "link/alarm_keys.h"
+#include "operate/alarm_keys.h"
+#include "operate/instrument_commands.h"
 #include "tests/support/world.h"
 #include "ui/background_screen.h"
-#include "ui/keys.h"
+#include "core/keys.h"
 #include "ui/toolkit.h"
 
 namespace vtx {
@@ -22,7 +23,7 @@ const std::string kUnits(1, static_cast<char>(239));
 TEST_F(SerialLink, HandshakeSendsEnqAndCommandThenStxAfterTheEcho) {
   World w;
   OpenExchangePort(w.ctx);
-  SendCommand(w.ctx, kUnits);
+  SendCommand(w.ctx, Command::UnitsQuery);
   EXPECT_EQ(w.instrument.ReceivedBytes(), "\x05" + kUnits + "\x02");
   EXPECT_EQ(w.ctx.link.ReceiveBuffer, "");  // emptied again after the echo
   Delay(w.ctx, 0.17);
@@ -36,7 +37,7 @@ TEST_F(SerialLink, EchoAmongOtherCharactersStillCounts) {
   w.instrument.Faults().EchoPrefix = ".06";
   w.instrument.Faults().EchoSuffix = "2,";
   OpenExchangePort(w.ctx);
-  SendCommand(w.ctx, kUnits);
+  SendCommand(w.ctx, Command::UnitsQuery);
   EXPECT_EQ(w.instrument.ReceivedBytes().back(), '\x02');
   EXPECT_EQ(w.Row(25).find("No ECHO"), std::string::npos);
 }
@@ -45,7 +46,7 @@ TEST_F(SerialLink, LateEchoGivesNoEchoReceivedAndNoStx) {
   World w;
   w.instrument.Faults().EchoDelay = 2.5;
   OpenExchangePort(w.ctx);
-  SendCommand(w.ctx, kUnits);
+  SendCommand(w.ctx, Command::UnitsQuery);
   EXPECT_NE(w.Row(25).find("No ECHO received"), std::string::npos);
   EXPECT_EQ(w.instrument.ReceivedBytes(), "\x05" + kUnits);
   Delay(w.ctx, 1);
@@ -66,10 +67,10 @@ TEST_F(SerialLink, SendRawSendsTheTextAsItIs) {
 TEST_F(SerialLink, FailedSendShowsTransmitErrorWithTheNumberAndGoesOn) {
   World w;  // the port is closed: the send fails
   w.host.LimitTimeTo(1.0);
-  EXPECT_THROW(SendCommand(w.ctx, kUnits), test::TimeLimitReached);
+  EXPECT_THROW(SendCommand(w.ctx, Command::UnitsQuery), test::TimeLimitReached);
   EXPECT_NE(w.Row(25).find("Transmit Error 52"), std::string::npos);
   World w2;
-  SendCommand(w2.ctx, kUnits);
+  SendCommand(w2.ctx, Command::UnitsQuery);
   EXPECT_NE(w2.Row(25).find("No ECHO received"), std::string::npos);
   EXPECT_EQ(w2.ctx.error.ErrorMode, HandlerMode::Correct);
 }
@@ -125,7 +126,7 @@ TEST_F(SerialLink, ReceiveEventDuringAProbeLeavesTheProbeStateAsItWas) {
     SCOPED_TRACE(failed ? "probe failed before" : "probe clean before");
     World w;
     OpenExchangePort(w.ctx);
-    SendCommand(w.ctx, kUnits);  // the reply is on its way
+    SendCommand(w.ctx, Command::UnitsQuery);  // the reply is on its way
     ProbeScope probe(w.ctx);
     if (failed) Guarded(w.ctx, [] { return 57; });
     Delay(w.ctx, 0.5);  // the receive routine runs in here
@@ -173,9 +174,49 @@ TEST_F(SerialLink, ProbeOfAWorkingPortLeavesItClosed) {
 TEST_F(SerialLink, WaitingForAReplySleepsInThePump) {
   World w;
   OpenExchangePort(w.ctx);
-  SendCommand(w.ctx, kUnits);
+  SendCommand(w.ctx, Command::UnitsQuery);
   Delay(w.ctx, 30);
   EXPECT_LT(w.host.Waits(), 100);
+}
+
+// The waits for a reply: it is looked for at once and after each one-second
+// wait, ESC ends the wait when asked, other keys are dropped.
+TEST_F(SerialLink, AwaitReplyGivesTheReplyOnceItHasItsShape) {
+  World w;
+  OpenExchangePort(w.ctx);
+  SendCommand(w.ctx, Command::ReadingRequest);
+  const Reply reply = AwaitReply(w.ctx, ReplyShape::FiveCharacters, 40, true);
+  EXPECT_EQ(reply.End, ReplyEnd::Received);
+  EXPECT_EQ(reply.Text.size(), 5u);
+  EXPECT_EQ(reply.Text.back(), ',');
+}
+
+TEST_F(SerialLink, AwaitReplyGivesUpAfterItsTriesOfOneSecond) {
+  World w;
+  w.instrument.Faults().Silent = true;
+  OpenExchangePort(w.ctx);
+  SendCommand(w.ctx, Command::ReadingRequest);
+  const double before = w.host.Elapsed();
+  w.host.Type("x");  // not ESC: dropped, the wait goes on
+  const Reply reply = AwaitReply(w.ctx, ReplyShape::WithComma, 35, true);
+  EXPECT_EQ(reply.End, ReplyEnd::TimedOut);
+  // 35 waits that each end past a whole second on the tick clock.
+  EXPECT_GT(w.host.Elapsed() - before, 35.0);
+  EXPECT_LT(w.host.Elapsed() - before, 37.0);
+  EXPECT_FALSE(w.ctx.pump.KeyWaiting());
+}
+
+TEST_F(SerialLink, AwaitReplyEndsAtEscWhenAskedAndNotOtherwise) {
+  for (bool escHalts : {true, false}) {
+    SCOPED_TRACE(escHalts ? "ESC halts" : "ESC ignored");
+    World w;
+    w.instrument.Faults().Silent = true;
+    OpenExchangePort(w.ctx);
+    SendCommand(w.ctx, Command::ReadingRequest);
+    w.host.PressEsc(3);
+    const Reply reply = AwaitReply(w.ctx, ReplyShape::FiveCharacters, 10, escHalts);
+    EXPECT_EQ(reply.End, escHalts ? ReplyEnd::Halted : ReplyEnd::TimedOut);
+  }
 }
 
 }  // namespace

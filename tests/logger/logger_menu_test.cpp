@@ -4,7 +4,7 @@
 
 #include "logger/logger_menu.h"
 #include "tests/logger/logger_support.h"
-#include "ui/keys.h"
+#include "core/keys.h"
 
 namespace vtx {
 namespace {

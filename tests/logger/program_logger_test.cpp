@@ -10,7 +10,7 @@
 #include "logger/program_logger.h"
 #include "tests/logger/logger_support.h"
 #include "ui/background_screen.h"
-#include "ui/keys.h"
+#include "core/keys.h"
 #include "ui/toolkit.h"
 #include "tests/support/config_bytes.h"
 

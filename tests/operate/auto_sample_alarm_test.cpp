@@ -2,7 +2,7 @@
 // lines of ALARM.LOG.
 #include <gtest/gtest.h>
 
-#include "link/alarm_keys.h"
+#include "operate/alarm_keys.h"
 #include "operate/alarm_check.h"
 #include "sim/instrument.h"
 #include "tests/operate/auto_sample_support.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "link/alarm_keys.h"
+#include "operate/alarm_keys.h"
 #include "operate/operate_menu.h"
 #include "tests/support/world.h"
 #include "ui/toolkit.h"

@@ -12,7 +12,7 @@
 #include <regex>
 #include <sstream>
 
-#include "link/alarm_keys.h"
+#include "operate/alarm_keys.h"
 #include "operate/operate_menu.h"
 #include "platform/wav_recorder.h"
 #include "tests/operate/auto_sample_support.h"

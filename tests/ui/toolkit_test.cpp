@@ -8,7 +8,7 @@
 
 #include "tests/support/keys.h"
 #include "tests/support/world.h"
-#include "ui/keys.h"
+#include "core/keys.h"
 #include "ui/text_screen.h"
 
 namespace vtx {

@@ -1,21 +1,20 @@
-#include "link/alarm_keys.h"
+#include "operate/alarm_keys.h"
 
 #include "core/context.h"
-#include "link/replies.h"
-#include "link/serial_link.h"
+#include "operate/instrument_commands.h"
 #include "ui/sound.h"
 
 namespace vtx {
 
 void AlarmOnKeyHandler(Context& ctx) {
   Sound(ctx, 1500, 27);
-  SendCommand(ctx, std::string(1, static_cast<char>(AlarmOnCommand)));
+  SendCommand(ctx, Command::AlarmOn);
   ctx.pump.EnableKey(scan::F5, true);
 }
 
 void AlarmOffKeyHandler(Context& ctx) {
   Sound(ctx, 1500, 0);
-  SendCommand(ctx, std::string(1, static_cast<char>(AlarmOffCommand)));
+  SendCommand(ctx, Command::AlarmOff);
   ctx.pump.EnableKey(scan::F5, false);
 }
 

@@ -1,7 +1,7 @@
-#include "ui/keys.h"
+#include "core/keys.h"
 
 #include "core/context.h"
-#include "ui/clock.h"
+#include "core/clock.h"
 
 namespace vtx {
 
