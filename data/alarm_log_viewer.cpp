@@ -2,6 +2,8 @@
 // position line and the paging keys on the list view in its pager mode.
 #include "data/alarm_log_viewer.h"
 
+#include <string.h>
+
 #include "core/context.h"
 #include "core/error_handler.h"
 #include "operate/alarm_log.h"
@@ -39,11 +41,13 @@ std::vector<std::string> AlarmLogLines(std::string_view bytes, std::size_t keep)
 
 bool AlarmLogTail::TakeEarlier(std::string_view block) {
   while (lines_.size() < keep_) {
-    const std::size_t lineFeed = block.rfind('\n');
-    if (lineFeed == std::string_view::npos) {
+    // memrchr, not a byte loop: a log of one huge line is scanned whole.
+    const void* found = block.empty() ? nullptr : ::memrchr(block.data(), '\n', block.size());
+    if (!found) {
       Prepend(block);
       return true;
     }
+    const std::size_t lineFeed = static_cast<std::size_t>(static_cast<const char*>(found) - block.data());
     Prepend(block.substr(lineFeed + 1));
     EndLine();
     block = block.substr(0, lineFeed);
