@@ -2,7 +2,7 @@
 // position line and the paging keys on the list view in its pager mode.
 #include "data/alarm_log_viewer.h"
 
-#include <deque>
+#include <string.h>
 
 #include "core/context.h"
 #include "core/error_handler.h"
@@ -20,6 +20,9 @@ namespace {
 
 constexpr int kBoxColumn = 4, kBoxRow = 3, kBoxWidth = 76, kBoxHeight = 15;
 constexpr ListGeometry kWindow{5, 5, 12, AlarmLogLineWidth};
+// What one read of the log moves: the newest 880 lines of the system's own
+// 60-character lines fit in one block.
+constexpr std::size_t kReadBlockBytes = 64 * 1024;
 
 // Arrows ", PAGEUP/DWN | P=Print Data | <ESC>=Exit".
 std::string ViewerHint() { return std::string("\x18\x19") + ", PAGEUP/DWN | P=Print Data | <ESC>=Exit"; }
@@ -31,19 +34,58 @@ void ShowPosition(Context& ctx, int first, int count) {
 }  // namespace
 
 std::vector<std::string> AlarmLogLines(std::string_view bytes, std::size_t keep) {
-  std::deque<std::string> kept;
-  while (!bytes.empty()) {
-    const std::size_t end = bytes.find('\n');
-    std::string_view line = bytes.substr(0, end);
-    bytes = end == std::string_view::npos ? std::string_view{} : bytes.substr(end + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.empty() || line.find('\f') != std::string_view::npos) continue;
-    std::string text(line.substr(0, AlarmLogLineWidth));
-    text.resize(AlarmLogLineWidth, ' ');
-    kept.push_back(std::move(text));
-    if (kept.size() > keep) kept.pop_front();
+  AlarmLogTail tail(keep);
+  tail.TakeEarlier(bytes);
+  return tail.Finish();
+}
+
+bool AlarmLogTail::TakeEarlier(std::string_view block) {
+  while (lines_.size() < keep_) {
+    // memrchr, not a byte loop: a log of one huge line is scanned whole.
+    const void* found = block.empty() ? nullptr : ::memrchr(block.data(), '\n', block.size());
+    if (!found) {
+      Prepend(block);
+      return true;
+    }
+    const std::size_t lineFeed = static_cast<std::size_t>(static_cast<const char*>(found) - block.data());
+    Prepend(block.substr(lineFeed + 1));
+    EndLine();
+    block = block.substr(0, lineFeed);
   }
-  return {kept.begin(), kept.end()};
+  return false;
+}
+
+std::vector<std::string> AlarmLogTail::Finish() {
+  EndLine();
+  return {lines_.begin(), lines_.end()};
+}
+
+void AlarmLogTail::Prepend(std::string_view piece) {
+  if (piece.empty()) return;
+  if (atLineEnd_) {
+    atLineEnd_ = false;
+    if (piece.back() == '\r') piece.remove_suffix(1);
+  }
+  formFeed_ = formFeed_ || piece.find('\f') != std::string_view::npos;
+  const std::size_t width = static_cast<std::size_t>(AlarmLogLineWidth);
+  if (piece.size() >= width) {
+    head_.assign(piece.substr(0, width));
+  } else {
+    head_.insert(0, piece);
+    if (head_.size() > width) head_.resize(width);
+  }
+}
+
+// The line gathered so far is whole: kept unless it is empty or holds a
+// form feed, or the newest keep lines are held already.
+void AlarmLogTail::EndLine() {
+  if (!head_.empty() && !formFeed_ && lines_.size() < keep_) {
+    head_.resize(static_cast<std::size_t>(AlarmLogLineWidth), ' ');
+    lines_.push_front(std::move(head_));
+  }
+  head_.clear();
+  atLineEnd_ = true;
+  formFeed_ = false;
 }
 
 void ViewAlarmLog(Context& ctx) { ViewAlarmLog(ctx, PrintText); }
@@ -61,11 +103,18 @@ void ViewAlarmLog(Context& ctx, const TextPrinter& print) {
     ErasePromptBox(ctx);
     return;
   }
-  // A log that is there but cannot be read goes to the error handler, as
-  // every failing file step does.
-  std::string bytes;
-  Guarded(ctx, [&] { return files.ReadWhole(logName, bytes); });
-  const std::vector<std::string> lines = AlarmLogLines(bytes);
+  // Only the log's end is read, a block at a time, until the newest lines
+  // the viewer holds are found: a log of any size opens at once. A log that
+  // is there but cannot be read goes to the error handler, as every failing
+  // file step does.
+  std::vector<std::string> lines;
+  Guarded(ctx, [&] {
+    AlarmLogTail tail;
+    const int err = files.ReadBackwards(logName, kReadBlockBytes,
+                                        [&tail](std::string_view block) { return tail.TakeEarlier(block); });
+    lines = err == 0 ? tail.Finish() : std::vector<std::string>{};
+    return err;
+  });
   const int count = static_cast<int>(lines.size());
   ClearMessageLine(ctx);
 

@@ -1,6 +1,7 @@
 // Fuzz target: reading ALARM.LOG. Any bytes give at most 880 lines of
 // exactly 74 places, none holding a line end or a form feed, as many as the
-// log has usable lines (the newest kept), the newest one last. When the
+// log has usable lines (the newest kept), the newest one last, and the same
+// lines when they are gathered from the end in small blocks. When the
 // first byte's top bit is set, the viewer itself pages through the log by
 // the keys the low bits of the next bytes pick, over a file service whose
 // ALARM.LOG holds the rest of the input.
@@ -35,8 +36,22 @@ LogShape Shape(std::string_view bytes) {
   return shape;
 }
 
+// The lines gathered from the end in blocks of blockBytes, as the viewer
+// reads the file.
+std::vector<std::string> LinesInBlocks(std::string_view bytes, std::size_t blockBytes) {
+  AlarmLogTail tail;
+  while (!bytes.empty()) {
+    const std::size_t start = bytes.size() > blockBytes ? bytes.size() - blockBytes : 0;
+    if (!tail.TakeEarlier(bytes.substr(start))) break;
+    bytes = bytes.substr(0, start);
+  }
+  return tail.Finish();
+}
+
 void CheckLines(std::string_view bytes) {
   const std::vector<std::string> lines = AlarmLogLines(bytes);
+  const std::size_t blockBytes = bytes.empty() ? 1 : 1 + static_cast<std::uint8_t>(bytes.back()) % 16;
+  FUZZ_CHECK(LinesInBlocks(bytes, blockBytes) == lines, "blocks of %zu give other lines", blockBytes);
   const LogShape shape = Shape(bytes);
   const std::size_t expected = std::min<std::size_t>(shape.Usable, AlarmLogCapacity);
   FUZZ_CHECK(lines.size() == expected, "%zu lines, %zu usable", lines.size(), shape.Usable);

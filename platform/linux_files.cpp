@@ -1,7 +1,8 @@
 // The file service on Linux, from plain descriptors: non-blocking opens that
 // refuse special files, whole-file replaces by a synced hidden temporary file
 // and a rename (clearing the temporaries a killed save of that name left),
-// appends cut back to their old length when they fail.
+// appends cut back to their old length when they fail, and reads of a
+// file's end block by block.
 #include "platform/linux_files.h"
 
 #include <dirent.h>
@@ -117,6 +118,11 @@ long LinuxFiles::ReadCall(int fd, char* data, std::size_t size) {
   return ::read(fd, data, size);
 }
 
+long LinuxFiles::ReadAtCall(int fd, char* data, std::size_t size, std::uint64_t offset) {
+  if (int err = BeforeCall(FileCall::Read)) return errno = err, -1;
+  return ::pread(fd, data, size, static_cast<off_t>(offset));
+}
+
 int LinuxFiles::SyncCall(FileCall call, int fd) {
   if (int err = BeforeCall(call)) return errno = err, -1;
   return ::fsync(fd);
@@ -152,7 +158,7 @@ int LinuxFiles::FstatCall(int fd, FileStatus& status) {
   return 0;
 }
 
-int LinuxFiles::OpenRegularForReading(const std::string& name, int& fd) {
+int LinuxFiles::OpenRegularForReading(const std::string& name, int& fd, std::uint64_t* size) {
   if (name.empty()) return kBadFileName;
   // Non-blocking, so a FIFO or a device never holds the program up.
   fd = OpenCall(FileCall::Open, name, O_RDONLY | O_NONBLOCK);
@@ -167,6 +173,8 @@ int LinuxFiles::OpenRegularForReading(const std::string& name, int& fd) {
     err = Failed();
   else if (status.Type != FileStatus::Kind::Regular)
     err = kPathFileAccessError;
+  else if (size)
+    *size = status.Size;
   if (err != 0) {
     CloseCall(fd);
     fd = -1;
@@ -203,6 +211,38 @@ int LinuxFiles::ReadWhole(const std::string& name, std::string& bytes, std::size
   // nothing.
   CloseCall(fd);
   if (err != 0) bytes.clear();
+  return err;
+}
+
+int LinuxFiles::ReadBackwards(const std::string& name, std::size_t blockBytes,
+                              const std::function<bool(std::string_view)>& take) {
+  int fd = -1;
+  std::uint64_t end = 0;
+  int err = OpenRegularForReading(name, fd, &end);
+  if (err != 0) return err;
+  // One buffer for every block; a file smaller than a block costs its size.
+  std::string block(static_cast<std::size_t>(std::min<std::uint64_t>(std::max<std::size_t>(blockBytes, 1), end)), '\0');
+  while (err == 0 && end > 0) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), end));
+    const std::uint64_t start = end - want;
+    std::size_t got = 0;
+    while (got < want) {
+      long n = ReadAtCall(fd, block.data() + got, want - got, start + got);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        err = Failed();
+        break;
+      }
+      if (n == 0) break;  // the file has shrunk since it was opened
+      got += static_cast<std::size_t>(n);
+    }
+    if (err != 0 || got < want) break;
+    end = start;
+    if (!take(std::string_view(block.data(), want))) break;
+  }
+  // What was read has been handed over already; a close that fails after a
+  // read loses nothing.
+  CloseCall(fd);
   return err;
 }
 

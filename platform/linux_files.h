@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "platform/platform.h"
@@ -22,6 +23,8 @@ class LinuxFiles : public Files {
   int OpenForInput(const std::string& name) override;
   int ReadWhole(const std::string& name, std::string& bytes,
                 std::size_t maxBytes = static_cast<std::size_t>(-1)) override;
+  int ReadBackwards(const std::string& name, std::size_t blockBytes,
+                    const std::function<bool(std::string_view block)>& take) override;
   ReplaceResult ReplaceWhole(const std::string& name, const std::string& bytes) override;
   int AppendLine(const std::string& name, const std::string& line) override;
   int ListDirectory(const std::string& dir, std::vector<std::string>& names) override;
@@ -44,14 +47,16 @@ class LinuxFiles : public Files {
   int OpenCall(FileCall call, const std::string& path, int flags, unsigned mode = 0);
   long WriteCall(int fd, const char* data, std::size_t size);
   long ReadCall(int fd, char* data, std::size_t size);
+  long ReadAtCall(int fd, char* data, std::size_t size, std::uint64_t offset);
   int SyncCall(FileCall call, int fd);
   int CloseCall(int fd);
   int RenameCall(const std::string& from, const std::string& to);
   int StatCall(const std::string& path, FileStatus& status, unsigned* permissions = nullptr);
   int FstatCall(int fd, FileStatus& status);
 
-  // Opens a regular file for reading into fd; 0 or the error number.
-  int OpenRegularForReading(const std::string& name, int& fd);
+  // Opens a regular file for reading into fd, its size (when asked) from
+  // the same descriptor; 0 or the error number.
+  int OpenRegularForReading(const std::string& name, int& fd, std::uint64_t* size = nullptr);
   int WriteAll(int fd, const std::string& bytes);
   int SyncDirectory(const std::string& dir);
 };

@@ -4,9 +4,12 @@
 // system except through these.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vtx {
@@ -136,6 +139,14 @@ class Files {
   // Reads the whole file, or its first maxBytes bytes, into bytes.
   virtual int ReadWhole(const std::string& name, std::string& bytes,
                         std::size_t maxBytes = static_cast<std::size_t>(-1)) = 0;
+  // Reads the file from its end towards its start, in blocks of at most
+  // blockBytes through one open descriptor, and hands each block to take,
+  // the last one first, until take returns false or the start is reached:
+  // a reader that wants only a file's end never holds more than a block.
+  // The size is the one the file has when it is opened; what is appended
+  // meanwhile is not read, and a file that shrinks meanwhile ends the read.
+  virtual int ReadBackwards(const std::string& name, std::size_t blockBytes,
+                            const std::function<bool(std::string_view block)>& take) = 0;
   // Puts bytes in place of the named file as a whole: a crash at any moment
   // leaves either the old file or the new one. A write-protected file is not
   // replaced; the permissions of the old file are kept.

@@ -1,6 +1,8 @@
 // The one-file world of the fuzz targets.
 #include "fuzz/support/fuzz_world.h"
 
+#include <algorithm>
+
 #include "platform/error_numbers.h"
 #include "ui/alert_display.h"
 #include "ui/text_screen.h"
@@ -12,6 +14,19 @@ int OneFileFiles::OpenForInput(const std::string& name) { return name == name_ ?
 int OneFileFiles::ReadWhole(const std::string& name, std::string& bytes, std::size_t maxBytes) {
   if (name != name_) return kFileNotFound;
   bytes = bytes_.substr(0, maxBytes);
+  return 0;
+}
+
+int OneFileFiles::ReadBackwards(const std::string& name, std::size_t blockBytes,
+                                const std::function<bool(std::string_view)>& take) {
+  if (name != name_) return kFileNotFound;
+  const std::string_view bytes = bytes_;
+  const std::size_t block = std::max<std::size_t>(blockBytes, 1);
+  for (std::size_t end = bytes.size(); end > 0;) {
+    const std::size_t start = end > block ? end - block : 0;
+    if (!take(bytes.substr(start, end - start))) break;
+    end = start;
+  }
   return 0;
 }
 

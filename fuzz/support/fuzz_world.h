@@ -50,6 +50,8 @@ class OneFileFiles : public Files {
 
   int OpenForInput(const std::string& name) override;
   int ReadWhole(const std::string& name, std::string& bytes, std::size_t maxBytes) override;
+  int ReadBackwards(const std::string& name, std::size_t blockBytes,
+                    const std::function<bool(std::string_view block)>& take) override;
   ReplaceResult ReplaceWhole(const std::string& name, const std::string& bytes) override;
   int AppendLine(const std::string& name, const std::string& line) override;
   int ListDirectory(const std::string& dir, std::vector<std::string>& names) override;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <vector>
 
@@ -52,11 +54,28 @@ struct LineCase {
 void PrintTo(const LineCase& c, std::ostream* os) { *os << c.Name; }
 class AlarmLogLineRules : public ::testing::TestWithParam<LineCase> {};
 
+// The lines of bytes gathered from their end in blocks of blockBytes, as
+// the viewer reads the file.
+std::vector<std::string> LinesInBlocks(std::string_view bytes, std::size_t blockBytes,
+                                       std::size_t keep = AlarmLogCapacity) {
+  AlarmLogTail tail(keep);
+  while (!bytes.empty()) {
+    const std::size_t start = bytes.size() > blockBytes ? bytes.size() - blockBytes : 0;
+    if (!tail.TakeEarlier(bytes.substr(start))) break;
+    bytes = bytes.substr(0, start);
+  }
+  return tail.Finish();
+}
+
+// Whole, and cut into blocks of every small size, so that a block edge
+// falls inside every line, between every CR and its LF, and on each side of
+// every form feed.
 TEST_P(AlarmLogLineRules, KeepTheUsableLinesAt74Characters) {
   const LineCase& c = GetParam();
   std::vector<std::string> want;
   for (const auto& l : c.Lines) want.push_back(Padded(l));
   EXPECT_EQ(AlarmLogLines(c.Bytes), want);
+  for (std::size_t block : {1, 2, 3, 4, 5, 7, 11, 64}) EXPECT_EQ(LinesInBlocks(c.Bytes, block), want) << "blocks of " << block;
 }
 
 const LineCase kLineCases[] = {
@@ -67,6 +86,9 @@ const LineCase kLineCases[] = {
     {"BlanksAreALine", "   \r\n", {"   "}},
     {"TheLastLineNeedsNoLineEnd", "one\r\ntwo", {"one", "two"}},
     {"BareLineFeedsEndLinesToo", "one\ntwo\n", {"one", "two"}},
+    {"AFormFeedFarIntoALongLineSkipsIt", std::string(100, 'x') + "\fyy\r\nkept\r\n", {"kept"}},
+    {"OnlyTheCarriageReturnBeforeTheLineFeedEndsTheLine", "a\r\r\n\rb\r\n", {"a\r", "\rb"}},
+    {"TheLastLineMayEndInACarriageReturnAlone", "one\r\ntwo\r", {"one", "two"}},
     {"NothingUsable", "\r\n\f\r\n\r\n", {}},
     {"EmptyFile", "", {}},
 };
@@ -79,6 +101,28 @@ TEST(AlarmLogLines, ALongerLogKeepsItsNewest880Lines) {
   EXPECT_EQ(lines.front(), Padded("alarm 121"));
   EXPECT_EQ(lines.back(), Padded("alarm 1000"));
   EXPECT_EQ(AlarmLogLines(NumberedLog(880)).front(), Padded("alarm 1"));
+}
+
+// Gathered from the end, the lines are complete once the newest 880 are
+// held: the tail asks for nothing before them, and the line cut by the
+// block that held the 880th is not taken in.
+TEST(AlarmLogTail, StopsOnceItHoldsTheNewest880Lines) {
+  const std::string log = NumberedLog(1000);
+  const std::size_t newest = log.size() - log.find("alarm 121\r\n");
+  AlarmLogTail tail;
+  std::size_t taken = 0;
+  while (taken < log.size()) {
+    const std::size_t block = std::min<std::size_t>(100, log.size() - taken);
+    taken += block;
+    if (!tail.TakeEarlier(std::string_view(log).substr(log.size() - taken, block))) break;
+  }
+  EXPECT_GE(taken, newest);
+  EXPECT_LT(taken, newest + 100);
+  const std::vector<std::string> lines = tail.Finish();
+  ASSERT_EQ(lines.size(), 880u);
+  EXPECT_EQ(lines.front(), Padded("alarm 121"));
+  EXPECT_EQ(lines.back(), Padded("alarm 1000"));
+  EXPECT_EQ(LinesInBlocks(log, 7), lines);
 }
 
 class AlarmLogViewer : public ScenarioTest {
@@ -215,6 +259,21 @@ TEST_F(AlarmLogViewer, ALogOfMoreThan880LinesShowsItsNewest) {
   EXPECT_EQ(PositionLine(end), Position(880, 880));
 }
 
+// A log with 256 MiB of nothing before its last 1000 lines (a sparse file,
+// so it costs no disk) opens on its newest 880 after reading its end only:
+// each read moves one block, so a few reads are a few blocks.
+TEST_F(AlarmLogViewer, AHugeLogIsReadFromItsEndOnly) {
+  constexpr std::uintmax_t kHole = std::uintmax_t{256} << 20;
+  WriteFileBytes("ALARM.LOG", "");
+  std::filesystem::resize_file("ALARM.LOG", kHole);
+  std::ofstream("ALARM.LOG", std::ios::binary | std::ios::app) << NumberedLog(1000);
+  World w;
+  ViewUntilTheKeysRunOut(w, {kEnd});
+  EXPECT_EQ(WindowLine(w, 1), Padded("alarm 1000"));
+  EXPECT_EQ(PositionLine(w), Position(880, 880));
+  EXPECT_LE(w.files.Calls(FileCall::Read), 2);
+}
+
 TEST_F(AlarmLogViewer, PPrintsTheUsableLinesWithAnEmptyHeading) {
   WriteFileBytes("ALARM.LOG", "one\r\n\r\n\fskipped\r\n" + std::string(80, 'w') + "\r\nthree\r\n");
   for (Key print : {Key::Ascii('P'), Key::Ascii('p')}) {
@@ -266,9 +325,11 @@ namespace vtx {
 namespace {
 
 // Reading ALARM.LOG failing at each step with ENOSPC, EIO, EACCES and
-// EROFS. The calls: the existence test lists the folder and looks at the
-// entry (list 1, stat 1); the read opens, checks, reads and closes (open 1,
-// stat 2, read 1, close 1). A failing existence test finds no log ("Alarm
+// EROFS. The log's three alarm lines follow enough form-feed lines to fill
+// more than a block. The calls: the existence test lists the folder and
+// looks at the entry (list 1, stat 1); the read opens, checks, reads the
+// log's end and the block before it, and closes (open 1, stat 2, read 1,
+// read 2, close 1). A failing existence test finds no log ("Alarm
 // Log File Not Present"); a failing read goes to the error handler, which
 // ends the program for a full disk or an I/O error and tries again after a
 // key on a write-protected disk; a failing close after the read loses
@@ -277,7 +338,9 @@ class AlarmLogViewerFault : public ScenarioTest, public ::testing::WithParamInte
 
 TEST_P(AlarmLogViewerFault, NotPresentEndsOrShowsTheLogAsTheHandlerSays) {
   const test::DiskFault& fault = GetParam();
-  const std::string log = NumberedLog(3);
+  std::string log;
+  for (int i = 0; i < 30000; ++i) log += "\f\r\n";
+  log += NumberedLog(3);
   WriteFileBytes("ALARM.LOG", log);
   World w;
   DrawBackgroundScreen(w.ctx);
@@ -326,6 +389,7 @@ INSTANTIATE_TEST_SUITE_P(EachStep, AlarmLogViewerFault,
                                                                           {FileCall::Open, 1},
                                                                           {FileCall::Stat, 2},
                                                                           {FileCall::Read, 1},
+                                                                          {FileCall::Read, 2},
                                                                           {FileCall::Close, 1}})),
                          [](const auto& info) { return test::DiskFaultName(info.param); });
 

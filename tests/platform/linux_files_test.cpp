@@ -130,6 +130,58 @@ TEST_F(LinuxFilesTest, ReadWholeAndOpenForInput) {
   EXPECT_EQ(files_.ReadWhole("DIR.001", bytes), kPathFileAccessError);
 }
 
+// Blocks from the end back to the start, the last one first and the first
+// one the remainder; a reader that has enough stops the reading.
+TEST_F(LinuxFilesTest, ReadBackwardsHandsTheBlocksFromTheEnd) {
+  WriteText("ALARM.LOG", "0123456789");
+  std::vector<std::string> blocks;
+  const auto all = [&blocks](std::string_view block) { return blocks.emplace_back(block), true; };
+  ASSERT_EQ(files_.ReadBackwards("ALARM.LOG", 4, all), 0);
+  EXPECT_EQ(blocks, (std::vector<std::string>{"6789", "2345", "01"}));
+  blocks.clear();
+  ASSERT_EQ(files_.ReadBackwards("ALARM.LOG", 100, all), 0);
+  EXPECT_EQ(blocks, std::vector<std::string>{"0123456789"});
+  blocks.clear();
+  ASSERT_EQ(files_.ReadBackwards("ALARM.LOG", 3, [&blocks](std::string_view block) {
+    blocks.emplace_back(block);
+    return blocks.size() < 2;
+  }), 0);
+  EXPECT_EQ(blocks, (std::vector<std::string>{"789", "456"}));
+
+  blocks.clear();
+  WriteText("EMPTY.LOG", "");
+  ASSERT_EQ(files_.ReadBackwards("EMPTY.LOG", 4, all), 0);
+  EXPECT_TRUE(blocks.empty());
+  EXPECT_EQ(files_.ReadBackwards("NONE.LOG", 4, all), kFileNotFound);
+  EXPECT_EQ(files_.ReadBackwards("nodir/NONE.LOG", 4, all), kPathNotFound);
+  ASSERT_EQ(::mkdir("DIR.LOG", 0755), 0);
+  EXPECT_EQ(files_.ReadBackwards("DIR.LOG", 4, all), kPathFileAccessError);
+  EXPECT_TRUE(blocks.empty());
+}
+
+// The size is the one the file had when it was opened: a line appended
+// while it is read is left for the next reading, and a file cut short
+// meanwhile ends the reading instead of handing blocks it no longer holds.
+TEST_F(LinuxFilesTest, ReadBackwardsReadsTheFileAsItWasOpened) {
+  WriteText("ALARM.LOG", "one\r\ntwo\r\n");
+  std::string seen;
+  ASSERT_EQ(files_.ReadBackwards("ALARM.LOG", 5, [&](std::string_view block) {
+    if (seen.empty()) {
+      EXPECT_EQ(files_.AppendLine("ALARM.LOG", "three\r\n"), 0);
+    }
+    seen.insert(0, block);
+    return true;
+  }), 0);
+  EXPECT_EQ(seen, "one\r\ntwo\r\n");
+
+  int blocks = 0;
+  ASSERT_EQ(files_.ReadBackwards("ALARM.LOG", 5, [&](std::string_view) {
+    EXPECT_EQ(::truncate("ALARM.LOG", 0), 0);
+    return ++blocks, true;
+  }), 0);
+  EXPECT_EQ(blocks, 1);
+}
+
 // A FIFO with no one at the other end would block an open for ever; every
 // operation refuses it at once instead, and leaves it a FIFO.
 TEST_F(LinuxFilesTest, FifoIsRefusedWithoutBlocking) {
@@ -139,6 +191,7 @@ TEST_F(LinuxFilesTest, FifoIsRefusedWithoutBlocking) {
     std::string bytes;
     EXPECT_EQ(files_.OpenForInput(name), kPathFileAccessError);
     EXPECT_EQ(files_.ReadWhole(name, bytes), kPathFileAccessError);
+    EXPECT_EQ(files_.ReadBackwards(name, 64, [](std::string_view) { return true; }), kPathFileAccessError);
     EXPECT_EQ(files_.AppendLine(name, "line\r\n"), kPathFileAccessError);
     EXPECT_EQ(files_.ReplaceWhole(name, "x").Error, kPathFileAccessError);
     struct stat st {};
@@ -155,6 +208,7 @@ TEST_F(LinuxFilesTest, DeviceIsRefused) {
   std::string bytes;
   EXPECT_EQ(files_.AppendLine("/dev/full", "line\r\n"), kPathFileAccessError);
   EXPECT_EQ(files_.ReadWhole("/dev/full", bytes, 16), kPathFileAccessError);
+  EXPECT_EQ(files_.ReadBackwards("/dev/full", 16, [](std::string_view) { return true; }), kPathFileAccessError);
   EXPECT_EQ(files_.OpenForInput("/dev/full"), kPathFileAccessError);
 }
 
