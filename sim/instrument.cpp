@@ -76,6 +76,8 @@ bool ApplyFaultName(SimFaults& faults, std::string_view name) {
   else if (name == "old-firmware") faults.OldFirmware = true;
   else if (name == "refuse-clock") faults.RefuseClock = true;
   else if (name == "refuse-clear") faults.RefuseClear = true;
+  else if (name == "clock-line-end") faults.ClockLineEnd = true;
+  else if (name == "clear-line-end") faults.ClearLineEnd = true;
   else if (name == "short-download") faults.RecordsBeforeShort = 10;
   else return false;
   return true;
@@ -258,13 +260,13 @@ void SimInstrument::HandleLoggerCommand(const std::string& cmd, double now) {
     case 'A':
       if (faults_.RefuseClock) break;
       loggerClock_ = cmd.substr(1);
-      SendReply(cmd, at);
+      SendReply(cmd + (faults_.ClockLineEnd ? "\r\n" : ""), at);
       break;
     case 'B':
       if (faults_.RefuseClear) break;
       memory_.clear();
       cursor_ = 0;
-      SendReply("B", at);
+      SendReply(faults_.ClearLineEnd ? "B\r\n" : "B", at);
       break;
   }
 }

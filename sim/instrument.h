@@ -43,13 +43,16 @@ struct SimFaults {
   bool OldFirmware = false;         // answers "K" as revision F, ignores "O"
   bool RefuseClock = false;         // "A" is not echoed and the clock stays
   bool RefuseClear = false;         // "B" is not answered and the memory stays
+  bool ClockLineEnd = false;        // the "A" echo ends with CR LF (the clock is set)
+  bool ClearLineEnd = false;        // the "B" answer ends with CR LF (the memory is cleared)
   std::optional<int> RecordsBeforeShort;  // "F"/"G" replies cut short after this many
 };
 
 // Applies a fault by its vtx-sim name ("no-echo", "late-echo", "echo-noise",
 // "silence", "garbage", "short", "noncomm", "disconnected", and for the
 // logger "late-reply", "readback-line-end", "old-firmware", "refuse-clock",
-// "refuse-clear", "short-download"; "none" clears them all).
+// "refuse-clear", "clock-line-end", "clear-line-end", "short-download";
+// "none" clears them all).
 // False for an unknown name.
 bool ApplyFaultName(SimFaults& faults, std::string_view name);
 

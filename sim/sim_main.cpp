@@ -41,7 +41,8 @@ void Usage(FILE* to) {
                "usage: vtx-sim [--type 548|726] [--seed N] [--fault NAME]... [--link PATH] [--control FIFO]\n"
                "               [--logger-samples N] [--quiet]\n"
                "faults: none no-echo late-echo echo-noise silence garbage short noncomm disconnected\n"
-               "        late-reply readback-line-end old-firmware refuse-clock refuse-clear short-download\n"
+               "        late-reply readback-line-end old-firmware refuse-clock refuse-clear clock-line-end\n"
+               "        clear-line-end short-download\n"
                "control lines: a fault name, none, or burst N (N noise characters at once)\n");
 }
 

@@ -161,6 +161,38 @@ const PickCase kPickCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, FileChooserKeys, ::testing::ValuesIn(kPickCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// The window has 13 lines, rows 6 to 18: with more files than fit below the
+// middle line, the last line shows entry 7 when the chooser opens.
+TEST_F(FileChooser, TheWindowsLastLineShowsTheSeventhEntry) {
+  for (const char* name : {"DATA.001", "DATA.002", "REPORT.1A", "RUN.001", "RUN.002", "RUN.003", "RUN.004", "X.9"})
+    WriteFileAt(name, 2000, 1, 1, 8, 0);
+  World w;
+  EXPECT_THROW(Choose(w, {}), test::ScriptEnded);
+  EXPECT_EQ(WindowLine(w, 7), "DATA.001      01/01/00   8:00am ");
+  EXPECT_EQ(WindowLine(w, 13), "RUN.004       01/01/00   8:00am ");
+  EXPECT_EQ(w.Attr(kTop + 13, 25), 0x1F);
+  EXPECT_EQ(w.Row(kTop + 14, kLeft, kLeft), "\xC8");  // the bottom border below it
+}
+
+// PAGE DOWN moves by the window's 13 lines: from entry 1 of 20 to entry
+// 14, which stands on the middle line with entries 8 to 20 around it.
+TEST_F(FileChooser, PageDownMovesByTheWindowsThirteenLines) {
+  for (int i = 1; i <= 20; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "RUN.%03d", i);
+    WriteFileAt(name, 2000, 1, 1, 8, 0);
+  }
+  World w;
+  EXPECT_THROW(Choose(w, {kPgDn}), test::ScriptEnded);
+  EXPECT_EQ(w.Row(kMiddleRow, 25, 38), "RUN.014       ");
+  EXPECT_EQ(w.Attr(kMiddleRow, 25), 0x70);
+  EXPECT_EQ(WindowLine(w, 1).substr(0, 14), "RUN.008       ");
+  EXPECT_EQ(WindowLine(w, 13).substr(0, 14), "RUN.020       ");
+
+  World chosen;
+  EXPECT_EQ(Choose(chosen, {kPgDn, kEnter}), "RUN.014");
+}
+
 TEST_F(FileChooser, ClosingErasesTheBoxAndGivesBackTheColours) {
   MakeMixedFolder();
   World w;

@@ -161,6 +161,23 @@ TEST_F(TextDisplay, StatusAndZeroLines) {
   EXPECT_EQ(t.Line(2).substr(53), "  Sensor Saturated   ");
 }
 
+// An interval of status records only: after 10:15 closes the first
+// interval, its mean is gone with its minimum and maximum, so the statuses
+// at 10:20 and 10:30 carry nothing but zeros, and 10:30 closes the second
+// interval with a mean of 0.
+TEST_F(TextDisplay, AnIntervalOfStatusesOnlyStartsFromNothing) {
+  TableWorld t;
+  t.Add(.01, 10, 0);
+  t.Add(.02, 10, 15);
+  t.Add(54, 10, 20);
+  t.Add(54, 10, 30);
+  t.Run("15");
+  EXPECT_EQ(t.Line(1), "   .01   10:00:00  03/14/96   .01     .01                                 ");
+  EXPECT_EQ(t.Line(2), "   .02   10:15:00  03/14/96   .01     .02     .015                        ");
+  EXPECT_EQ(t.Line(3), "         10:20:00  03/14/96   0       0                Sensor Saturated   ");
+  EXPECT_EQ(t.Line(4), "         10:30:00  03/14/96   0       0       0        Sensor Saturated   ");
+}
+
 struct PageCase {
   const char* Name;
   int Count;

@@ -9,11 +9,11 @@
 // wall-clock date and time cannot be known in advance: they are read from
 // the screen, must lie between the test's own start and end, and the data
 // file and the alarm log must hold exactly those.
+#include <cstdio>
 #include <ctime>
 #include <regex>
 
 #include "records/data_record.h"
-#include "data/summaries.h"
 #include "sim/instrument.h"
 #include "tests/e2e/e2e_fixture.h"
 #include "util/date_codec.h"
@@ -224,13 +224,23 @@ TEST_F(SlowSamplingE2eTest, ShortRunStoresTheReadingAndLogsTheAlarm) {
   ASSERT_GE(data.size(), 6u);
   EXPECT_EQ(data.size() % 6, 0u);
   EXPECT_EQ(data.substr(0, 6), EncodeRecords(expected, 1));
-  // The table showed that record as its first line.
-  ASSERT_GE(stored.size(), 5u) << "no table screen";
-  EXPECT_EQ(Columns(stored[4], 5, 78), FormatDataLine(1, expected, ComputeSummaries(expected, 1, 0)));
-
-  // The one alarm line, whole: value, units, time, date, event, level, units.
   const std::string timeText = h[4].str() + ":" + h[5].str() + ":" + h[6].str();
   const std::string dateText = h[1].str() + "/" + h[2].str() + "/" + h[3].str().substr(2);
+
+  // The table showed that record as its first line: the reading, its time
+  // as the data file keeps it (seconds in steps of two) and its date, and as
+  // minimum, maximum and mean of its interval the reading again. A field of
+  // three decimals without a trailing zero (.016) is the number's own text,
+  // so it stands as it came in every column.
+  ASSERT_TRUE(std::regex_match(field, std::regex(R"(\.[0-9][0-9][1-9])"))) << field;
+  char storedTime[16];
+  std::snprintf(storedTime, sizeof storedTime, "%02d:%02d:%02d", when.Hour % 100, when.Minute % 100,
+                when.Second / 2 * 2 % 100);
+  ASSERT_GE(stored.size(), 5u) << "no table screen";
+  EXPECT_EQ(Columns(stored[4], 5, 78), "   " + field + "  " + storedTime + "  " + dateText + "   " + field + "    " +
+                                           field + "    " + field + "   " + std::string(21, ' '));
+
+  // The one alarm line, whole: value, units, time, date, event, level, units.
   EXPECT_EQ(ReadFile(PathOf("ALARM.LOG")),
             field + " mg/m3 " + timeText + "  " + dateText + "  above Alarm level: .001 mg/m3 \r\n");
 }

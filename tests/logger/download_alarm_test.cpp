@@ -1,7 +1,8 @@
 // The alarm lines of a logger download, byte for byte in ALARM.LOG: the
-// crossings of the logger's set-point, the high-limit status, statuses that
-// count neither way, an alarm that runs on into the next data set, and no
-// checking when the set-point is 0 or its reply is short.
+// crossings of the logger's set-point, a reading at the set-point while in
+// alarm, the high-limit status, statuses that count neither way (in an
+// alarm and outside one), an alarm that runs on into the next data set,
+// and no checking when the set-point is 0 or its reply is short.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -61,6 +62,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {{At(".050", 9, 0), At(".049", 9, 5)}},
                   ".050 mg/m3 09:00:00  07/04/96  above Alarm level: .05 mg/m3 \r\n"
                   ".049 mg/m3 09:05:00  07/04/96  below Alarm level: .05 mg/m3 \r\n"},
+        // A reading at the set-point does not end the alarm: it still
+        // counts as above, so only the .040 after it falls below.
+        AlarmCase{"ExactlyTheSetPointKeepsTheAlarm", 726, "D000050",
+                  {{At(".030", 9, 0), At(".060", 9, 5), At(".050", 9, 10), At(".040", 9, 15)}},
+                  ".060 mg/m3 09:05:00  07/04/96  above Alarm level: .05 mg/m3 \r\n"
+                  ".040 mg/m3 09:15:00  07/04/96  below Alarm level: .05 mg/m3 \r\n"},
         AlarmCase{"PpmInstrument", 548, "D001500",
                   {{At("1.50", 9, 0), {"0.90", "050101235959"}}},
                   "1.50  ppm  09:00:00  07/04/96  above Alarm level: 1.5  ppm  \r\n"
@@ -69,6 +76,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {{At(".030", 9, 0), At("51.0", 9, 5), At("/888", 9, 10), At("/HL,", 9, 15), At(".040", 9, 20)}},
                   "51.0 mg/m3 09:05:00  07/04/96  above Alarm level: .05 mg/m3 \r\n"
                   ".040 mg/m3 09:20:00  07/04/96  below Alarm level: .05 mg/m3 \r\n"},
+        // Outside an alarm a "Sensor Saturated" record starts none.
+        AlarmCase{"StatusOutsideAnAlarmLogsNothing", 726, "D000050",
+                  {{At(".030", 9, 0), At("/888", 9, 5), At(".040", 9, 10)}}, ""},
         AlarmCase{"HighLimitCode", 726, "D000050",
                   {{At("/HL,", 9, 0), At(".010", 9, 5)}},
                   "/HL, mg/m3 09:00:00  07/04/96  above Alarm level: .05 mg/m3 \r\n"

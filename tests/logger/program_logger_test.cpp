@@ -133,6 +133,44 @@ TEST_F(Program, ARefusedClockOrClearShowsItsMessageAndGoesOn) {
   }
 }
 
+// Only the exact answer confirms the clock or the clear: an echo with a line
+// end after it counts as refused, with the step's message and one warning
+// beep, and the exchange goes on to the end.
+struct LineEndCase {
+  std::string Name;
+  bool Clock, Clear;  // which answer ends with CR LF
+  std::string Message;
+};
+void PrintTo(const LineEndCase& c, std::ostream* os) { *os << c.Name; }
+
+class ProgramLineEnd : public Program, public ::testing::WithParamInterface<LineEndCase> {};
+
+TEST_P(ProgramLineEnd, AnAnswerWithALineEndAfterItIsRefused) {
+  const LineEndCase& c = GetParam();
+  World w;
+  SetTheClock(w);
+  w.instrument.Faults().ClockLineEnd = c.Clock;
+  w.instrument.Faults().ClearLineEnd = c.Clear;
+  MessageWatch messages(w);
+  ProgramToKeyPrompt(w, "5", ".05");
+  EXPECT_TRUE(messages.Saw(c.Message)) << c.Message;
+  for (const char* other : {"Logger Clock Not Set", "Logger Memory Not Cleared"}) {
+    if (other != c.Message) {
+      EXPECT_FALSE(messages.Saw(other)) << other;
+    }
+  }
+  EXPECT_EQ(test::WarningBeeps(w), 1);
+  EXPECT_EQ(w.instrument.ReceivedBytes(), "KO0C05SD000050TA960704143005B");
+  // The read-backs before them were exact.
+  EXPECT_EQ(w.Row(13, 43, 55), "05   SET     ");
+  EXPECT_EQ(w.Row(19, 43, 59), "     SET         ");
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ProgramLineEnd,
+                         ::testing::Values(LineEndCase{"ClockEcho", true, false, "Logger Clock Not Set"},
+                                           LineEndCase{"ClearAnswer", false, true, "Logger Memory Not Cleared"}),
+                         [](const auto& info) { return info.param.Name; });
+
 TEST_F(Program, EscInTheSetPointFieldSendsNeitherClockNorClear) {
   World w;
   w.host.Type("5");

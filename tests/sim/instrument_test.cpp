@@ -470,7 +470,9 @@ INSTANTIATE_TEST_SUITE_P(
                       LoggerFaultCase{"readback-line-end", "T", 0.17, "D000050\r\n"},
                       LoggerFaultCase{"old-firmware", "K", 0.25, "MEMSTOR REV F"},
                       LoggerFaultCase{"refuse-clock", "A960704143005", 0.34, ""},
-                      LoggerFaultCase{"refuse-clear", "B", 0.12, ""}),
+                      LoggerFaultCase{"refuse-clear", "B", 0.12, ""},
+                      LoggerFaultCase{"clock-line-end", "A960704143005", 0.34, "A960704143005\r\n"},
+                      LoggerFaultCase{"clear-line-end", "B", 0.12, "B\r\n"}),
     [](const auto& info) {
       std::string name = info.param.Name + "_" + info.param.Sent.substr(0, 1);
       for (char& ch : name)
