@@ -2,8 +2,6 @@
 // position line and the paging keys on the list view in its pager mode.
 #include "data/alarm_log_viewer.h"
 
-#include <string.h>
-
 #include "core/context.h"
 #include "core/error_handler.h"
 #include "operate/alarm_log.h"
@@ -32,61 +30,6 @@ void ShowPosition(Context& ctx, int first, int count) {
 }
 
 }  // namespace
-
-std::vector<std::string> AlarmLogLines(std::string_view bytes, std::size_t keep) {
-  AlarmLogTail tail(keep);
-  tail.TakeEarlier(bytes);
-  return tail.Finish();
-}
-
-bool AlarmLogTail::TakeEarlier(std::string_view block) {
-  while (lines_.size() < keep_) {
-    // memrchr, not a byte loop: a log of one huge line is scanned whole.
-    const void* found = block.empty() ? nullptr : ::memrchr(block.data(), '\n', block.size());
-    if (!found) {
-      Prepend(block);
-      return true;
-    }
-    const std::size_t lineFeed = static_cast<std::size_t>(static_cast<const char*>(found) - block.data());
-    Prepend(block.substr(lineFeed + 1));
-    EndLine();
-    block = block.substr(0, lineFeed);
-  }
-  return false;
-}
-
-std::vector<std::string> AlarmLogTail::Finish() {
-  EndLine();
-  return {lines_.begin(), lines_.end()};
-}
-
-void AlarmLogTail::Prepend(std::string_view piece) {
-  if (piece.empty()) return;
-  if (atLineEnd_) {
-    atLineEnd_ = false;
-    if (piece.back() == '\r') piece.remove_suffix(1);
-  }
-  formFeed_ = formFeed_ || piece.find('\f') != std::string_view::npos;
-  const std::size_t width = static_cast<std::size_t>(AlarmLogLineWidth);
-  if (piece.size() >= width) {
-    head_.assign(piece.substr(0, width));
-  } else {
-    head_.insert(0, piece);
-    if (head_.size() > width) head_.resize(width);
-  }
-}
-
-// The line gathered so far is whole: kept unless it is empty or holds a
-// form feed, or the newest keep lines are held already.
-void AlarmLogTail::EndLine() {
-  if (!head_.empty() && !formFeed_ && lines_.size() < keep_) {
-    head_.resize(static_cast<std::size_t>(AlarmLogLineWidth), ' ');
-    lines_.push_front(std::move(head_));
-  }
-  head_.clear();
-  atLineEnd_ = true;
-  formFeed_ = false;
-}
 
 void ViewAlarmLog(Context& ctx) { ViewAlarmLog(ctx, PrintText); }
 

@@ -2,59 +2,15 @@
 // display, printed with P.
 #pragma once
 
-#include <cstddef>
-#include <deque>
 #include <functional>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "print/print_text.h"
+#include "records/alarm_log_line.h"
 
 namespace vtx {
 
 struct Context;
-
-// The most lines the viewer holds. A longer log shows its newest lines: the
-// latest alarms are the ones a user opens the viewer for.
-constexpr int AlarmLogCapacity = 880;
-constexpr int AlarmLogLineWidth = 74;
-
-// The usable lines of the log's bytes, oldest first: empty lines and lines
-// holding a form feed are left out, the others cut or padded to 74
-// characters; at most the newest keep of them (an export keeps them all).
-constexpr std::size_t AlarmLogLinesAll = static_cast<std::size_t>(-1);
-std::vector<std::string> AlarmLogLines(std::string_view bytes,
-                                       std::size_t keep = static_cast<std::size_t>(AlarmLogCapacity));
-
-// The same lines gathered from the log's end towards its start, block by
-// block, so that a log of any size costs no more than the lines kept: once
-// the newest keep usable lines are held nothing before them is needed.
-// Lines and line ends may be cut anywhere by the block edges.
-class AlarmLogTail {
- public:
-  explicit AlarmLogTail(std::size_t keep = static_cast<std::size_t>(AlarmLogCapacity)) : keep_(keep) {}
-  // Takes the bytes that come just before all those taken so far; false
-  // once keep lines are held, when earlier bytes can change nothing.
-  bool TakeEarlier(std::string_view block);
-  // The lines, oldest first, once the log has been taken back to its start
-  // or until TakeEarlier said it had enough: what is still being gathered
-  // then is the log's first line.
-  std::vector<std::string> Finish();
-
- private:
-  void Prepend(std::string_view piece);
-  void EndLine();
-
-  std::size_t keep_;
-  std::deque<std::string> lines_;
-  // The line being gathered, known from its end: nothing of it taken yet
-  // (so a carriage return is its line end's), whether it holds a form feed,
-  // and its first characters, at most a line's width of them.
-  bool atLineEnd_ = true;
-  bool formFeed_ = false;
-  std::string head_;
-};
 
 // How the viewer prints its lines: the line count, line n, an empty heading
 // and the name the page headers carry.

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "records/config_record.h"
-#include "data/alarm_log_viewer.h"
+#include "records/alarm_log_line.h"
 #include "records/data_record.h"
 #include "records/value_field.h"
 #include "util/number_format.h"
