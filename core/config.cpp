@@ -4,7 +4,7 @@
 
 #include "core/context.h"
 #include "core/error_handler.h"
-#include "util/file_primitives.h"
+#include "platform/file_primitives.h"
 
 namespace vtx {
 

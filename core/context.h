@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "core/config.h"
+#include "records/config_record.h"
 #include "core/error_state.h"
 #include "core/graphics_card.h"
 #include "core/link_state.h"

@@ -4,12 +4,11 @@
 
 #include "core/context.h"
 #include "core/error_handler.h"
-#include "operate/alarm_log.h"
 #include "core/keys.h"
 #include "ui/list_view.h"
 #include "ui/text_screen.h"
 #include "ui/toolkit.h"
-#include "util/file_primitives.h"
+#include "platform/file_primitives.h"
 #include "util/number_format.h"
 
 namespace vtx {

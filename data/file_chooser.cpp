@@ -11,7 +11,7 @@
 #include "ui/list_view.h"
 #include "ui/text_screen.h"
 #include "ui/toolkit.h"
-#include "util/file_primitives.h"
+#include "platform/file_primitives.h"
 #include "util/number_format.h"
 
 namespace vtx {

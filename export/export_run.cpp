@@ -19,7 +19,7 @@
 #include "platform/platform.h"
 #include "print/graph_picture.h"
 #include "ui/toolkit.h"
-#include "util/file_primitives.h"
+#include "platform/file_primitives.h"
 
 namespace vtx {
 

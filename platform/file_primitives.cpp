@@ -1,4 +1,4 @@
-#include "util/file_primitives.h"
+#include "platform/file_primitives.h"
 
 #include <algorithm>
 #include <cctype>
