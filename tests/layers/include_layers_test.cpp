@@ -17,10 +17,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Top to bottom; folders on one floor know nothing of each other.
+// Top to bottom. The link sits below the toolkit: it knows bytes, not
+// screens.
 const std::vector<std::vector<std::string>> kFloors = {
-    {"app"}, {"logger"}, {"operate"}, {"data"}, {"print"}, {"graph", "link"},
-    {"ui"},  {"core"},   {"records"}, {"platform"}, {"util"},
+    {"app"}, {"logger"}, {"operate"}, {"data"}, {"print"}, {"graph"},
+    {"ui"},  {"link"},   {"core"},    {"records"}, {"platform"}, {"util"},
 };
 
 // The programs beside vtx stand on the floor of records and the platform.
