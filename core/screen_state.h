@@ -22,7 +22,6 @@ struct BoxArea {
 
 struct ScreenState {
   ColorPair CurrentColors{7, 0};
-  bool GraphicsScreenActive = false;
   int InsertMode = +1;
   ExitKey LastExitKey = ExitKey::None;
   BoxArea LastPromptBox;

@@ -41,7 +41,7 @@ ColorKeeper::~ColorKeeper() {
 int CentredColumn(int width) { return static_cast<int>(std::floor(40 - width / 2.0)) + 1; }
 
 void SetColors(Context& ctx, int fg, int bg) {
-  if (ctx.screen.GraphicsScreenActive) return;
+  if (ctx.graphics.Active()) return;
   ctx.screen.CurrentColors = ColorPair{fg, bg};
 }
 
@@ -97,11 +97,11 @@ void ShowMessage(Context& ctx, const std::string& text) {
     PrintAt(ctx, 25, CentredColumn(static_cast<int>(text.size())), text);
     ShowCursor(ctx, false);
   }
-  if (ctx.screen.GraphicsScreenActive) Delay(ctx, 0.5);
+  if (ctx.graphics.Active()) Delay(ctx, 0.5);
 }
 
 void ShowAlert(Context& ctx, const std::string& text) {
-  if (ctx.screen.GraphicsScreenActive) {
+  if (ctx.graphics.Active()) {
     ShowMessage(ctx, text);
     return;
   }
@@ -116,7 +116,7 @@ void ShowAlert(Context& ctx, const std::string& text) {
 }
 
 void RestoreTitleLine(Context& ctx) {
-  if (ctx.screen.GraphicsScreenActive) {
+  if (ctx.graphics.Active()) {
     ShowMessage(ctx, "");
     return;
   }
@@ -129,7 +129,7 @@ void RestoreTitleLine(Context& ctx) {
 void WaitForKey(Context& ctx) {
   ShowMessage(ctx, "Press Any Key To Continue");
   WaitKey(ctx);
-  if (ctx.screen.GraphicsScreenActive)
+  if (ctx.graphics.Active())
     ShowMessage(ctx, "");
   else
     ClearMessageLine(ctx);

@@ -272,6 +272,34 @@ TEST(MessageLines, CentreMessagesAndAlertsAndRestoreTheTitle) {
   EXPECT_EQ(w.Row(25, 1, 79), std::string(79, ' '));
 }
 
+// The graphics screen's own mode decides: the lines go to its message row,
+// the text screen stays as it was, and colours stand still until the
+// screen is back in text mode.
+TEST(MessageLines, OnAGraphicsScreenGoToItsMessageRowAndColoursStandStill) {
+  World w;
+  SetColors(w.ctx, LineColors);
+  RestoreTitleLine(w.ctx);
+  const std::string title = w.Row(1);
+  w.ctx.graphics.SetModeFilter([](GraphicsMode) { return true; });
+  ASSERT_TRUE(w.ctx.graphics.SetMode(GraphicsMode::Ega));
+  SetColors(w.ctx, AlertColors);
+  EXPECT_EQ(w.ctx.screen.CurrentColors, LineColors);
+  ShowAlert(w.ctx, "Disk Not Ready");
+  EXPECT_EQ(w.ctx.graphics.TextAt(25, 34), 'D');
+  EXPECT_EQ(w.Row(1), title);
+  RestoreTitleLine(w.ctx);
+  EXPECT_EQ(w.ctx.graphics.TextAt(25, 34), ' ');
+  EXPECT_EQ(w.Row(1), title);
+  w.host.Type("x");
+  const double before = w.host.Elapsed();
+  WaitForKey(w.ctx);
+  EXPECT_GE(w.host.Elapsed() - before, 1.0);  // the prompt and the blank line stand half a second each
+  EXPECT_EQ(w.ctx.graphics.TextAt(25, 28), ' ');
+  w.ctx.graphics.SetMode(GraphicsMode::Text);
+  SetColors(w.ctx, AlertColors);
+  EXPECT_EQ(w.ctx.screen.CurrentColors, AlertColors);
+}
+
 TEST(WaitForKey, PromptsAndClearsTheMessageLine) {
   World w;
   w.host.Type("x");
