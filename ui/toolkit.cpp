@@ -220,11 +220,12 @@ const MenuItem& ChosenItem(std::span<const MenuItem> items, int choice) {
   return items[static_cast<size_t>(choice >= 1 && choice <= n ? choice - 1 : n - 1)];
 }
 
-std::string EditField(Context& ctx, const std::string& value) {
+EditedField EditField(Context& ctx, const std::string& value) {
   const int row = ctx.text.CursorRow, col = ctx.text.CursorCol;
   const int width = static_cast<int>(value.size());
   const std::string original = value;
   std::string v = value;
+  ExitKey exit = ExitKey::Enter;
   ColorKeeper keep(ctx);
   SetColors(ctx, EditColors);
   auto show = [&] { PrintAt(ctx, row, col, v); };
@@ -236,9 +237,9 @@ std::string EditField(Context& ctx, const std::string& value) {
     Key key = WaitKey(ctx);
     if (!key.IsExtended()) {
       std::uint8_t c = key.Char;
-      if (c == kEnter) { ctx.screen.LastExitKey = ExitKey::Enter; break; }
-      if (c == kTab) { ctx.screen.LastExitKey = ExitKey::Tab; break; }
-      if (c == kEsc) { ctx.screen.LastExitKey = ExitKey::Esc; v = original; break; }
+      if (c == kEnter) { exit = ExitKey::Enter; break; }
+      if (c == kTab) { exit = ExitKey::Tab; break; }
+      if (c == kEsc) { exit = ExitKey::Esc; v = original; break; }
       if (c == kBackspace) {
         if (pos > 1) {
           v.erase(static_cast<size_t>(pos - 2), 1);
@@ -261,8 +262,8 @@ std::string EditField(Context& ctx, const std::string& value) {
       continue;
     }
     switch (key.Scan) {
-      case scan::Up: ctx.screen.LastExitKey = ExitKey::Up; goto done;
-      case scan::Down: ctx.screen.LastExitKey = ExitKey::Down; goto done;
+      case scan::Up: exit = ExitKey::Up; goto done;
+      case scan::Down: exit = ExitKey::Down; goto done;
       case scan::Left: pos = std::max(pos - 1, 1); break;
       case scan::Right: pos = std::min(pos + 1, std::max(width, 1)); break;
       case scan::Home: pos = 1; break;
@@ -282,7 +283,7 @@ done:
   SetColors(ctx, ValueColors);
   PrintAt(ctx, row, col, v);
   ShowCursor(ctx, false);
-  return v;
+  return EditedField{v, exit};
 }
 
 std::optional<std::string> InputBox(Context& ctx, int& row, const std::string& value, const std::string& prompt) {
@@ -294,14 +295,16 @@ std::optional<std::string> InputBox(Context& ctx, int& row, const std::string& v
   ShowMessage(ctx, kInputBoxHint);
   PrintAt(ctx, row + 1, left + 2, prompt);
   const int fieldCol = left + 2 + static_cast<int>(prompt.size());
-  std::string edited = value;
-  do {
+  // TAB, up and down leave the box's one field for itself: it is edited
+  // again until ENTER or ESC.
+  EditedField edited{value, ExitKey::Tab};
+  while (edited.Key != ExitKey::Enter && edited.Key != ExitKey::Esc) {
     Locate(ctx, row + 1, fieldCol);
-    edited = EditField(ctx, edited);
-  } while (ctx.screen.LastExitKey != ExitKey::Enter && ctx.screen.LastExitKey != ExitKey::Esc);
+    edited = EditField(ctx, edited.Text);
+  }
   EraseBox(ctx, left, row, width, 3);
-  if (ctx.screen.LastExitKey == ExitKey::Esc) return std::nullopt;
-  return edited;
+  if (edited.Key == ExitKey::Esc) return std::nullopt;
+  return edited.Text;
 }
 
 void PromptBox(Context& ctx, int& column, int& row, const std::string& text, int fg, int bg) {

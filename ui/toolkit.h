@@ -35,7 +35,16 @@ std::vector<std::string> MenuLabels(std::span<const MenuItem> items);
 // The item a MenuSelect result stands for: ESC (0) acts like the last item.
 const MenuItem& ChosenItem(std::span<const MenuItem> items, int choice);
 
-std::string EditField(Context& ctx, const std::string& value);
+// The key that ended a field's editing.
+enum class ExitKey { Enter, Tab, Esc, Up, Down };
+// The text a field's editing left, and the key that ended it (after ESC the
+// text it started with).
+struct EditedField {
+  std::string Text;
+  ExitKey Key;
+};
+// Edits value in place at the cursor, as wide as value.
+EditedField EditField(Context& ctx, const std::string& value);
 // The edited value, or nothing when the user cancelled with ESC.
 std::optional<std::string> InputBox(Context& ctx, int& row, const std::string& value, const std::string& prompt);
 void PromptBox(Context& ctx, int& column, int& row, const std::string& text, int fg, int bg);

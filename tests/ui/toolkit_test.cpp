@@ -15,7 +15,7 @@ namespace vtx {
 
 // Exit keys show by the names the field editor's users know them by.
 void PrintTo(ExitKey k, std::ostream* os) {
-  static const char* const names[] = {"(none)", "ENTER", "TAB", "ESC", "UP", "DOWN"};
+  static const char* const names[] = {"ENTER", "TAB", "ESC", "UP", "DOWN"};
   *os << names[static_cast<int>(k)];
 }
 
@@ -161,8 +161,9 @@ TEST_P(EditKeys, EditsTheFieldAsTyped) {
   for (Key k : c.Keys) w.host.Press(k);
   w.ctx.screen.InsertMode = c.Insert;
   Locate(w.ctx, 5, 10);
-  EXPECT_EQ(EditField(w.ctx, c.Start), c.Result) << c.Name;
-  EXPECT_EQ(w.ctx.screen.LastExitKey, c.Exit) << c.Name;
+  const EditedField edited = EditField(w.ctx, c.Start);
+  EXPECT_EQ(edited.Text, c.Result) << c.Name;
+  EXPECT_EQ(edited.Key, c.Exit) << c.Name;
   EXPECT_EQ(w.Row(5, 10, 9 + static_cast<int>(c.Start.size())), c.Result) << c.Name;
   EXPECT_EQ(w.Attr(5, 10), MakeAttribute(14, 1)) << c.Name;
 }
@@ -197,7 +198,7 @@ TEST(EditField, InsertModeIsKeptFromOneFieldToTheNext) {
   EditField(w.ctx, "ab");
   EXPECT_EQ(w.ctx.screen.InsertMode, -1);
   Locate(w.ctx, 3, 3);
-  EXPECT_EQ(EditField(w.ctx, "ab"), "Zb");
+  EXPECT_EQ(EditField(w.ctx, "ab").Text, "Zb");
 }
 
 TEST(InputBox, IgnoresTabUpDownAndGivesNothingOnCancel) {
