@@ -52,4 +52,6 @@ void WaitClockTicks(Context& ctx, double seconds, WaitEnd end, bool stopOnKey) {
   }
 }
 
+void Delay(Context& ctx, double seconds) { WaitClockTicks(ctx, seconds, WaitEnd::PastTheTime, false); }
+
 }  // namespace vtx

@@ -32,5 +32,7 @@ enum class WaitEnd { PastTheTime, AtTheTime };
 // them, or at least them), across midnight; a waiting key ends it early when
 // stopOnKey. The key is left for the next read.
 void WaitClockTicks(Context& ctx, double seconds, WaitEnd end, bool stopOnKey);
+// Waits past `seconds`; a key typed meanwhile waits for the next read.
+void Delay(Context& ctx, double seconds);
 
 }  // namespace vtx

@@ -1,6 +1,6 @@
-// Shared screen state of the toolkit: the current colours and the flags
-// that every screen operation reads. The context carries it; only ui/
-// changes it.
+// Shared screen state of the toolkit: the current colours, the insert mode
+// every field starts in and the last prompt box. The context carries it;
+// only ui/ changes it.
 #pragma once
 
 namespace vtx {
@@ -13,18 +13,13 @@ struct ColorPair {
   bool operator==(const ColorPair&) const = default;
 };
 
-// The key that ended the last EditField; None before the first.
-enum class ExitKey { None, Enter, Tab, Esc, Up, Down };
-
 struct BoxArea {
   int Column = 1, Row = 1, Width = 0, Height = 0;
 };
 
 struct ScreenState {
   ColorPair CurrentColors{7, 0};
-  bool GraphicsScreenActive = false;
   int InsertMode = +1;
-  ExitKey LastExitKey = ExitKey::None;
   BoxArea LastPromptBox;
 };
 

@@ -32,8 +32,9 @@ std::string AskFileName(Context& ctx, bool& cancelled) {
   std::string field(8, ' ');
   Locate(ctx, 11, 55);
   for (;;) {
-    field = EditField(ctx, field);
-    const ExitKey exitKey = ctx.screen.LastExitKey;
+    const EditedField edited = EditField(ctx, field);
+    field = edited.Text;
+    const ExitKey exitKey = edited.Key;
     if (exitKey == ExitKey::Esc) {
       DrawBackgroundScreen(ctx);
       colors.Release();  // the colours stay as the bare background left them

@@ -53,7 +53,6 @@ bool EnterStoredGraphScreen(Context& ctx, const GraphLayout& layout) {
     ctx.graphics.SetPalette(1, 9);
     ctx.graphics.SetPalette(2, 44);
   }
-  ctx.screen.GraphicsScreenActive = true;
   return true;
 }
 
@@ -151,7 +150,6 @@ void ShowDataGraph(Context& ctx, const DataSet& set, const std::string& fileName
     }
   }
   ctx.graphics.SetMode(GraphicsMode::Text);
-  ctx.screen.GraphicsScreenActive = false;
   DrawBackgroundScreen(ctx);
   SetColors(ctx, saved);
 }

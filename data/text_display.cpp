@@ -39,9 +39,10 @@ std::optional<int> AskSummaryInterval(Context& ctx) {
   std::string typed = "  ";
   for (;;) {
     Locate(ctx, 11, 54);
-    typed = EditField(ctx, typed);
-    if (ctx.screen.LastExitKey == ExitKey::Enter) break;
-    if (ctx.screen.LastExitKey == ExitKey::Esc) return std::nullopt;
+    const EditedField edited = EditField(ctx, typed);
+    typed = edited.Text;
+    if (edited.Key == ExitKey::Enter) break;
+    if (edited.Key == ExitKey::Esc) return std::nullopt;
   }
   EraseBox(ctx, kQuestionBox.Column, kQuestionBox.Row, kQuestionBox.Width, kQuestionBox.Height);
   return SummaryIntervalFrom(typed);

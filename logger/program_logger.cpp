@@ -28,9 +28,10 @@ std::optional<std::string> EditUntilEnter(Context& ctx, int row, int column, int
   std::string value(static_cast<std::size_t>(width), ' ');
   for (;;) {
     Locate(ctx, row, column);
-    value = EditField(ctx, value);
-    if (ctx.screen.LastExitKey == ExitKey::Esc) return std::nullopt;
-    if (ctx.screen.LastExitKey == ExitKey::Enter) return value;
+    const EditedField edited = EditField(ctx, value);
+    value = edited.Text;
+    if (edited.Key == ExitKey::Esc) return std::nullopt;
+    if (edited.Key == ExitKey::Enter) return value;
   }
 }
 

@@ -247,7 +247,6 @@ void HaltedState(Context& ctx, const std::string& fileName) {
 
 void Finish(Context& ctx, const ColorPair& saved) {
   ctx.graphics.SetMode(GraphicsMode::Text);
-  ctx.screen.GraphicsScreenActive = false;
   DrawBackgroundScreen(ctx);
   SetColors(ctx, saved);
 }
@@ -299,7 +298,6 @@ void AutoSampleRun(Context& ctx, int firstFileNumber) {
 
   LiveGraph graph;
   EnterGraphScreen(ctx, graph, ctx.GraphicsAdapter);
-  ctx.screen.GraphicsScreenActive = true;
   run->HeaderText = HeaderText(run->FileName, ClockDateText(run->StartDate), "");
   run->Redraw = true;
 

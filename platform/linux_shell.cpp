@@ -17,7 +17,7 @@
 #include <cstring>
 
 #include "platform/error_numbers.h"
-#include "platform/linux_terminal.h"
+#include "platform/termination_signals.h"
 
 extern char** environ;
 

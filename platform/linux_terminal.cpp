@@ -1,7 +1,6 @@
 #include "platform/linux_terminal.h"
 
 #define NCURSES_WIDECHAR 1
-#include <fcntl.h>
 #include <langinfo.h>
 #include <ncursesw/curses.h>
 #include <ncursesw/term.h>
@@ -13,16 +12,13 @@
 #include <cctype>
 #include <cerrno>
 #include <clocale>
-#include <cmath>
-#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 
 #include "platform/graphics.h"
 #include "platform/curses_io.h"
-#include "platform/linux_serial.h"
 #include "platform/sixel.h"
 #include "platform/terminal_query.h"
 
@@ -34,18 +30,6 @@ namespace {
 constexpr short kCursesColor[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
-int signalPipe[2] = {-1, -1};
-volatile std::sig_atomic_t pendingSignal = 0;
-
-void OnTerminationSignal(int sig) {
-  pendingSignal = sig;
-  if (signalPipe[1] >= 0) {
-    char c = static_cast<char>(sig);
-    ssize_t ignored = write(signalPipe[1], &c, 1);
-    (void)ignored;
-  }
-}
-
 }  // namespace
 
 GraphicsOutput GraphicsOutputSetting(const char* vtxGraphicsEnv) {
@@ -56,14 +40,6 @@ GraphicsOutput GraphicsOutputSetting(const char* vtxGraphicsEnv) {
   // Set, but to neither: the braille dots, which every terminal shows; the
   // terminal is not asked.
   return value.empty() ? GraphicsOutput::Ask : GraphicsOutput::Braille;
-}
-
-void InstallTerminationSignals() {
-  if (signalPipe[0] < 0 && pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) signalPipe[0] = signalPipe[1] = -1;
-  struct sigaction sa {};
-  sa.sa_handler = OnTerminationSignal;
-  sigemptyset(&sa.sa_mask);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(sig, &sa, nullptr);
 }
 
 std::string TerminalTypeProblem() {
@@ -79,8 +55,6 @@ std::string TerminalTypeProblem() {
     return std::string("terminal type \"") + term + "\" cannot place the cursor: a full-screen one is needed";
   return {};
 }
-
-int PendingTerminationSignal() { return pendingSignal; }
 
 LinuxTerminal::LinuxTerminal() {
   std::setlocale(LC_ALL, "");
@@ -290,62 +264,6 @@ std::optional<Key> LinuxTerminal::Read() {
 
 void LinuxTerminal::Start(int, double) {
   if (open_) beep();
-}
-
-LocalTime LinuxClock::Now() {
-  timespec ts{};
-  clock_gettime(CLOCK_REALTIME, &ts);
-  tm local{};
-  localtime_r(&ts.tv_sec, &local);
-  LocalTime t;
-  t.Year = local.tm_year + 1900;
-  t.Month = local.tm_mon + 1;
-  t.Day = local.tm_mday;
-  t.Hour = local.tm_hour;
-  t.Minute = local.tm_min;
-  t.Second = std::min(local.tm_sec, 59) + ts.tv_nsec / 1e9;
-  return t;
-}
-
-void LinuxWaiter::Wait(double maxSeconds, bool watchSerial) {
-  if (pendingSignal) throw Terminated{pendingSignal};
-  timespec started{};
-  clock_gettime(CLOCK_MONOTONIC, &started);
-  pollfd fds[3];
-  int n = 0;
-  fds[n++] = {keyboardFd_, POLLIN, 0};
-  if (signalPipe[0] >= 0) fds[n++] = {signalPipe[0], POLLIN, 0};
-  int serialFd = watchSerial ? serial_.PollFd() : -1;
-  const int serialAt = n;
-  if (serialFd >= 0) fds[n++] = {serialFd, POLLIN, 0};
-  int timeout = maxSeconds < 0 ? -1 : static_cast<int>(std::ceil(maxSeconds * 1000));
-  int rc = poll(fds, static_cast<nfds_t>(n), timeout);
-  if (rc < 0 && errno != EINTR) {
-    // A poll that cannot work must not turn every wait into a spin.
-    usleep(static_cast<useconds_t>(std::min(std::max(timeout, 0), 50) * 1000));
-  }
-  if (pendingSignal) throw Terminated{pendingSignal};
-  // The terminal went away: end as if it had hung up.
-  if (rc > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))) throw Terminated{SIGHUP};
-  // A serial device that hung up (a cable pulled, the far end gone) reports
-  // itself ready, with or without POLLIN, on every poll from now on: it is
-  // no longer watched, and this wait sleeps out its time on the keyboard.
-  if (rc > 0 && serialFd >= 0 && (fds[serialAt].revents & (POLLHUP | POLLERR | POLLNVAL))) {
-    serial_.StopWatching();
-    bool keyArrived = false;
-    for (int i = 0; i < serialAt; ++i) keyArrived = keyArrived || fds[i].revents != 0;
-    if (keyArrived) return;
-    int left = timeout;
-    if (timeout >= 0) {
-      timespec now{};
-      clock_gettime(CLOCK_MONOTONIC, &now);
-      long spent = (now.tv_sec - started.tv_sec) * 1000L + (now.tv_nsec - started.tv_nsec) / 1000000L;
-      left = static_cast<int>(std::max(0L, timeout - spent));
-    }
-    rc = poll(fds, static_cast<nfds_t>(serialAt), left);
-    if (pendingSignal) throw Terminated{pendingSignal};
-    if (rc > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))) throw Terminated{SIGHUP};
-  }
 }
 
 }  // namespace vtx

@@ -72,33 +72,4 @@ class LinuxTerminal : public Display, public Keyboard, public ToneOutput {
   DisplayGrid last_;
 };
 
-// Local time from the system clock.
-class LinuxClock : public Clock {
- public:
-  LocalTime Now() override;
-};
-
-class LinuxSerialPort;
-
-// Sleeps in poll() on the keyboard, the serial port and the signal pipe. A
-// serial port that reports a hang-up or an error is no longer watched.
-class LinuxWaiter : public Waiter {
- public:
-  explicit LinuxWaiter(LinuxSerialPort& serial, int keyboardFd = 0) : serial_(serial), keyboardFd_(keyboardFd) {}
-  void Wait(double maxSeconds, bool watchSerial) override;
-
- private:
-  LinuxSerialPort& serial_;
-  int keyboardFd_;
-};
-
-// SIGINT, SIGTERM, SIGHUP and SIGQUIT end the program through the waiter,
-// which throws this; main then gives the terminal back.
-struct Terminated {
-  int Signal;
-};
-void InstallTerminationSignals();
-// The signal that arrived, 0 when none (checked between waits as well).
-int PendingTerminationSignal();
-
 }  // namespace vtx

@@ -49,4 +49,10 @@ void Sound(Context& ctx, int freq, double ticks) { Begin(ctx, freq, ticks, true)
 
 void SoundPause(Context& ctx, double ticks) { Begin(ctx, 0, ticks, false); }
 
+void ErrorBeep(Context& ctx) {
+  Sound(ctx, 500, 2);
+  SoundPause(ctx, 1);
+  Sound(ctx, 500, 2);
+}
+
 }  // namespace vtx

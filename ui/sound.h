@@ -17,5 +17,8 @@ inline constexpr double kLongestAwaitedTone = 1.0;
 void Sound(Context& ctx, int freq, double ticks);
 // A silent gap of ticks clock ticks in the queue (the pause between beeps).
 void SoundPause(Context& ctx, double ticks);
+// The warning beep: two short tones with a gap; returns when the second
+// starts.
+void ErrorBeep(Context& ctx);
 
 }  // namespace vtx

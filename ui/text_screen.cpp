@@ -23,7 +23,7 @@ void Locate(Context& ctx, int row, int col) {
 
 void Print(Context& ctx, std::string_view text) {
   CellScreen& s = ctx.text;
-  if (ctx.screen.GraphicsScreenActive || ctx.graphics.Active()) {
+  if (ctx.graphics.Active()) {
     ctx.graphics.PrintText(s.CursorRow, s.CursorCol, text);
     s.CursorCol += static_cast<int>(text.size());
     if (s.CursorCol > kScreenCols) s.CursorCol = kScreenCols;

@@ -189,7 +189,6 @@ TEST_F(StoredGraph, ModeAndPaletteOfTheAdapter) {
     GraphWorld g(c.Adapter);
     g.Show(Every(5, 3, 10, 0));
     EXPECT_EQ(g.w.ctx.graphics.Mode(), c.Mode);
-    EXPECT_TRUE(g.w.ctx.screen.GraphicsScreenActive);
     EXPECT_EQ(g.layout.Colors, c.Mode == GraphicsMode::Ega);
     if (c.Mode == GraphicsMode::Ega) {
       EXPECT_EQ(g.w.ctx.graphics.PaletteEntry(0), 63);
@@ -346,7 +345,6 @@ TEST_F(StoredGraph, EscGoesBackToTheTextScreen) {
   ShowDataGraph(g.w.ctx, g.set, "DATA.001");
   EXPECT_FALSE(g.w.printer.Bytes().empty()) << "P printed the graph";
   EXPECT_EQ(g.w.ctx.graphics.Mode(), GraphicsMode::Text);
-  EXPECT_FALSE(g.w.ctx.screen.GraphicsScreenActive);
   EXPECT_EQ(g.w.Row(1, 21, 59), "Vantor Communications Interface Program");
   for (int r = 2; r <= 24; ++r) EXPECT_EQ(g.w.Row(r), std::string(80, '\xB1')) << r;
   EXPECT_EQ(g.w.ctx.screen.CurrentColors, (ColorPair{14, 2}));

@@ -130,6 +130,8 @@ TEST_F(TextDisplay, TheTypedIntervalDecidesWhereMeansStand) {
       {"15", {blank, blank, blank, " .025   ", blank, blank, " .06    ", blank}},
       {"0", {" .01    ", " .015   ", " .02    ", " .025   ", " .03    ", " .035   ", " .04    ", " .045   "}},
       {"ab", {" .01    ", " .015   ", " .02    ", " .025   ", " .03    ", " .035   ", " .04    ", " .045   "}},
+      // TAB takes nothing: the field is edited again, here to 15.
+      {"ab\t15", {blank, blank, blank, " .025   ", blank, blank, " .06    ", blank}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Typed);

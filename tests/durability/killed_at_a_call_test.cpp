@@ -71,7 +71,12 @@ using Operation = void (*)(int fd, long killBefore);
 // instrument's peaks cross now and then.
 void SamplingRun(int fd, long killBefore) {
   World w;
+  // The graph is not looked at: building its picture at every wait would
+  // cost most of the run.
+  w.ctx.pump.SetRenderer({});
+  // The adapter as start-up finds it: one whose modes can be set.
   w.ctx.GraphicsAdapter = GraphicsCard::Vga;
+  w.ctx.graphics.SetModeFilter([](GraphicsMode) { return true; });
   w.host.SetTime(2026, 3, 2, 9, 57, 30);
   w.host.Type("data");
   w.host.PressEnter();

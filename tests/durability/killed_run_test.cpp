@@ -46,7 +46,12 @@ constexpr double kRunHours = 5;
 // "NAME COUNT" to fd, in one write so a kill never leaves half a line.
 void SamplingRun(int fd) {
   World w;
+  // The graph is not looked at: building its picture at every wait would
+  // cost most of the run.
+  w.ctx.pump.SetRenderer({});
+  // The adapter as start-up finds it: one whose modes can be set.
   w.ctx.GraphicsAdapter = GraphicsCard::Vga;
+  w.ctx.graphics.SetModeFilter([](GraphicsMode) { return true; });
   w.host.SetTime(2026, 3, 2, 9, 57, 30);
   w.host.Type("data");
   w.host.PressEnter();

@@ -84,7 +84,9 @@ std::shared_ptr<bool> FaultTheSaveAfter(World& w, int nth, const DiskFault& faul
 
 // Fifteen minutes of readings into DATA.001, no alarm level.
 void SamplingRun(World& w) {
+  // The adapter as start-up finds it: one whose modes can be set.
   w.ctx.GraphicsAdapter = GraphicsCard::Vga;
+  w.ctx.graphics.SetModeFilter([](GraphicsMode) { return true; });
   w.host.SetTime(2026, 3, 2, 10, 0, 0);
   w.host.Type("data");
   w.host.PressEnter();

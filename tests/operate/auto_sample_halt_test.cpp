@@ -83,7 +83,6 @@ TEST_P(AutoSampleEsc, EscHaltsTheRunStoresNothingMoreAndLeavesToTheBackground) {
     w.host.PressEsc(10);
     EXPECT_NO_THROW(AutoSampleRun(w.ctx));
     EXPECT_FALSE(w.ctx.graphics.Active());
-    EXPECT_FALSE(w.ctx.screen.GraphicsScreenActive);
     EXPECT_EQ(w.Row(2, 1, 3), "\xB1\xB1\xB1");  // the background screen
   }
 }

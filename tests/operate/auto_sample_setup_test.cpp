@@ -101,7 +101,6 @@ TEST_F(AutoSampleSetup, EscInAnyQuestionReturns) {
     EXPECT_NO_THROW(AutoSampleRun(w.ctx));
     EXPECT_EQ(w.instrument.ReceivedBytes(), "");
     EXPECT_FALSE(w.ctx.graphics.Active());
-    EXPECT_FALSE(w.ctx.screen.GraphicsScreenActive);
     EXPECT_TRUE(DataFiles().empty());
   }
 }
@@ -148,7 +147,6 @@ TEST_F(AutoSampleSetup, AnInstrumentWithoutCommunicationWaitsForEscAndStoresNoth
   EXPECT_TRUE(DataFiles().empty());
   EXPECT_EQ(esc.instrument.ReadingRequests(), 0);
   EXPECT_FALSE(esc.ctx.graphics.Active());
-  EXPECT_FALSE(esc.ctx.screen.GraphicsScreenActive);
   EXPECT_EQ(esc.Row(2, 1, 3), "\xB1\xB1\xB1");  // the background screen
 }
 

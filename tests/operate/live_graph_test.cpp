@@ -25,7 +25,6 @@ DisplayPeriod Period(const char* name) { return DisplayPeriodNamed(name).value()
 struct GraphWorld {
   explicit GraphWorld(const std::string& adapter) {
     w.ctx.graphics.SetModeFilter([](GraphicsMode) { return true; });
-    w.ctx.screen.GraphicsScreenActive = true;
     EnterGraphScreen(w.ctx, graph, test::GraphicsCardNamed(adapter));
     s.UnitsText = "  ppm  ";
     s.SampleInterval = 5;

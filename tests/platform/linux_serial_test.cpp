@@ -17,7 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/error_numbers.h"
-#include "platform/linux_terminal.h"
+#include "platform/linux_waiter.h"
 #include "tests/support/temp_directory.h"
 
 namespace vtx {

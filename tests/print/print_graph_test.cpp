@@ -57,7 +57,6 @@ struct GraphWorld {
     w.ctx.GraphicsAdapter = card;
     w.ctx.graphics.SetModeFilter([](GraphicsMode) { return true; });
     w.ctx.graphics.SetMode(geometry.Mode);
-    w.ctx.screen.GraphicsScreenActive = true;
     w.ctx.config = test::WithPrinterCode(w.ctx.config, printerType);
   }
   // A pattern with no symmetry to hide a turned or mirrored picture, in

@@ -29,7 +29,6 @@ TEST(TextScreen, PrintingWhileAGraphicsScreenIsActiveGoesToItsTextRows) {
   World w;
   w.ctx.graphics.SetModeFilter([](GraphicsMode) { return true; });
   w.ctx.graphics.SetMode(GraphicsMode::Cga);
-  w.ctx.screen.GraphicsScreenActive = true;
   ShowMessage(w.ctx, "Hello");
   EXPECT_EQ(w.ctx.graphics.TextAt(25, 38), 'H');
   EXPECT_EQ(w.Row(25, 38, 42), "     ");  // the text screen is untouched

@@ -15,7 +15,7 @@ namespace vtx {
 
 // Exit keys show by the names the field editor's users know them by.
 void PrintTo(ExitKey k, std::ostream* os) {
-  static const char* const names[] = {"(none)", "ENTER", "TAB", "ESC", "UP", "DOWN"};
+  static const char* const names[] = {"ENTER", "TAB", "ESC", "UP", "DOWN"};
   *os << names[static_cast<int>(k)];
 }
 
@@ -161,8 +161,9 @@ TEST_P(EditKeys, EditsTheFieldAsTyped) {
   for (Key k : c.Keys) w.host.Press(k);
   w.ctx.screen.InsertMode = c.Insert;
   Locate(w.ctx, 5, 10);
-  EXPECT_EQ(EditField(w.ctx, c.Start), c.Result) << c.Name;
-  EXPECT_EQ(w.ctx.screen.LastExitKey, c.Exit) << c.Name;
+  const EditedField edited = EditField(w.ctx, c.Start);
+  EXPECT_EQ(edited.Text, c.Result) << c.Name;
+  EXPECT_EQ(edited.Key, c.Exit) << c.Name;
   EXPECT_EQ(w.Row(5, 10, 9 + static_cast<int>(c.Start.size())), c.Result) << c.Name;
   EXPECT_EQ(w.Attr(5, 10), MakeAttribute(14, 1)) << c.Name;
 }
@@ -197,7 +198,7 @@ TEST(EditField, InsertModeIsKeptFromOneFieldToTheNext) {
   EditField(w.ctx, "ab");
   EXPECT_EQ(w.ctx.screen.InsertMode, -1);
   Locate(w.ctx, 3, 3);
-  EXPECT_EQ(EditField(w.ctx, "ab"), "Zb");
+  EXPECT_EQ(EditField(w.ctx, "ab").Text, "Zb");
 }
 
 TEST(InputBox, IgnoresTabUpDownAndGivesNothingOnCancel) {
@@ -270,6 +271,34 @@ TEST(MessageLines, CentreMessagesAndAlertsAndRestoreTheTitle) {
   EXPECT_EQ(w.Attr(1, 1), MakeAttribute(15, 1));
   ClearMessageLine(w.ctx);
   EXPECT_EQ(w.Row(25, 1, 79), std::string(79, ' '));
+}
+
+// The graphics screen's own mode decides: the lines go to its message row,
+// the text screen stays as it was, and colours stand still until the
+// screen is back in text mode.
+TEST(MessageLines, OnAGraphicsScreenGoToItsMessageRowAndColoursStandStill) {
+  World w;
+  SetColors(w.ctx, LineColors);
+  RestoreTitleLine(w.ctx);
+  const std::string title = w.Row(1);
+  w.ctx.graphics.SetModeFilter([](GraphicsMode) { return true; });
+  ASSERT_TRUE(w.ctx.graphics.SetMode(GraphicsMode::Ega));
+  SetColors(w.ctx, AlertColors);
+  EXPECT_EQ(w.ctx.screen.CurrentColors, LineColors);
+  ShowAlert(w.ctx, "Disk Not Ready");
+  EXPECT_EQ(w.ctx.graphics.TextAt(25, 34), 'D');
+  EXPECT_EQ(w.Row(1), title);
+  RestoreTitleLine(w.ctx);
+  EXPECT_EQ(w.ctx.graphics.TextAt(25, 34), ' ');
+  EXPECT_EQ(w.Row(1), title);
+  w.host.Type("x");
+  const double before = w.host.Elapsed();
+  WaitForKey(w.ctx);
+  EXPECT_GE(w.host.Elapsed() - before, 1.0);  // the prompt and the blank line stand half a second each
+  EXPECT_EQ(w.ctx.graphics.TextAt(25, 28), ' ');
+  w.ctx.graphics.SetMode(GraphicsMode::Text);
+  SetColors(w.ctx, AlertColors);
+  EXPECT_EQ(w.ctx.screen.CurrentColors, AlertColors);
 }
 
 TEST(WaitForKey, PromptsAndClearsTheMessageLine) {

@@ -1,0 +1,24 @@
+// The Linux waiter: the one place the program sleeps.
+#pragma once
+
+#include "platform/platform.h"
+
+namespace vtx {
+
+class LinuxSerialPort;
+
+// Sleeps in poll() on the keyboard, the serial port and the signal pipe. A
+// serial port that reports a hang-up or an error is no longer watched. A
+// termination signal, or a keyboard that went away, ends the wait with
+// Terminated (platform/termination_signals.h).
+class LinuxWaiter : public Waiter {
+ public:
+  explicit LinuxWaiter(LinuxSerialPort& serial, int keyboardFd = 0) : serial_(serial), keyboardFd_(keyboardFd) {}
+  void Wait(double maxSeconds, bool watchSerial) override;
+
+ private:
+  LinuxSerialPort& serial_;
+  int keyboardFd_;
+};
+
+}  // namespace vtx

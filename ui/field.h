@@ -1,0 +1,31 @@
+// The field editor: a fixed-width text edited in place (insert or
+// overwrite, Ins toggles, the mode kept from one field to the next), and
+// the input box, a prompt with one field.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "ui/message_lines.h"
+
+namespace vtx {
+
+struct Context;
+
+// The message line under an input box.
+inline const std::string kInputBoxHint = kEnterSymbol + "= Continue | <ESC> = Cancel";
+
+// The key that ended a field's editing.
+enum class ExitKey { Enter, Tab, Esc, Up, Down };
+// The text a field's editing left, and the key that ended it (after ESC the
+// text it started with).
+struct EditedField {
+  std::string Text;
+  ExitKey Key;
+};
+// Edits value in place at the cursor, as wide as value.
+EditedField EditField(Context& ctx, const std::string& value);
+// The edited value, or nothing when the user cancelled with ESC.
+std::optional<std::string> InputBox(Context& ctx, int& row, const std::string& value, const std::string& prompt);
+
+}  // namespace vtx
