@@ -9,7 +9,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -31,16 +30,6 @@ constexpr short kCursesColor[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COL
                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
 }  // namespace
-
-GraphicsOutput GraphicsOutputSetting(const char* vtxGraphicsEnv) {
-  std::string value = vtxGraphicsEnv ? vtxGraphicsEnv : "";
-  for (char& c : value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (value == "sixel") return GraphicsOutput::Sixel;
-  if (value == "braille") return GraphicsOutput::Braille;
-  // Set, but to neither: the braille dots, which every terminal shows; the
-  // terminal is not asked.
-  return value.empty() ? GraphicsOutput::Ask : GraphicsOutput::Braille;
-}
 
 std::string TerminalTypeProblem() {
   const char* term = std::getenv("TERM");

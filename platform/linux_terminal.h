@@ -22,12 +22,6 @@ namespace vtx {
 // Nothing is sent to the terminal.
 std::string TerminalTypeProblem();
 
-// How the graphics screens are shown, by VTX_GRAPHICS ("sixel" or
-// "braille", any case; another value: braille; nullptr or empty: ask the
-// terminal).
-enum class GraphicsOutput { Ask, Sixel, Braille };
-GraphicsOutput GraphicsOutputSetting(const char* vtxGraphicsEnv);
-
 class LinuxTerminal : public Display, public Keyboard, public ToneOutput {
  public:
   LinuxTerminal();

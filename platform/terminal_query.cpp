@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <ctime>
 
@@ -122,6 +123,16 @@ TerminalAnswers AskTerminal(int inFd, int outFd, int boundMs) {
   }
   tcsetattr(inFd, TCSANOW, &saved);
   return scanner.Answers();
+}
+
+GraphicsOutput GraphicsOutputSetting(const char* vtxGraphicsEnv) {
+  std::string value = vtxGraphicsEnv ? vtxGraphicsEnv : "";
+  for (char& c : value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (value == "sixel") return GraphicsOutput::Sixel;
+  if (value == "braille") return GraphicsOutput::Braille;
+  // Set, but to neither: the braille dots, which every terminal shows; the
+  // terminal is not asked.
+  return value.empty() ? GraphicsOutput::Ask : GraphicsOutput::Braille;
 }
 
 bool ChooseSixel(GraphicsOutput setting, int inFd, int outFd, std::string& typedAhead, int boundMs) {

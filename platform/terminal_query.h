@@ -10,9 +10,13 @@
 #include <string>
 #include <string_view>
 
-#include "platform/linux_terminal.h"
-
 namespace vtx {
+
+// How the graphics screens are shown, by VTX_GRAPHICS ("sixel" or
+// "braille", any case; another value: braille; nullptr or empty: ask the
+// terminal).
+enum class GraphicsOutput { Ask, Sixel, Braille };
+GraphicsOutput GraphicsOutputSetting(const char* vtxGraphicsEnv);
 
 // Device attributes (DA), then the cursor position report (DSR 6).
 inline constexpr std::string_view kTerminalQuery = "\033[c\033[6n";
