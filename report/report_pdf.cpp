@@ -213,7 +213,7 @@ class ReportDrawer {
         WrapList(p_, Shown(c_.Header.Files), right - kMargin - 40, kHeaderFileLines, cut);
     for (std::size_t i = 0; i < fileLines.size(); ++i, y += 12) {
       if (i == 0) p_.Text(kMargin, y, c_.Header.Files.size() == 1 ? "File:" : "Files:");
-      p_.Text(kMargin + 40, y, fileLines[i]);
+      p_.FittedText(kMargin + 40, y, fileLines[i], right - kMargin - 40, 9);
     }
     if (cut) {
       flow.push_back({FlowLine::Heading, "Files"});
