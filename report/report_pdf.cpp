@@ -83,7 +83,7 @@ std::vector<FigureRow> FigureRows(const ReportContent& c) {
        "the highest reading and the time of its first occurrence"},
   };
   if (f.Limit) {
-    rows.push_back({"Limit", FigureNumber(*f.Limit) + unit, "the exposure limit the figures are held against"});
+    rows.push_back({"Limit", ExactNumber(*f.Limit) + unit, "the exposure limit the figures are held against"});
     rows.push_back({"Time at or above the limit", MinutesText(f.MinutesAboveLimit.value_or(0)),
                     "the time of readings at or above the limit, by the alarm check's rule; a high-limit status "
                     "counts for its time"});
@@ -408,7 +408,7 @@ class ReportDrawer {
       p_.SetColour(kLimit);
       p_.Line(f.Left, y, f.Left + f.Width, y, 1);
       p_.Font(kSans, 7.5);
-      const std::string label = "limit " + FigureNumber(*c_.Figures.Limit);
+      const std::string label = "limit " + ExactNumber(*c_.Figures.Limit);
       const double width = p_.TextWidth(label);
       cairo_set_source_rgb(cr, 1, 1, 1);
       cairo_rectangle(cr, f.Left + f.Width - width - 4, y - 11, width + 3, 9);

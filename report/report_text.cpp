@@ -1,5 +1,6 @@
 #include "report/report_text.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -48,9 +49,17 @@ std::string FigureNumber(double value) {
 }
 
 std::string FixedNumber(double value, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  const int length = std::snprintf(nullptr, 0, "%.*f", decimals, value);
+  std::string text(static_cast<std::size_t>(length) + 1, '\0');
+  std::snprintf(text.data(), text.size(), "%.*f", decimals, value);
+  text.pop_back();
   return text;
+}
+
+std::string ExactNumber(double value) {
+  char text[32];
+  const auto [end, error] = std::to_chars(text, text + sizeof text, value);
+  return error == std::errc{} ? std::string(text, end) : FigureNumber(value);
 }
 
 std::string DisplayText(const std::string& bytes) {
@@ -116,7 +125,7 @@ std::string FiguresJson(const ReportHeader& header, const Timeline& line, const 
                      ",\"max_15min_average\":" + OptionalNumber(f.Max15MinAverage) +
                      ",\"peak\":" + OptionalNumber(f.Peak) +
                      ",\"peak_time\":" + (f.Peak ? JsonString(IsoTime(f.PeakTime)) : "null") +
-                     ",\"limit\":" + OptionalNumber(f.Limit);
+                     ",\"limit\":" + (f.Limit ? ExactNumber(*f.Limit) : "null");
   if (f.Limit) json += ",\"minutes_above_limit\":" + OptionalNumber(f.MinutesAboveLimit);
   return json + "}";
 }

@@ -16,6 +16,9 @@ namespace vtx {
 std::string FigureNumber(double value);
 // To exactly that many decimals: 0.0431.
 std::string FixedNumber(double value, int decimals);
+// The shortest text that reads back as the same number (a limit as given):
+// 0.05, 1e-09.
+std::string ExactNumber(double value);
 
 // The text as UTF-8: each byte that is not part of a well-formed UTF-8
 // sequence stands as the character of its number (its ISO 8859-1 reading),

@@ -43,6 +43,16 @@ Timeline TwoHours() {
   return MakeTimeline(sets);
 }
 
+TEST(ReportJson, TheLimitAsGivenHoweverSmallOrLarge) {
+  const Timeline line = TwoHours();
+  for (const auto& [limit, text] : {std::pair{0.05, R"("limit":0.05,)"}, std::pair{1e-9, R"("limit":1e-09,)"},
+                                    std::pair{1e300, R"("limit":1e+300,)"}}) {
+    const std::string json = FiguresJson({{"RUN.001"}, "mg/m3"}, line, ComputeFigures(line, limit));
+    EXPECT_NE(json.find(text), std::string::npos) << json;
+  }
+  EXPECT_EQ(FixedNumber(1e30, 2), "1000000000000000019884624838656.00");  // never cut short
+}
+
 TEST(ReportJson, TheFiguresAsOneObject) {
   const Timeline line = TwoHours();
   EXPECT_EQ(FiguresJson({{"RUN.001"}, "mg/m3"}, line, ComputeFigures(line, 0.05)),
