@@ -8,7 +8,7 @@
 
 #include "core/context.h"
 #include "data/data_file.h"
-#include "data/summaries.h"
+#include "records/summaries.h"
 #include "data/table_pager.h"
 #include "print/print_text.h"
 #include "ui/background_screen.h"

@@ -7,7 +7,7 @@
 
 #include "records/data_record.h"
 #include "records/display_period.h"
-#include "graph/scale.h"
+#include "records/scale.h"
 #include "platform/graphics.h"
 #include "util/date_codec.h"
 

@@ -1,7 +1,7 @@
 #include "operate/live_graph.h"
 
 #include "core/context.h"
-#include "graph/scale.h"
+#include "records/scale.h"
 #include "link/replies.h"
 #include "ui/text_screen.h"
 #include "ui/toolkit.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/context.h"
-#include "graph/scale.h"
+#include "records/scale.h"
 #include "tests/operate/graph_text.h"
 #include "tests/support/graphics_card_names.h"
 #include "tests/support/world.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "graph/scale.h"
+#include "records/scale.h"
 #include "tests/operate/graph_text.h"
 #include "tests/support/graphics_card_names.h"
 #include "tests/support/world.h"

@@ -1,6 +1,6 @@
 // The summaries of the table display, step by step as the display gives
 // them, and the text of each table column.
-#include "data/summaries.h"
+#include "records/summaries.h"
 
 #include <gtest/gtest.h>
 

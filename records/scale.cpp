@@ -1,4 +1,4 @@
-#include "graph/scale.h"
+#include "records/scale.h"
 
 #include <cmath>
 

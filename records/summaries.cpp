@@ -1,11 +1,11 @@
 // The summaries walk the records once, as the steps of the table display
 // give them; the line formatter puts each column in its fixed place.
-#include "data/summaries.h"
+#include "records/summaries.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "link/replies.h"
+#include "records/value_field.h"
 #include "util/date_codec.h"
 #include "util/number_format.h"
 

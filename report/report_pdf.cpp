@@ -1,0 +1,484 @@
+// The pages are laid out twice over the same code: once to count them, so
+// each page can say "Page N of M", and once to draw.
+#include "report/report_pdf.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "records/scale.h"
+#include "records/summaries.h"
+
+namespace vtx {
+
+namespace {
+
+constexpr double kMargin = 50;
+constexpr double kGraphHeight = 230;
+constexpr double kLabelRoom = 44;  // left of the plot, for the scale's labels
+constexpr const char* kSans = "DejaVu Sans";
+constexpr const char* kMono = "DejaVu Sans Mono";
+constexpr int kHeaderFileLines = 3;
+
+struct Rgb {
+  double R, G, B;
+};
+constexpr Rgb kBlack{0, 0, 0}, kGrey{0.4, 0.4, 0.4}, kGrid{0.85, 0.85, 0.85};
+constexpr Rgb kCurve{0.0, 0.2, 0.8}, kLimit{0.85, 0.0, 0.0};
+
+std::string Trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// "2026-06-22 14:37:00" of a second on the time line.
+std::string ShownTime(std::int64_t seconds) {
+  std::string iso = IsoTime(seconds);
+  iso[10] = ' ';
+  return iso;
+}
+
+std::string DurationText(std::int64_t seconds) {
+  const std::int64_t minutes = seconds / 60;
+  std::string text;
+  if (minutes >= 1440) text += std::to_string(minutes / 1440) + " d ";
+  if (minutes >= 60) text += std::to_string(minutes / 60 % 24) + " h ";
+  text += std::to_string(minutes % 60) + " min";
+  if (seconds % 60 != 0) text += " " + std::to_string(seconds % 60) + " s";
+  return text;
+}
+
+std::string MinutesText(double minutes) { return FigureNumber(std::round(minutes * 100) / 100) + " min"; }
+
+struct FigureRow {
+  std::string Name, Value, Definition;
+};
+
+std::vector<FigureRow> FigureRows(const ReportContent& c) {
+  const ExposureFigures& f = c.Figures;
+  const std::string unit = " " + c.Header.Unit;
+  auto average = [&](const std::optional<double>& v, const char* none) {
+    return v ? FixedNumber(*v, 4) + unit : std::string(none);
+  };
+  std::vector<FigureRow> rows = {
+      {"Readings", std::to_string(f.Readings) + " readings, " + std::to_string(f.StatusReadings) + " status records",
+       "records holding a reading; a status record holds an instrument condition instead"},
+      {"Sample interval", f.IntervalSeconds > 0 ? DurationText(f.IntervalSeconds) : "none (fewer than two records)",
+       "the median spacing of consecutive records"},
+      {"Sampled time", MinutesText(f.SampledMinutes),
+       "each reading stands for the time to the next record, at most one interval; the last reading for one interval"},
+      {"TWA, sampled time", average(f.TwaSampled, "none (no sampled time)"),
+       "\u03A3 reading \u00D7 time \u00F7 sampled time"},
+      {"TWA, 8 hours", average(f.Twa8h, "none (no sampled time)"),
+       "\u03A3 reading \u00D7 time \u00F7 480 min, unsampled time as zero; over a span above 8 h the highest "
+       "8-hour window from a record"},
+      {"Highest 15-min average", average(f.Max15MinAverage, "none (no 15-minute window in the span)"),
+       "\u03A3 reading \u00D7 time \u00F7 15 min over a window that starts at a record and lies wholly inside the "
+       "span"},
+      {"Peak",
+       f.Peak ? FixedNumber(*f.Peak, 3) + unit + " at " + ShownTime(f.PeakTime) : std::string("none (no reading)"),
+       "the highest reading and the time of its first occurrence"},
+  };
+  if (f.Limit) {
+    rows.push_back({"Limit", ExactNumber(*f.Limit) + unit, "the exposure limit the figures are held against"});
+    rows.push_back({"Time at or above the limit", MinutesText(f.MinutesAboveLimit.value_or(0)),
+                    "the time of readings at or above the limit, by the alarm check's rule; a high-limit status "
+                    "counts for its time"});
+  }
+  if (f.HighLimitReadings > 0)
+    rows.push_back({"High-limit records", std::to_string(f.HighLimitReadings),
+                    "readings above the top of the range (50): unsampled for the averages, above any limit"});
+  return rows;
+}
+
+// One line of the pages after the first: a heading, or a line in the
+// fixed-width font.
+struct FlowLine {
+  // A column head is a fixed-width line that is said again at the top of
+  // each page its lines run on to.
+  enum Kind { Heading, ColumnHead, Mono, Note } Type;
+  std::string Text;
+};
+
+class Pages {
+ public:
+  Pages(cairo_t* cr, PageSize size) : cr_(cr), size_(size) {}
+
+  void SetColour(const Rgb& c) { cairo_set_source_rgb(cr_, c.R, c.G, c.B); }
+  void Font(const char* face, double size, bool bold = false) {
+    cairo_select_font_face(cr_, face, CAIRO_FONT_SLANT_NORMAL, bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr_, size);
+  }
+  double TextWidth(const std::string& text) {
+    cairo_text_extents_t e;
+    cairo_text_extents(cr_, text.c_str(), &e);
+    return e.x_advance;
+  }
+  void Text(double x, double y, const std::string& text) {
+    cairo_move_to(cr_, x, y);
+    cairo_show_text(cr_, text.c_str());
+  }
+  // Text that must stay inside width: a smaller size where it would not.
+  void FittedText(double x, double y, const std::string& text, double width, double size) {
+    cairo_set_font_size(cr_, size);
+    const double natural = TextWidth(text);
+    if (natural > width) cairo_set_font_size(cr_, size * width / natural);
+    Text(x, y, text);
+    cairo_set_font_size(cr_, size);
+  }
+  void RightText(double x, double y, const std::string& text) { Text(x - TextWidth(text), y, text); }
+  void CentredText(double x, double y, const std::string& text) { Text(x - TextWidth(text) / 2, y, text); }
+  // A one-unit line on whole points, so it covers whole pixels at 72 dpi.
+  void Line(double x0, double y0, double x1, double y1, double width = 1) {
+    cairo_set_line_width(cr_, width);
+    cairo_move_to(cr_, x0, y0);
+    cairo_line_to(cr_, x1, y1);
+    cairo_stroke(cr_);
+  }
+  void Footer(int page, int pages) {
+    Font(kSans, 8);
+    SetColour(kGrey);
+    CentredText(size_.Width / 2, size_.Height - 28, "Page " + std::to_string(page) + " of " + std::to_string(pages));
+    SetColour(kBlack);
+  }
+  cairo_t* Context() { return cr_; }
+  PageSize Size() const { return size_; }
+
+ private:
+  cairo_t* cr_;
+  PageSize size_;
+};
+
+// The words of the text in lines no wider than width; at most maxLines,
+// the last then saying how many more there are.
+std::vector<std::string> WrapList(Pages& p, const std::vector<std::string>& items, double width, std::size_t maxLines,
+                                  bool& cut) {
+  std::vector<std::string> lines(1);
+  cut = false;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const std::string item = items[i] + (i + 1 < items.size() ? "," : "");
+    const std::string joined = lines.back().empty() ? item : lines.back() + " " + item;
+    if (lines.back().empty() || p.TextWidth(joined) <= width) {
+      lines.back() = joined;
+      continue;
+    }
+    if (lines.size() == maxLines) {
+      lines.back() += " and " + std::to_string(items.size() - i) + " more (listed at the end)";
+      cut = true;
+      break;
+    }
+    lines.push_back(item);
+  }
+  return lines;
+}
+
+struct TimeTicks {
+  std::int64_t Step = 60;
+  std::vector<std::int64_t> At;
+};
+
+TimeTicks ChooseTicks(std::int64_t from, std::int64_t to) {
+  constexpr std::int64_t kSteps[] = {60,    120,   300,   600,    900,    1800,   3600,    7200,   10800,
+                                     21600, 43200, 86400, 172800, 604800, 1209600, 2419200, 4838400};
+  TimeTicks t;
+  for (std::int64_t step : kSteps) {
+    t.Step = step;
+    if ((to - from) / step <= 10) break;
+  }
+  // Whole steps of the day the span starts on (whole days for a step of days).
+  std::int64_t at = (from + t.Step - 1) / t.Step * t.Step;
+  if (t.Step > 86400) at = (from + 86400 - 1) / 86400 * 86400;
+  for (; at <= to; at += t.Step) t.At.push_back(at);
+  return t;
+}
+
+class ReportDrawer {
+ public:
+  ReportDrawer(const ReportContent& c, Pages& p) : c_(c), p_(p) {}
+
+  // The first page; returns the flow lines it did not hold.
+  GraphFrame FirstPage(std::vector<FlowLine>& flow) {
+    const PageSize size = p_.Size();
+    const double right = size.Width - kMargin;
+    double y = kMargin + 14;
+    p_.Font(kSans, 16, true);
+    p_.Text(kMargin, y, "Mercury exposure report");
+    y += 20;
+    p_.Font(kSans, 9);
+    bool cut = false;
+    const std::vector<std::string> fileLines =
+        WrapList(p_, Shown(c_.Header.Files), right - kMargin - 40, kHeaderFileLines, cut);
+    for (std::size_t i = 0; i < fileLines.size(); ++i, y += 12) {
+      if (i == 0) p_.Text(kMargin, y, c_.Header.Files.size() == 1 ? "File:" : "Files:");
+      p_.FittedText(kMargin + 40, y, fileLines[i], right - kMargin - 40, 9);
+    }
+    if (cut) {
+      flow.push_back({FlowLine::Heading, "Files"});
+      for (const std::string& name : Shown(c_.Header.Files)) flow.push_back({FlowLine::Note, name});
+    }
+    const Timeline& line = *c_.Line;
+    p_.Text(kMargin, y, "Unit:");
+    p_.Text(kMargin + 40, y, c_.Header.Unit);
+    y += 12;
+    p_.Text(kMargin, y, "Span:");
+    p_.Text(kMargin + 40, y,
+            ShownTime(line.First()) + " to " + ShownTime(line.Last()) + " (" +
+                DurationText(line.End() - line.First()) + ", the last reading standing for one interval)");
+    y += 12;
+    p_.SetColour(kGrey);
+    p_.Text(kMargin, y, "Made by vtx-report " + c_.Version + " from the files' stored dates and times");
+    p_.SetColour(kBlack);
+    y += 16;
+
+    GraphFrame frame{kMargin + kLabelRoom, y + 10, right - kMargin - kLabelRoom, kGraphHeight};
+    DrawGraph(frame);
+    y = frame.Top + frame.Height + 62;
+
+    const std::vector<FigureRow> rows = FigureRows(c_);
+    p_.Font(kSans, 11, true);
+    p_.Text(kMargin, y, "Figures");
+    y += 17;
+    for (const FigureRow& row : rows) {
+      p_.Font(kSans, 9.5, true);
+      p_.Text(kMargin, y, row.Name);
+      p_.Font(kSans, 9.5);
+      p_.FittedText(kMargin + 150, y, row.Value, right - kMargin - 150, 9.5);
+      y += 10.5;
+      p_.Font(kSans, 7.5);
+      p_.SetColour(kGrey);
+      p_.FittedText(kMargin + 10, y, row.Definition, right - kMargin - 10, 7.5);
+      p_.SetColour(kBlack);
+      y += 13.5;
+    }
+    return frame;
+  }
+
+  // Lays the flow lines out from page 2 on; draws them when draw is set.
+  // Returns the number of pages they take.
+  int FlowPages(const std::vector<FlowLine>& flow, bool draw, int firstPage, int pages) {
+    const PageSize size = p_.Size();
+    const double bottom = size.Height - kMargin - 10;
+    int page = 0;
+    double y = bottom + 1;  // no page started yet
+    const FlowLine* columnHead = nullptr;
+    auto drawLine = [&](const FlowLine& line) {
+      if (draw) {
+        if (line.Type == FlowLine::Heading) {
+          p_.Font(kSans, 11, true);
+          p_.FittedText(kMargin, y + 20, line.Text, size.Width - 2 * kMargin, 11);
+        } else {
+          p_.Font(line.Type == FlowLine::Mono ? kMono : kSans, 8);
+          p_.FittedText(kMargin, y + 8, line.Text, size.Width - 2 * kMargin, 8);
+        }
+      }
+      y += line.Type == FlowLine::Heading ? 30 : 10.5;
+    };
+    for (const FlowLine& line : flow) {
+      if (line.Type == FlowLine::Heading) columnHead = nullptr;
+      // A heading keeps at least its next lines with it.
+      const double needed = line.Type == FlowLine::Heading ? 30 + 3 * 10.5 : 10.5;
+      if (y + needed > bottom) {
+        if (draw && page > 0) {
+          p_.Footer(firstPage + page - 1, pages);
+          cairo_show_page(p_.Context());
+        }
+        ++page;
+        y = kMargin + 10;
+        if (columnHead && line.Type == FlowLine::Mono) drawLine(*columnHead);
+      }
+      drawLine(line);
+      if (line.Type == FlowLine::ColumnHead) columnHead = &line;
+    }
+    if (draw && page > 0) {
+      p_.Footer(firstPage + page - 1, pages);
+      cairo_show_page(p_.Context());
+    }
+    return page;
+  }
+
+ private:
+  static std::vector<std::string> Shown(const std::vector<std::string>& names) {
+    std::vector<std::string> shown;
+    for (const std::string& n : names) shown.push_back(DisplayText(n));
+    return shown;
+  }
+
+  void DrawGraph(const GraphFrame& f) {
+    const Timeline& line = *c_.Line;
+    // The stored graph's rule: the largest reading decides the scale, a
+    // status counting as 0. The limit is taken in too, so its line shows.
+    float largest = 0;
+    for (const TimedRecord& r : line.Records)
+      if (!r.Value.IsStatus()) largest = std::max(largest, static_cast<float>(r.Value.Value()));
+    if (c_.Figures.Limit) largest = std::max(largest, static_cast<float>(*c_.Figures.Limit));
+    const ScaleChoice scale = ChooseScale(largest);
+    const double bottom = f.Top + f.Height;
+    const std::int64_t from = line.First();
+    const std::int64_t to = std::max(line.End(), from + 60);
+    auto xOf = [&](std::int64_t t) {
+      return f.Left + f.Width * static_cast<double>(t - from) / static_cast<double>(to - from);
+    };
+    auto yOf = [&](double v) { return bottom - f.Height * v / scale.FullScale; };
+
+    cairo_t* cr = p_.Context();
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    // Grid and the scale's labels: ten divisions, labelled as the stored
+    // graph labels them.
+    p_.Font(kSans, 7.5);
+    for (int k = 0; k <= 10; ++k) {
+      const double y = std::round(bottom - f.Height * k / 10.0) + 0.5;
+      if (k > 0) {
+        p_.SetColour(kGrid);
+        p_.Line(f.Left, y, f.Left + f.Width, y, 0.5);
+      }
+      p_.SetColour(kBlack);
+      p_.Line(f.Left - 4, y, f.Left, y);
+      p_.RightText(f.Left - 6, y + 2.5, k == 0 ? std::string("0") : Trimmed(scale.LabelText(k)));
+    }
+    p_.Text(f.Left - kLabelRoom, f.Top - 6, c_.Header.Unit);
+
+    const TimeTicks ticks = ChooseTicks(from, to);
+    std::string lastDate;
+    for (std::int64_t t : ticks.At) {
+      const double x = std::round(xOf(t)) + 0.5;
+      p_.SetColour(kGrid);
+      p_.Line(x, f.Top, x, bottom, 0.5);
+      p_.SetColour(kBlack);
+      p_.Line(x, bottom, x, bottom + 4);
+      const std::string iso = IsoTime(t);
+      const std::string date = iso.substr(5, 5);
+      if (ticks.Step < 86400) {
+        p_.CentredText(x, bottom + 13, iso.substr(11, 5));
+        if (date != lastDate) p_.CentredText(x, bottom + 22, date);
+      } else {
+        p_.CentredText(x, bottom + 13, date);
+      }
+      lastDate = date;
+    }
+    p_.CentredText(f.Left + f.Width / 2, bottom + 33, "time (the data's own, local as stored)");
+
+    // The axes.
+    p_.Line(std::round(f.Left) + 0.5, f.Top, std::round(f.Left) + 0.5, bottom + 0.5);
+    p_.Line(f.Left, std::round(bottom) + 0.5, f.Left + f.Width, std::round(bottom) + 0.5);
+
+    // The curve: a status record or unsampled time breaks it, as a status
+    // leaves a gap in the stored graph.
+    cairo_save(cr);
+    cairo_rectangle(cr, f.Left, f.Top - 1, f.Width + 1, f.Height + 2);
+    cairo_clip(cr);
+    p_.SetColour(kCurve);
+    cairo_set_line_width(cr, 1);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    bool joined = false;
+    std::size_t piece = 0;
+    auto endPiece = [&](double x, double y) {
+      if (piece == 1) cairo_rectangle(cr, x - 0.75, y - 0.75, 1.5, 1.5);
+    };
+    double lastX = 0, lastY = 0;
+    for (std::size_t i = 0; i < line.Records.size(); ++i) {
+      const TimedRecord& r = line.Records[i];
+      if (r.Value.IsStatus()) {
+        endPiece(lastX, lastY);
+        joined = false;
+        piece = 0;
+        continue;
+      }
+      const double x = xOf(r.Time), y = yOf(r.Value.Value());
+      if (joined && r.Time - line.Records[i - 1].Time <= line.Interval) {
+        cairo_line_to(cr, x, y);
+        ++piece;
+      } else {
+        endPiece(lastX, lastY);
+        cairo_move_to(cr, x, y);
+        piece = 1;
+      }
+      joined = true;
+      lastX = x;
+      lastY = y;
+    }
+    endPiece(lastX, lastY);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+
+    if (c_.Figures.Limit && *c_.Figures.Limit <= scale.FullScale) {
+      const double y = std::round(yOf(*c_.Figures.Limit)) + 0.5;
+      p_.SetColour(kLimit);
+      p_.Line(f.Left, y, f.Left + f.Width, y, 1);
+      p_.Font(kSans, 7.5);
+      const std::string label = "limit " + ExactNumber(*c_.Figures.Limit);
+      const double width = p_.TextWidth(label);
+      cairo_set_source_rgb(cr, 1, 1, 1);
+      cairo_rectangle(cr, f.Left + f.Width - width - 4, y - 11, width + 3, 9);
+      cairo_fill(cr);
+      p_.SetColour(kLimit);
+      p_.RightText(f.Left + f.Width - 2, y - 3.5, label);
+    }
+    p_.SetColour(kBlack);
+  }
+
+  const ReportContent& c_;
+  Pages& p_;
+};
+
+std::vector<FlowLine> TablesFlow(const ReportContent& c) {
+  std::vector<FlowLine> flow;
+  flow.push_back({FlowLine::Heading, "Summary table, every " + std::to_string(c.SummaryInterval) + " min"});
+  flow.push_back({FlowLine::Note, "Each line closes a summary interval by the stored table's rules; the last line "
+                                  "ends the span."});
+  flow.push_back({FlowLine::ColumnHead, TableHeaderLine(c.Model)});
+  for (const std::string& row : c.SummaryRows) flow.push_back({FlowLine::Mono, row});
+  flow.push_back({FlowLine::Heading, "Alarm events in the span (ALARM.LOG)"});
+  if (!c.AlarmNote.empty()) flow.push_back({FlowLine::Note, c.AlarmNote});
+  for (const AlarmEvent& e : c.Alarms) flow.push_back({FlowLine::Mono, DisplayText(e.Line)});
+  return flow;
+}
+
+cairo_status_t Collect(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+PageSize PaperSize(Paper paper) {
+  return paper == Paper::Letter ? PageSize{612, 792} : PageSize{595.276, 841.89};
+}
+
+ReportPdfResult DrawReportPdf(const ReportContent& content, Paper paper) {
+  ReportPdfResult result;
+  const PageSize size = PaperSize(paper);
+  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(Collect, &result.Bytes, size.Width, size.Height);
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, "Mercury exposure report");
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, ("vtx-report " + content.Version).c_str());
+  cairo_t* cr = cairo_create(surface);
+  Pages pages(cr, size);
+  ReportDrawer drawer(content, pages);
+
+  // Counted on a scratch page first: the first page's overflow joins the flow.
+  std::vector<FlowLine> flow = TablesFlow(content);
+  std::vector<FlowLine> overflow;
+  cairo_push_group(cr);
+  drawer.FirstPage(overflow);
+  cairo_pattern_destroy(cairo_pop_group(cr));
+  flow.insert(flow.end(), overflow.begin(), overflow.end());
+  result.Pages = 1 + drawer.FlowPages(flow, false, 2, 0);
+
+  overflow.clear();
+  result.Graph = drawer.FirstPage(overflow);
+  pages.Footer(1, result.Pages);
+  cairo_show_page(cr);
+  drawer.FlowPages(flow, true, 2, result.Pages);
+
+  cairo_destroy(cr);
+  cairo_surface_finish(surface);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
+    result.Problem = cairo_status_to_string(cairo_surface_status(surface));
+  cairo_surface_destroy(surface);
+  if (!result.Problem.empty()) result.Bytes.clear();
+  return result;
+}
+
+}  // namespace vtx

@@ -1,0 +1,294 @@
+// vtx-report: every data file is read whole through the file service (a
+// special file is refused, never opened blocking) before anything is
+// worked out, so a report is made from all the files named or not at all.
+// The PDF is put in place whole, and never over a file that is not a PDF:
+// a slip of -o onto a data file cannot cost a reading.
+#include "report/report_run.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+#include "platform/error_numbers.h"
+#include "platform/platform.h"
+#include "records/alarm_log_line.h"
+#include "records/config_record.h"
+#include "records/data_record.h"
+#include "report/summary_rows.h"
+#include "util/file_primitives.h"
+
+namespace vtx {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: vtx-report [--limit L] [--interval N] [--paper a4|letter] [-o OUT.pdf] [--json] FILE...\n";
+
+constexpr const char* kHelp =
+    "Works out what the readings of VTX data files mean against a limit (the\n"
+    "time-weighted averages, the peak, the highest 15-minute average, the time at\n"
+    "or above the limit) and makes a PDF report with the graph of the span, the\n"
+    "summary table and the alarm events of ALARM.LOG.\n"
+    "\n"
+    "  --limit L        the exposure limit, in the unit of the data (CONFIG.DAT)\n"
+    "  --interval N     the summary table's interval, 1 to 60 minutes (15)\n"
+    "  --paper a4|letter  the paper (without it: the locale's, LC_PAPER)\n"
+    "  -o OUT.pdf       the PDF (without it: the first FILE's name and .pdf;\n"
+    "                   with --json and without -o no PDF is made)\n"
+    "  --json           the figures as one JSON object on standard output\n"
+    "  --help           this text\n"
+    "  --version        the version\n"
+    "\n"
+    "Exit status: 0 done, 1 a file could not be read or was damaged, or the\n"
+    "report could not be written, 2 a usage error. See vtx-report(1).\n";
+
+struct Options {
+  bool Json = false;
+  bool Help = false, Version = false;
+  std::optional<double> Limit;
+  int Interval = 15;
+  std::optional<Paper> PaperChoice;
+  std::string Output;
+  std::vector<std::string> Names;
+};
+
+std::optional<double> PositiveNumber(const std::string& text) {
+  double value = 0;
+  const char* end = text.data() + text.size();
+  const auto [at, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc{} || at != end || !std::isfinite(value) || value <= 0) return std::nullopt;
+  return value;
+}
+
+std::optional<int> WholeNumber(const std::string& text) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  const auto [at, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc{} || at != end) return std::nullopt;
+  return value;
+}
+
+std::string Lowered(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::ostream& err) {
+  Options o;
+  auto fail = [&](const std::string& message) {
+    err << "vtx-report: " << message << "\n" << kUsage;
+    return std::nullopt;
+  };
+  bool onlyNames = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (onlyNames || a.size() < 2 || a[0] != '-') {
+      o.Names.push_back(a);
+      continue;
+    }
+    if (a == "--") {
+      onlyNames = true;
+      continue;
+    }
+    if (a == "--help" || a == "-h") {
+      o.Help = true;
+      continue;
+    }
+    if (a == "--version") {
+      o.Version = true;
+      continue;
+    }
+    if (a == "--json") {
+      o.Json = true;
+      continue;
+    }
+    // An option with a value: "--limit .05" or "--limit=.05".
+    std::string name = a, value;
+    bool hasValue = false;
+    if (const std::size_t equals = a.find('='); a.rfind("--", 0) == 0 && equals != std::string::npos) {
+      name = a.substr(0, equals);
+      value = a.substr(equals + 1);
+      hasValue = true;
+    }
+    if (name != "--limit" && name != "--interval" && name != "--paper" && name != "-o" && name != "--output")
+      return fail("unknown option " + a);
+    if (!hasValue) {
+      if (i + 1 >= args.size()) return fail(name + " needs a value");
+      value = args[++i];
+    }
+    if (name == "--limit") {
+      o.Limit = PositiveNumber(value);
+      if (!o.Limit) return fail("--limit must be a number above 0 in the unit of the data, such as .05: " + value);
+    } else if (name == "--interval") {
+      const std::optional<int> minutes = WholeNumber(value);
+      if (!minutes || *minutes < 1 || *minutes > 60)
+        return fail("--interval must be a whole number of minutes from 1 to 60: " + value);
+      o.Interval = *minutes;
+    } else if (name == "--paper") {
+      const std::string paper = Lowered(value);
+      if (paper == "a4") o.PaperChoice = Paper::A4;
+      else if (paper == "letter") o.PaperChoice = Paper::Letter;
+      else return fail("--paper must be a4 or letter: " + value);
+    } else {
+      if (value.empty()) return fail(name + " needs a file name");
+      o.Output = value;
+    }
+  }
+  if (o.Help || o.Version) return o;
+  if (o.Names.empty()) return fail("no data file named");
+  return o;
+}
+
+std::string ReadProblem(Files& files, const std::string& name, int error) {
+  // A loop of links has no error number of its own: it is told apart from a
+  // failing device by asking.
+  if (error == kDeviceIoError && files.IsLinkLoop(name)) return "too many levels of symbolic links (a link loop)";
+  switch (error) {
+    case kFileNotFound: return "no such file";
+    case kPathNotFound: return "no such folder";
+    case kPermissionDenied: return "permission denied";
+    case kPathFileAccessError: return "not a regular file";
+    case kDeviceIoError: return "read error (the device failed)";
+    default: return "cannot be read (error " + std::to_string(error) + ")";
+  }
+}
+
+// The instrument of CONFIG.DAT, found as the program finds it whatever the
+// case of its name; the program's default without one that passes its test.
+InstrumentModel ConfiguredModel(Files& files) {
+  ConfigRecord record;
+  const std::string name = FindFileName(files, kConfigFileName);
+  std::string bytes;
+  if (!name.empty() && files.ReadWhole(name, bytes, kConfigSize) == 0 &&
+      bytes.size() >= static_cast<std::size_t>(kConfigSize)) {
+    std::array<std::uint8_t, kConfigSize> raw{};
+    std::memcpy(raw.data(), bytes.data(), raw.size());
+    const ConfigRecord read = ConfigRecord::FromBytes(raw);
+    if (read.FormatNumber == 1 && read.Signature == 0x55AA) record = read;
+  }
+  return record.Instrument;
+}
+
+// The events of the span for the PDF, or a note of why there are none.
+void ReadAlarms(Files& files, const Timeline& line, ReportContent& content, std::ostream& err, int& status) {
+  const std::string name = FindFileName(files, AlarmLogName);
+  if (name.empty()) {
+    content.AlarmNote = "There is no ALARM.LOG in this folder.";
+    return;
+  }
+  std::string bytes;
+  if (const int error = files.ReadWhole(name, bytes); error != 0) {
+    const std::string problem = ReadProblem(files, name, error);
+    content.AlarmNote = name + " could not be read (" + problem + "): its events are not shown.";
+    err << "vtx-report: " << name << ": " << problem << "; the report shows no alarm events\n";
+    status = 1;
+    return;
+  }
+  const AlarmEvents log = ReadAlarmEvents(bytes);
+  content.Alarms = EventsInSpan(log, line.First(), line.End());
+  if (content.Alarms.empty()) content.AlarmNote = "No alarm event of " + name + " falls in the span.";
+  if (log.OtherLines > 0)
+    content.AlarmNote += (content.AlarmNote.empty() ? "" : " ") + std::to_string(log.OtherLines) + " line" +
+                         (log.OtherLines == 1 ? " of it is" : "s of it are") + " not an alarm line.";
+}
+
+// The PDF goes in place of a file only when that file is a PDF already.
+std::string OutputProblem(Files& files, const std::string& name) {
+  FileStatus status;
+  if (files.Stat(name, status) != 0) return "";
+  if (status.Type != FileStatus::Kind::Regular) return "exists and is not a regular file; not replaced";
+  std::string head;
+  if (files.ReadWhole(name, head, 5) != 0) return "exists and cannot be read; not replaced";
+  if (head != "%PDF-" && !head.empty()) return "exists and is not a PDF; not replaced";
+  return "";
+}
+
+}  // namespace
+
+int RunReport(const std::vector<std::string>& args, Files& files, const ReportEnvironment& env, std::ostream& out,
+              std::ostream& err) {
+  const std::optional<Options> options = ParseOptions(args, err);
+  if (!options) return 2;
+  if (options->Help) {
+    out << kUsage << kHelp;
+    return 0;
+  }
+  if (options->Version) {
+    out << "vtx-report " << env.Version << "\n";
+    return 0;
+  }
+
+  // Every file first: a report holds all of them or is not made.
+  std::vector<DataSet> sets;
+  bool whole = true;
+  for (const std::string& name : options->Names) {
+    std::string bytes;
+    if (const int error = files.ReadWhole(name, bytes); error != 0) {
+      err << "vtx-report: " << name << ": " << ReadProblem(files, name, error) << "\n";
+      whole = false;
+      continue;
+    }
+    if (bytes.size() % RecordBytes != 0) {
+      err << "vtx-report: " << name << ": damaged: its length, " << bytes.size() << " bytes, is not a multiple of "
+          << RecordBytes << "; the record at offset " << bytes.size() / RecordBytes * RecordBytes
+          << " is cut short\n";
+      whole = false;
+      continue;
+    }
+    DataSet set(static_cast<int>(bytes.size() / RecordBytes));
+    DecodeRecords(bytes, set);
+    sets.push_back(std::move(set));
+  }
+  if (!whole) {
+    err << "vtx-report: no report made\n";
+    return 1;
+  }
+  const Timeline line = MakeTimeline(sets);
+  if (line.Records.empty()) {
+    err << "vtx-report: the files hold no record; no report made\n";
+    return 1;
+  }
+
+  ReportContent content;
+  content.Model = ConfiguredModel(files);
+  content.Header.Files = options->Names;
+  content.Header.Unit = UnitsWithoutBlanks(UnitsTextFor(content.Model));
+  content.Version = env.Version;
+  content.Line = &line;
+  content.Figures = ComputeFigures(line, options->Limit);
+  content.SummaryInterval = options->Interval;
+
+  int status = 0;
+  if (options->Json) {
+    out << FiguresJson(content.Header, line, content.Figures) << "\n";
+    out.flush();
+    if (!out) {
+      err << "vtx-report: standard output could not be written\n";
+      status = 1;
+    }
+  }
+  if (options->Json && options->Output.empty()) return status;
+
+  const std::string output = options->Output.empty() ? options->Names.front() + ".pdf" : options->Output;
+  if (const std::string problem = OutputProblem(files, output); !problem.empty()) {
+    err << "vtx-report: " << output << ": " << problem << "\n";
+    return 1;
+  }
+  content.SummaryRows = SummaryRows(line, options->Interval);
+  ReadAlarms(files, line, content, err, status);
+  const ReportPdfResult pdf = DrawReportPdf(content, options->PaperChoice.value_or(env.LocalePaper));
+  if (!pdf.Problem.empty()) {
+    err << "vtx-report: " << output << ": the PDF could not be made (" << pdf.Problem << ")\n";
+    return 1;
+  }
+  if (const ReplaceResult written = files.ReplaceWhole(output, pdf.Bytes); written.Error != 0) {
+    err << "vtx-report: " << output << ": cannot be written (error " << written.Error << ")\n";
+    return 1;
+  }
+  return status;
+}
+
+}  // namespace vtx
