@@ -17,7 +17,7 @@
 #include "records/config_record.h"
 #include "records/data_record.h"
 #include "report/summary_rows.h"
-#include "util/file_primitives.h"
+#include "platform/file_primitives.h"
 
 namespace vtx {
 
