@@ -184,7 +184,8 @@ void Subscriber::OnMessage(mosquitto*, void* obj, const mosquitto_message* m) {
   auto* self = static_cast<Subscriber*>(obj);
   std::lock_guard<std::mutex> lock(self->mutex_);
   self->messages_.push_back({m->topic, std::string(static_cast<const char*>(m->payload), static_cast<std::size_t>(m->payloadlen)),
-                             m->retain, MonotonicSeconds()});
+                             m->retain, MonotonicSeconds(),
+                             std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count()});
   self->changed_.notify_all();
 }
 

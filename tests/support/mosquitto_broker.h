@@ -67,7 +67,8 @@ class MosquittoBroker {
 struct ReceivedMessage {
   std::string Topic, Payload;
   bool Retained = false;
-  double At = 0;  // monotonic seconds
+  double At = 0;    // monotonic seconds
+  double Wall = 0;  // seconds since 1970, as the local clock has it
 };
 
 // Subscribes to a topic filter (with '#' as it likes) on a broker.
