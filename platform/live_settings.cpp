@@ -49,7 +49,8 @@ bool ReadPasswordFile(const std::string& path, std::string& password, std::strin
   }
   std::string bytes;
   char block[512];
-  for (ssize_t n; (n = read(fd, block, sizeof block)) > 0 && bytes.size() < 65536;) bytes.append(block, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = read(fd, block, sizeof block)) > 0 && bytes.size() < 65536;)
+    bytes.append(block, static_cast<std::size_t>(n));
   close(fd);
   password = bytes.substr(0, bytes.find('\n'));
   if (!password.empty() && password.back() == '\r') password.pop_back();

@@ -287,7 +287,8 @@ std::size_t MqttClient::Held() const {
 
 bool MqttClient::WaitUntilDelivered(double seconds) const {
   std::unique_lock<std::mutex> lock(state_->mutex);
-  return state_->changed.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return state_->held.empty(); });
+  return state_->changed.wait_for(lock, std::chrono::duration<double>(seconds),
+                                  [this] { return state_->held.empty(); });
 }
 
 }  // namespace vtx

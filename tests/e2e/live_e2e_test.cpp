@@ -15,8 +15,8 @@
 #include <thread>
 
 #include "platform/outlet_thread.h"
-#include "records/data_record.h"
 #include "records/alarm_log_line.h"
+#include "records/data_record.h"
 #include "sim/instrument.h"
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/support/mosquitto_broker.h"
@@ -62,8 +62,10 @@ std::string Field(const std::string& json, const std::string& name) {
   if (at == std::string::npos) return "";
   const std::size_t from = at + key.size();
   std::size_t to = from;
-  if (json[from] == '"') to = json.find('"', from + 1) + 1;
-  else to = json.find_first_of(",}", from);
+  if (json[from] == '"')
+    to = json.find('"', from + 1) + 1;
+  else
+    to = json.find_first_of(",}", from);
   return json.substr(from, to - from);
 }
 
@@ -143,7 +145,8 @@ TEST_F(LiveE2eTest, ASingleSampleGoesToTheBrokerAndTheStreamWithOnlineRetained) 
                           "VTX_STREAM=" + PathOf("live.jsonl")});
   // A second program at once, on the same broker under a prefix of its own.
   TempDirectory otherDir{TempDirectory::Enter::No};
-  TmuxSession other(otherDir.Path(), Vtx(), {"VTX_ADAPTER=none", "VTX_COM2=" + otherSim.Pty(), "VTX_MQTT=" + url + "/site/b"});
+  TmuxSession other(otherDir.Path(), Vtx(),
+                    {"VTX_ADAPTER=none", "VTX_COM2=" + otherSim.Pty(), "VTX_MQTT=" + url + "/site/b"});
   ASSERT_TRUE(sub.WaitUntil(
       [](const auto& all) {
         std::set<std::string> online;
@@ -170,20 +173,26 @@ TEST_F(LiveE2eTest, ASingleSampleGoesToTheBrokerAndTheStreamWithOnlineRetained) 
                            R"(,"unit":"mg/m3","status":null,"note":null})");
   // The time is the one the screen showed.
   EXPECT_EQ(Field(stream[0], "time").substr(12, 8), line.substr(12, 8)) << line;
-  ASSERT_TRUE(sub.WaitUntil([](const auto& all) {
-    int readings = 0;
-    for (const ReceivedMessage& m : all) readings += m.Topic == "site/a/reading" || m.Topic == "site/b/reading";
-    return readings == 2;
-  }, kBound));
+  ASSERT_TRUE(sub.WaitUntil(
+      [](const auto& all) {
+        int readings = 0;
+        for (const ReceivedMessage& m : all) readings += m.Topic == "site/a/reading" || m.Topic == "site/b/reading";
+        return readings == 2;
+      },
+      kBound));
   ASSERT_EQ(sub.On("site/a/reading").size(), 1u);
   EXPECT_EQ(sub.On("site/a/reading")[0].Payload, stream[0]);
   ASSERT_EQ(sub.On("site/b/reading").size(), 1u);
   EXPECT_EQ(Field(sub.On("site/b/reading")[0].Payload, "value"), "0" + otherLine.substr(0, 4));
   // Each said online while it ran, and offline when it ended, retained.
   for (const char* topic : {"site/a/status", "site/b/status"}) {
-    ASSERT_TRUE(sub.WaitUntil([topic](const auto& all) {
-      return std::count_if(all.begin(), all.end(), [topic](const ReceivedMessage& m) { return m.Topic == topic; }) == 2;
-    }, kBound)) << topic;
+    ASSERT_TRUE(sub.WaitUntil(
+        [topic](const auto& all) {
+          return std::count_if(all.begin(), all.end(),
+                               [topic](const ReceivedMessage& m) { return m.Topic == topic; }) == 2;
+        },
+        kBound))
+        << topic;
     std::vector<std::string> said;
     for (const ReceivedMessage& m : sub.On(topic)) said.push_back(m.Payload);
     EXPECT_EQ(said, (std::vector<std::string>{"online", "offline"})) << topic;
@@ -235,8 +244,8 @@ TEST_F(LiveE2eTest, WithEveryVariableUnsetNoOutletIsOpened) {
   EXPECT_EQ(sockets(unset), 0);
   for (const std::string& f : unset) EXPECT_EQ(f.find("live"), std::string::npos) << f;
   EXPECT_TRUE(ReadFile(PathOf("live.jsonl")).empty());
-  const std::vector<std::string> set = descriptorsAtMainMenu(
-      {"VTX_ADAPTER=none", "VTX_MQTT=mqtt://127.0.0.1:" + std::to_string(broker.Port()) + "/fd"});
+  const std::vector<std::string> set =
+      descriptorsAtMainMenu({"VTX_ADAPTER=none", "VTX_MQTT=mqtt://127.0.0.1:" + std::to_string(broker.Port()) + "/fd"});
   EXPECT_GE(sockets(set), 1);
 }
 
@@ -254,9 +263,10 @@ TEST_F(SlowLiveE2eTest, ABrokerAwayForAMinuteMissesNoReadingAndChangesNoFile) {
   ASSERT_TRUE(sub.Subscribed());
   SimProcess sim;
   ASSERT_FALSE(sim.Pty().empty());
-  TmuxSession& t = Start({"VTX_COM2=" + sim.Pty(), "VTX_MQTT=mqtt://127.0.0.1:" + std::to_string(broker.Port()) + "/run",
-                          "VTX_STREAM=" + PathOf("live.jsonl"),
-                          "VTX_ALARM_COMMAND=env | grep -E '^VTX_(EVENT|VALUE|UNIT|TIME|LEVEL|FILE)=' | sort >> alarm.env"});
+  TmuxSession& t =
+      Start({"VTX_COM2=" + sim.Pty(), "VTX_MQTT=mqtt://127.0.0.1:" + std::to_string(broker.Port()) + "/run",
+             "VTX_STREAM=" + PathOf("live.jsonl"),
+             "VTX_ALARM_COMMAND=env | grep -E '^VTX_(EVENT|VALUE|UNIT|TIME|LEVEL|FILE)=' | sort >> alarm.env"});
   ASSERT_TRUE(OpenOperateItem(t, 0));
   ASSERT_TRUE(AnswerRunQuestions(".001"));
   auto streamLines = [this] { return LinesOf(ReadFile(PathOf("live.jsonl"))); };
@@ -287,14 +297,18 @@ TEST_F(SlowLiveE2eTest, ABrokerAwayForAMinuteMissesNoReadingAndChangesNoFile) {
   // The stream: three readings and the alarm rise after the first, in order.
   const std::vector<std::string> lines = streamLines();
   ASSERT_EQ(lines.size(), 4u);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(Seq(lines[static_cast<std::size_t>(i)]), i + 1) << lines[static_cast<std::size_t>(i)];
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(Seq(lines[static_cast<std::size_t>(i)]), i + 1) << lines[static_cast<std::size_t>(i)];
   EXPECT_EQ(Field(lines[1], "event"), "\"rise\"");
   const std::vector<std::string> readings = {lines[0], lines[2], lines[3]};
 
   // The broker got every object: each seq at least once, in order.
-  ASSERT_TRUE(sub.WaitUntil([](const auto& all) {
-    return std::any_of(all.begin(), all.end(), [](const ReceivedMessage& m) { return m.Payload.find("\"seq\":4,") != std::string::npos; });
-  }, kBound));
+  ASSERT_TRUE(sub.WaitUntil(
+      [](const auto& all) {
+        return std::any_of(all.begin(), all.end(),
+                           [](const ReceivedMessage& m) { return m.Payload.find("\"seq\":4,") != std::string::npos; });
+      },
+      kBound));
   std::vector<int> firsts;
   std::set<int> seen;
   int received = 0, duplicates = 0;
@@ -310,14 +324,17 @@ TEST_F(SlowLiveE2eTest, ABrokerAwayForAMinuteMissesNoReadingAndChangesNoFile) {
     firsts.push_back(seq);
     EXPECT_EQ(m.Payload, lines[static_cast<std::size_t>(seq - 1)]);
     EXPECT_EQ(m.Topic, Field(m.Payload, "event").empty() ? "run/reading" : "run/alarm");
-    largestDelay = std::max(largestDelay, m.Wall - static_cast<double>(LocalSeconds(Field(m.Payload, "time").substr(1, 19))));
+    largestDelay =
+        std::max(largestDelay, m.Wall - static_cast<double>(LocalSeconds(Field(m.Payload, "time").substr(1, 19))));
   }
   EXPECT_EQ(firsts, (std::vector<int>{1, 2, 3, 4}));
 
   // No reading late: one a minute by the run's own schedule.
   const std::time_t first = LocalSeconds(Field(readings[0], "time").substr(1, 19));
   for (int k = 1; k < 3; ++k) {
-    const double late = static_cast<double>(LocalSeconds(Field(readings[static_cast<std::size_t>(k)], "time").substr(1, 19)) - first) - 60.0 * k;
+    const double late =
+        static_cast<double>(LocalSeconds(Field(readings[static_cast<std::size_t>(k)], "time").substr(1, 19)) - first) -
+        60.0 * k;
     EXPECT_LE(std::abs(late), 1.5) << "reading " << k + 1;
   }
 
@@ -338,8 +355,8 @@ TEST_F(SlowLiveE2eTest, ABrokerAwayForAMinuteMissesNoReadingAndChangesNoFile) {
   EXPECT_EQ(ReadFile(PathOf("RUN.001")), EncodeRecords(expected, 3));
   const std::string rise = Field(lines[1], "time").substr(1, 19);
   EXPECT_EQ(ReadFile(PathOf("ALARM.LOG")),
-            AlarmLogLine(SimReadingField(1), " mg/m3 ", rise.substr(11), rise.substr(5, 2) + "/" + rise.substr(8, 2) + "/" + rise.substr(2, 2), true,
-                         0.001f) +
+            AlarmLogLine(SimReadingField(1), " mg/m3 ", rise.substr(11),
+                         rise.substr(5, 2) + "/" + rise.substr(8, 2) + "/" + rise.substr(2, 2), true, 0.001f) +
                 "\r\n");
   // The alarm command of the rise, with its variables.
   EXPECT_EQ(ReadFile(PathOf("alarm.env")), "VTX_EVENT=rise\nVTX_FILE=RUN.001\nVTX_LEVEL=0.001\nVTX_TIME=" + rise +

@@ -57,13 +57,17 @@ TEST_F(LiveStreamTest, AFifoReadSlowlyGetsEveryLineWholeAndInOrder) {
   while (got.size() < expected.size()) {
     // A slow reader: a small read, then a pause.
     const ssize_t r = read(reader, block, sizeof block);
-    if (r > 0) got.append(block, static_cast<std::size_t>(r));
-    else std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (r > 0)
+      got.append(block, static_cast<std::size_t>(r));
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   stream.WaitUntilWritten();
   close(reader);
   EXPECT_EQ(got.size(), expected.size());
-  EXPECT_TRUE(got == expected) << "the lines differ from byte " << std::mismatch(got.begin(), got.end(), expected.begin(), expected.end()).first - got.begin();
+  EXPECT_TRUE(got == expected) << "the lines differ from byte "
+                               << std::mismatch(got.begin(), got.end(), expected.begin(), expected.end()).first -
+                                      got.begin();
   EXPECT_TRUE(problems_->Take().empty());
 }
 
@@ -92,7 +96,8 @@ TEST_F(LiveStreamTest, AFifoWithoutAReaderIsSkippedAndAReaderLaterGetsTheLinesFr
 TEST_F(LiveStreamTest, AFileThatCannotGrowKeepsWholeLinesAndSaysSo) {
   test::WriteFileBytes("live.jsonl", "");
   const std::size_t fits = 2 * (Line(1).size() + 1) + 100;  // two lines and part of a third
-  struct sigaction ignore {}, old {};
+  struct sigaction ignore {
+  }, old{};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGXFSZ, &ignore, &old);
   rlimit before{};

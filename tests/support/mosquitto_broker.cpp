@@ -2,9 +2,9 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <mosquitto.h>
 #include <netinet/in.h>
+#include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -82,7 +82,8 @@ MosquittoBroker::MosquittoBroker(Options options) : options_(std::move(options))
          << dir_.PathOf("server.key") << "\n";
   }
   conf.close();
-  if (problem_.empty() && !Start()) problem_ = "mosquitto did not start:\n" + RunCommand("cat " + ShellQuote(dir_.PathOf("broker.log"))).Output;
+  if (problem_.empty() && !Start())
+    problem_ = "mosquitto did not start:\n" + RunCommand("cat " + ShellQuote(dir_.PathOf("broker.log"))).Output;
 }
 
 MosquittoBroker::~MosquittoBroker() {
@@ -183,9 +184,9 @@ void Subscriber::OnSubscribe(mosquitto*, void* obj, int, int, const int*) {
 void Subscriber::OnMessage(mosquitto*, void* obj, const mosquitto_message* m) {
   auto* self = static_cast<Subscriber*>(obj);
   std::lock_guard<std::mutex> lock(self->mutex_);
-  self->messages_.push_back({m->topic, std::string(static_cast<const char*>(m->payload), static_cast<std::size_t>(m->payloadlen)),
-                             m->retain, MonotonicSeconds(),
-                             std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count()});
+  self->messages_.push_back(
+      {m->topic, std::string(static_cast<const char*>(m->payload), static_cast<std::size_t>(m->payloadlen)), m->retain,
+       MonotonicSeconds(), std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count()});
   self->changed_.notify_all();
 }
 
