@@ -12,7 +12,7 @@ JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES = cmake g++ make pkg-config libncurses-dev libgtest-dev libpng-dev zlib1g-dev \
            libasound2-dev console-setup-linux tmux locales libbenchmark-dev python3 less procps htop \
            sox socat ser2net man-db dpkg-dev file xvfb xterm xfonts-base x11-apps xdotool \
-           libcairo2-dev poppler-utils
+           libcairo2-dev poppler-utils libmosquitto-dev mosquitto mosquitto-clients openssl
 
 # The fuzz build: clang++ with libFuzzer and the sanitizers, in a build
 # folder of its own, so the g++ build above is never touched.

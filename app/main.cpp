@@ -19,6 +19,7 @@
 #include "platform/graphics_modes.h"
 #include "platform/linux_clock.h"
 #include "platform/linux_files.h"
+#include "platform/linux_live_outlets.h"
 #include "platform/linux_printer.h"
 #include "platform/linux_serial.h"
 #include "platform/linux_shell.h"
@@ -52,6 +53,10 @@ void PrintHelp() {
       "  VTX_ADAPTER         HGC, CGA, EGA, VGA or none: the graphics adapter\n"
       "  VTX_SOUND           audio (the default), bell, off, or FILE.wav to record the tones\n"
       "  COMSPEC, SHELL      the command interpreter of the DOS shell item\n"
+      "  VTX_STREAM          a file or FIFO for a JSON line of every reading and alarm\n"
+      "  VTX_MQTT            mqtt[s]://[USER@]HOST[:PORT]/PREFIX: the same to a broker\n"
+      "  VTX_MQTT_PASSWORD_FILE, VTX_MQTT_CA, VTX_MQTT_DISCOVERY=homeassistant\n"
+      "  VTX_ALARM_COMMAND   run by /bin/sh -c at each alarm rise and fall\n"
       "\n"
       "Exit status: 0 after Exit Program, 1 when it cannot start, 2 for an unknown\n"
       "option or a fatal error, 128+N when ended by signal N. See vtx(1).\n",
@@ -78,6 +83,17 @@ int HandleOptions(int argc, char** argv) {
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
+// The live outlets for the whole run. They end when main returns, after
+// the terminal is given back: what they could not do and no screen showed
+// is then said on stderr.
+struct LiveOutletsForRun {
+  std::unique_ptr<vtx::LinuxLiveOutlets> Outlets;
+  ~LiveOutletsForRun() {
+    if (!Outlets) return;
+    for (const std::string& problem : Outlets->End()) std::fprintf(stderr, "vtx: %s\n", problem.c_str());
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,6 +102,14 @@ int main(int argc, char** argv) {
   const std::optional<SoundSetting> sound = SoundSettingFrom(std::getenv("VTX_SOUND"));
   if (!sound) {
     std::fprintf(stderr, "vtx: VTX_SOUND must be audio, bell, off or a file name ending in .wav\n");
+    return 1;
+  }
+  // A live outlet that cannot work is refused before the screen is taken:
+  // an unattended run would otherwise tell no one.
+  std::string liveProblem;
+  const std::optional<LiveSettings> live = LiveSettingsFromEnvironment(liveProblem);
+  if (!live) {
+    std::fprintf(stderr, "vtx: %s\n", liveProblem.c_str());
     return 1;
   }
   // A full-screen program needs a terminal to draw on and to read keys from.
@@ -112,6 +136,8 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  LiveOutletsForRun outlets;
+  if (live->Any()) outlets.Outlets = std::make_unique<LinuxLiveOutlets>(*live);
   LinuxSerialPort serial;
   LinuxWaiter waiter(serial);
   LinuxTerminal terminal;
@@ -120,7 +146,7 @@ int main(int argc, char** argv) {
   LinuxPrinterPort printer(PrinterTargetFromEnvironment());
   std::unique_ptr<ToneOutput> tone =
       recorder ? std::move(recorder) : OpenToneOutput(*sound, terminal, STDIN_FILENO, "default");
-  Platform platform{clock, terminal, waiter, terminal, *tone, serial, files, shell, printer};
+  Platform platform{clock, terminal, waiter, terminal, *tone, serial, files, shell, printer, outlets.Outlets.get()};
   Context ctx(platform);
   ctx.Utf8 = terminal.Utf8();
   ctx.graphics.SetModeFilter(GraphicsModeFilter(std::getenv("VTX_ADAPTER"), terminal.CanShowGraphics()));

@@ -38,6 +38,7 @@ struct Context {
   LinkState link;           // link/
   GraphicsCard GraphicsAdapter = GraphicsCard::None;  // app/startup (DetectGraphicsAdapter), fixed at start-up
   bool Utf8 = true;         // the terminal shows Unicode glyphs
+  std::int64_t LiveSeq = 0; // operate/live_out: the seq of the latest live message
 };
 
 }  // namespace vtx

@@ -12,6 +12,7 @@
 #include "logger/logger_exchange.h"
 #include "logger/logger_record.h"
 #include "operate/alarm_check.h"
+#include "operate/live_out.h"
 #include "ui/text_screen.h"
 #include "ui/no_response_box.h"
 #include "ui/toolkit.h"
@@ -50,6 +51,11 @@ float SetPointFromLoggerReply(const std::string& reply) {
 
 enum class Outcome { Continue, EndOfData, NoData };
 
+// A downloaded reading by the logger's own clock, as the outlets tell it.
+LiveReading DownloadedReading(const LoggerRecord& r, Level value, const std::string& units, const std::string& file) {
+  return {value, {r.Month, r.Day, r.Year}, {r.Hour, r.Minute, r.Second}, LiveUnit(units), LiveSource::Download, file};
+}
+
 // The state of one download: the data set being filled, its number and the
 // alarm state that runs on across data sets.
 class Download {
@@ -83,7 +89,12 @@ class Download {
         break;
     }
     fullSetSaved_ = false;
-    if (auto line = CheckDownloadAlarm(alarm_, c.Value, first, record, units_)) AppendAlarmLogLine(ctx_, *line);
+    const LiveReading live = DownloadedReading(record, c.Value, units_, FileName());
+    SendLiveReading(ctx_, live);
+    if (auto line = CheckDownloadAlarm(alarm_, c.Value, first, record, units_)) {
+      AppendAlarmLogLine(ctx_, *line);
+      SendLiveAlarm(ctx_, live, alarm_.InAlarm, alarm_.SetPoint);
+    }
     DataRecord& stored = set_.Records[static_cast<std::size_t>(count_)];
     stored.Value = EncodeReading(c.Value);
     stored.Date = static_cast<std::int16_t>(PackDate(record.Month, record.Day, record.Year));

@@ -6,6 +6,7 @@
 #include "core/error_handler.h"
 #include "operate/instrument_commands.h"
 #include "operate/alarm_log.h"
+#include "operate/live_out.h"
 #include "records/alarm_step.h"
 #include "ui/sound.h"
 #include "ui/toolkit.h"
@@ -40,7 +41,10 @@ void CheckAlarm(Context& ctx, const RunSettings& s, RunState& run, const Reading
     SendCommand(ctx, Command::AlarmOn);
     ctx.pump.EnableKey(scan::F5, true);
     Sound(ctx, 1500, AlarmToneTicks(s.SampleInterval));
-    if (change.Rise) AppendAlarmLogLine(ctx, LogLine(s, reading, true));
+    if (change.Rise) {
+      AppendAlarmLogLine(ctx, LogLine(s, reading, true));
+      SendLiveAlarm(ctx, LiveReadingOf(reading, LiveSource::Run, s.UnitsText, run.FileName), true, s.AlarmLevel);
+    }
   }
   if (change.Fall) {
     Sound(ctx, 1500, 0);
@@ -48,6 +52,7 @@ void CheckAlarm(Context& ctx, const RunSettings& s, RunState& run, const Reading
     SendCommand(ctx, Command::AlarmOff);
     ctx.pump.EnableKey(scan::F5, false);
     AppendAlarmLogLine(ctx, LogLine(s, reading, false));
+    SendLiveAlarm(ctx, LiveReadingOf(reading, LiveSource::Run, s.UnitsText, run.FileName), false, s.AlarmLevel);
   }
   run.AlarmState = change.InAlarm;
 }

@@ -19,6 +19,7 @@
 #include "operate/alarm_check.h"
 #include "operate/instrument_commands.h"
 #include "operate/live_graph.h"
+#include "operate/live_out.h"
 #include "operate/run_state.h"
 #include "print/graph_picture.h"
 #include "core/clock.h"
@@ -217,6 +218,7 @@ void ProcessReading(Context& ctx, const RunSettings& s, RunState& run, LiveGraph
   SaveDataFile(ctx, run.FileName, run.Count(), run.Data);
   const std::string& status = reading.Decoded.StatusMessage;
   ShowMessage(ctx, status.empty() ? "<ESC> to Halt Sampling" : status);
+  SendLiveReading(ctx, LiveReadingOf(reading, LiveSource::Run, s.UnitsText, run.FileName));
   run.HeaderText = HeaderText(run.FileName, ClockDateText(reading.Date), FormatTime(reading.Time));
   if (s.AlarmChecking) CheckAlarm(ctx, s, run, reading);
   UpdateSummary(s, run, graph);

@@ -7,6 +7,7 @@
 #include "link/serial_link.h"
 #include "operate/auto_sample.h"
 #include "operate/instrument_commands.h"
+#include "operate/live_out.h"
 #include "core/clock.h"
 #include "core/keys.h"
 #include "ui/no_response_box.h"
@@ -75,6 +76,7 @@ void TakeOneSample(Context& ctx) {
         break;
     }
     CloseExchangePort(ctx);
+    if (!field.empty()) SendLiveSample(ctx, field, units);
     std::string line = field.empty() ? "     No Sample    " : field + units + " " + ClockTimeText(ctx);
     PrintAt(ctx, 12, 33, line);
   } else {

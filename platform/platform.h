@@ -169,7 +169,8 @@ class Files {
   virtual int FreeSpace(const std::string& dir, std::uint64_t& bytes) = 0;
 };
 
-class Shell;  // platform/shell.h
+class Shell;        // platform/shell.h
+class LiveOutlets;  // platform/live_outlets.h
 
 // The first parallel printer port. Nothing here ever blocks: a byte the
 // printer cannot take now is refused, and the caller offers it again after
@@ -211,6 +212,8 @@ struct Platform {
   Files& files;
   Shell& shell;
   PrinterPort& printer;
+  // The stream, broker and alarm command; none when no variable sets one.
+  LiveOutlets* live = nullptr;
 };
 
 inline constexpr double kTicksPerSecond = 18.2;

@@ -4,36 +4,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "util/json_text.h"
+
 namespace vtx {
 
 namespace {
-
-bool InRange(const std::string& text, std::size_t at, unsigned char low, unsigned char high) {
-  if (at >= text.size()) return false;
-  const auto c = static_cast<unsigned char>(text[at]);
-  return c >= low && c <= high;
-}
-
-// The length of the well-formed UTF-8 sequence of two to four bytes at at,
-// 0 when there is none: no overlong form, no surrogate, nothing above
-// U+10FFFF, no sequence cut short.
-std::size_t Utf8SequenceAt(const std::string& text, std::size_t at) {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  unsigned char low = 0x80, high = 0xBF;  // the second byte's range
-  std::size_t length = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-  else if (lead == 0xE0) length = 3, low = 0xA0;
-  else if (lead == 0xED) length = 3, high = 0x9F;
-  else if (lead >= 0xE1 && lead <= 0xEF) length = 3;
-  else if (lead == 0xF0) length = 4, low = 0x90;
-  else if (lead == 0xF4) length = 4, high = 0x8F;
-  else if (lead >= 0xF1 && lead <= 0xF3) length = 4;
-  else return 0;
-  if (!InRange(text, at + 1, low, high)) return 0;
-  for (std::size_t i = 2; i < length; ++i)
-    if (!InRange(text, at + i, 0x80, 0xBF)) return 0;
-  return length;
-}
 
 std::string OptionalNumber(const std::optional<double>& value) { return value ? FigureNumber(*value) : "null"; }
 
@@ -83,31 +58,6 @@ std::string DisplayText(const std::string& bytes) {
   return out;
 }
 
-std::string JsonString(const std::string& text) {
-  std::string out = "\"";
-  for (std::size_t at = 0; at < text.size();) {
-    const auto c = static_cast<unsigned char>(text[at]);
-    char escaped[8];
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20 || c == 0x7F) {
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-      out += escaped;
-    } else if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (const std::size_t length = Utf8SequenceAt(text, at); length > 0) {
-      out.append(text, at, length);
-      at += length;
-      continue;
-    } else {
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-      out += escaped;
-    }
-    ++at;
-  }
-  return out + '"';
-}
 
 std::string FiguresJson(const ReportHeader& header, const Timeline& line, const ExposureFigures& f) {
   const bool any = !line.Records.empty();

@@ -3,6 +3,8 @@
 // object of the figures.
 #pragma once
 
+#include "util/json_text.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,8 +26,6 @@ std::string ExactNumber(double value);
 // sequence stands as the character of its number (its ISO 8859-1 reading),
 // and control characters as U+FFFD, so any file name can be shown.
 std::string DisplayText(const std::string& bytes);
-// A JSON string of the text, valid whatever its bytes.
-std::string JsonString(const std::string& text);
 
 struct ReportHeader {
   std::vector<std::string> Files;

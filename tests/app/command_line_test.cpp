@@ -74,7 +74,9 @@ TEST(ManualPage, RendersWithManAndNamesWhatTheProgramReads) {
   ASSERT_EQ(r.Status, 0);
   for (const char* text : {"NAME", "SYNOPSIS", "OPTIONS", "KEYS", "ENVIRONMENT", "FILES", "EXIT STATUS", "VTX_COM1",
                            "VTX_COM2", "VTX_PRINTER", "VTX_ADAPTER", "VTX_SOUND", "COMSPEC", "SHELL", "CONFIG.DAT",
-                           "ALARM.LOG", "F5", "F6", "128+N", "socat pty,link="})
+                           "ALARM.LOG", "F5", "F6", "128+N", "socat pty,link=", "VTX_STREAM", "VTX_MQTT",
+                           "VTX_MQTT_PASSWORD_FILE", "VTX_MQTT_CA", "VTX_MQTT_DISCOVERY", "VTX_ALARM_COMMAND",
+                           "LIVE DATA"})
     EXPECT_NE(r.Output.find(text), std::string::npos) << text;
 }
 

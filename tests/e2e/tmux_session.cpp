@@ -105,6 +105,7 @@ TmuxSession::TmuxSession(const std::string& dir, const std::string& command, con
   socket_ = socketDir_ + "/socket";
   std::string envs =
       "env -u VTX_ADAPTER -u VTX_COM1 -u VTX_COM2 -u VTX_PRINTER -u VTX_SOUND -u LINES -u COLUMNS -u TMUX"
+      " -u VTX_STREAM -u VTX_MQTT -u VTX_MQTT_CA -u VTX_MQTT_PASSWORD_FILE -u VTX_MQTT_DISCOVERY -u VTX_ALARM_COMMAND"
       " LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=" + TerminalType();
   for (const auto& e : env) envs += " " + Quote(e);
   // Should the test process die (a ctest time-out, a ^C), the watchdog ends

@@ -1,0 +1,29 @@
+// The screens' side of the live outlets: the reading and the alarm event
+// where each is taken, numbered within the run of the program and handed
+// to the outlets; and what the outlets could not do, on the message line.
+// Without an outlet nothing here does anything.
+#pragma once
+
+#include <string>
+
+#include "records/live_record.h"
+#include "records/reading.h"
+
+namespace vtx {
+
+struct Context;
+
+// A reading as the sampling run and the single sample take it.
+LiveReading LiveReadingOf(const Reading& reading, LiveSource source, const std::string& unitsText,
+                          const std::string& file);
+
+// The reading to the outlets; then the latest thing they could not do, if
+// any, on the message line, where it stands until the screen's next message.
+void SendLiveReading(Context& ctx, const LiveReading& reading);
+// An alarm rise or fall to the outlets, the alarm command with it.
+void SendLiveAlarm(Context& ctx, const LiveReading& reading, bool rise, float alarmLevel);
+
+// The single sample: the field just received, taken at this moment.
+void SendLiveSample(Context& ctx, const std::string& field, const std::string& unitsText);
+
+}  // namespace vtx

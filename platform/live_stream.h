@@ -1,0 +1,58 @@
+// The JSON-lines stream: each line appended to a file, or written to a
+// FIFO, by a thread of its own, so that neither a full disk nor a slow
+// reader holds the program up. Lines are whole or absent: a file's failed
+// append is cut back; a FIFO takes a line in one write of at most PIPE_BUF
+// bytes or none of it. A FIFO that no one reads is skipped; one read
+// slowly is waited for, lines held meanwhile (the oldest go when too many
+// are held).
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/outlet_thread.h"
+
+namespace vtx {
+
+class LiveStream {
+ public:
+  static constexpr std::size_t kHeldLines = 10080;
+  // At the end, how long a slow FIFO reader is given for what is held.
+  static constexpr double kEndSeconds = 2;
+
+  LiveStream(std::string path, std::shared_ptr<OutletProblems> problems);
+  // Writes what is held (a FIFO for at most kEndSeconds) and ends the thread.
+  ~LiveStream();
+  LiveStream(const LiveStream&) = delete;
+  LiveStream& operator=(const LiveStream&) = delete;
+
+  // Queues one line (its line end is added).
+  void Append(const std::string& line);
+  // Waits until every line so far is written or dropped (tests).
+  void WaitUntilWritten();
+
+ private:
+  enum class Outcome { Done, ReaderBusy };
+  void Run();
+  Outcome Write(const std::string& line);
+  void AppendToFile(int fd, const std::string& line);
+  void Failed(const std::string& why);
+
+  const std::string path_;
+  std::shared_ptr<OutletProblems> problems_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::string> held_;
+  bool writing_ = false;
+  bool quit_ = false;
+  bool failing_ = false;   // a failure has been reported and nothing written since
+  bool dropping_ = false;  // held lines have been dropped and reported
+  int fifo_ = -1;          // the FIFO's write end, kept open while it has a reader
+  std::thread thread_;
+};
+
+}  // namespace vtx

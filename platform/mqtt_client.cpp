@@ -1,0 +1,294 @@
+// The client thread: connect, session, back-off, over again. Within a
+// session it waits in poll() on the broker's socket and on an eventfd that
+// Publish rings, and drives libmosquitto's read, write and housekeeping
+// steps itself, so a new message goes out at once and an idle session
+// costs a wake-up a second. Each session has a fresh client object: what
+// was in flight when a connection broke is sent again, from the memory, in
+// its order.
+#include "platform/mqtt_client.h"
+
+#include <mosquitto.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+
+#include "platform/mqtt_topics.h"
+
+namespace vtx {
+
+struct MqttClient::State {
+  State(MqttSettings s, std::shared_ptr<OutletProblems> p, Timing t)
+      : settings(std::move(s)), problems(std::move(p)), timing(t) {}
+
+  struct Held {
+    std::string Topic, Payload, Unit;
+    int Mid = -1;
+    bool Acked = false;
+  };
+
+  const MqttSettings settings;
+  const std::shared_ptr<OutletProblems> problems;
+  const Timing timing;
+  int wake = -1;
+
+  mutable std::mutex mutex;
+  mutable std::condition_variable changed;
+  std::deque<Held> held;
+  std::size_t sent = 0;  // held[0, sent) are published in this session
+  bool quit = false;
+  bool finished = false;
+  bool dropping = false;
+
+  // The thread's own.
+  bool connected = false;
+  bool lost = false;
+  int refused = 0;
+  int offlineMid = -1;
+  bool offlineAcked = false;
+  std::string lastUnit;       // of the newest message handed out
+  std::string announcedUnit;  // in this session's discovery messages
+  std::string lastProblem;
+
+  bool Quitting() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return quit;
+  }
+  void Report(const std::string& text) {
+    if (text == lastProblem) return;
+    lastProblem = text;
+    problems->Report(text);
+  }
+  void Acked(int mid) {
+    if (mid == offlineMid) offlineAcked = true;
+    std::lock_guard<std::mutex> lock(mutex);
+    for (std::size_t i = 0; i < sent; ++i)
+      if (held[i].Mid == mid) held[i].Acked = true;
+    while (sent > 0 && held.front().Acked) {
+      held.pop_front();
+      --sent;
+    }
+    changed.notify_all();
+  }
+};
+
+namespace {
+
+using State = MqttClient::State;
+
+void OnConnect(mosquitto*, void* obj, int rc) {
+  auto* st = static_cast<State*>(obj);
+  if (rc == 0) st->connected = true;
+  else st->refused = rc;
+}
+void OnDisconnect(mosquitto*, void* obj, int) {
+  auto* st = static_cast<State*>(obj);
+  st->connected = false;
+  st->lost = true;
+}
+void OnPublish(mosquitto*, void* obj, int mid) { static_cast<State*>(obj)->Acked(mid); }
+
+std::string BrokerName(const MqttSettings& s) { return s.Host + ":" + std::to_string(s.Port); }
+
+void RingWake(int fd) {
+  const std::uint64_t one = 1;
+  const ssize_t n = write(fd, &one, sizeof one);
+  (void)n;  // a full count leaves the eventfd ready all the same
+}
+
+mosquitto* NewClient(State& st) {
+  const MqttSettings& s = st.settings;
+  mosquitto* m = mosquitto_new(nullptr, true, &st);
+  if (!m) return nullptr;
+  mosquitto_connect_callback_set(m, OnConnect);
+  mosquitto_disconnect_callback_set(m, OnDisconnect);
+  mosquitto_publish_callback_set(m, OnPublish);
+  const std::string status = StatusTopic(s.Prefix);
+  mosquitto_will_set(m, status.c_str(), 7, "offline", 1, true);
+  if (!s.User.empty())
+    mosquitto_username_pw_set(m, s.User.c_str(), s.Password.empty() ? nullptr : s.Password.c_str());
+  if (s.Tls) {
+    int rc = MOSQ_ERR_SUCCESS;
+    if (!s.CaFile.empty()) rc = mosquitto_tls_set(m, s.CaFile.c_str(), nullptr, nullptr, nullptr, nullptr);
+    else rc = mosquitto_int_option(m, MOSQ_OPT_TLS_USE_OS_CERTS, 1);
+    if (rc != MOSQ_ERR_SUCCESS) {
+      st.Report("MQTT: TLS cannot be set up: " + std::string(mosquitto_strerror(rc)));
+      mosquitto_destroy(m);
+      return nullptr;
+    }
+  }
+  return m;
+}
+
+int Publish(mosquitto* m, const std::string& topic, const std::string& payload, bool retain, int* mid) {
+  return mosquitto_publish(m, mid, topic.c_str(), static_cast<int>(payload.size()), payload.data(), 1, retain);
+}
+
+// The retained messages of a new session, and of a new unit.
+void Announce(State& st, mosquitto* m, const std::string& unit) {
+  if (!st.settings.Discovery || unit.empty() || unit == st.announcedUnit) return;
+  for (const MqttDiscovery& d : HomeAssistantDiscovery(st.settings.Prefix, unit))
+    Publish(m, d.Topic, d.Payload, true, nullptr);
+  st.announcedUnit = unit;
+}
+
+// Publishes held messages, in order, while fewer than kInFlight await
+// their acknowledgement.
+void HandOut(State& st, mosquitto* m) {
+  std::lock_guard<std::mutex> lock(st.mutex);
+  while (st.sent < st.held.size() && st.sent < MqttClient::kInFlight) {
+    State::Held& h = st.held[st.sent];
+    Announce(st, m, h.Unit);
+    st.lastUnit = h.Unit;
+    if (Publish(m, h.Topic, h.Payload, false, &h.Mid) != MOSQ_ERR_SUCCESS) return;
+    ++st.sent;
+  }
+}
+
+bool NothingHeld(State& st) {
+  std::lock_guard<std::mutex> lock(st.mutex);
+  return st.held.empty();
+}
+
+// One connection, from connect to its end; true when the broker took it.
+bool Session(State& st) {
+  const MqttSettings& s = st.settings;
+  mosquitto* m = NewClient(st);
+  if (!m) return false;
+  st.connected = st.lost = false;
+  st.refused = 0;
+  st.offlineMid = -1;
+  st.offlineAcked = false;
+  st.announcedUnit.clear();
+  int rc = mosquitto_connect(m, s.Host.c_str(), s.Port, st.timing.KeepAliveSeconds);
+  bool accepted = false, online = false;
+  double endBy = -1;
+  while (rc == MOSQ_ERR_SUCCESS) {
+    const bool quitting = st.Quitting();
+    if (quitting && endBy < 0) endBy = MonotonicSeconds() + st.timing.EndSeconds;
+    if (st.connected) {
+      if (!online) {
+        accepted = online = true;
+        st.lastProblem.clear();
+        Publish(m, StatusTopic(s.Prefix), "online", true, nullptr);
+        Announce(st, m, st.lastUnit);
+        std::lock_guard<std::mutex> lock(st.mutex);
+        st.dropping = false;
+      }
+      HandOut(st, m);
+      if (quitting && st.offlineMid < 0 && NothingHeld(st))
+        Publish(m, StatusTopic(s.Prefix), "offline", true, &st.offlineMid);
+      if (st.offlineAcked) {
+        mosquitto_disconnect(m);
+        break;
+      }
+    }
+    if (st.refused || st.lost) break;
+    // Out of time at the end: the connection is dropped without a goodbye,
+    // so the broker sends the will, "offline".
+    if (endBy >= 0 && MonotonicSeconds() >= endBy) break;
+    double wait = 1.0;
+    if (endBy >= 0) wait = std::clamp(endBy - MonotonicSeconds(), 0.0, 1.0);
+    pollfd fds[2] = {{st.wake, POLLIN, 0}, {mosquitto_socket(m), POLLIN, 0}};
+    if (mosquitto_want_write(m)) fds[1].events |= POLLOUT;
+    poll(fds, 2, static_cast<int>(std::ceil(wait * 1000)));
+    std::uint64_t count;
+    while (read(st.wake, &count, sizeof count) > 0) {
+    }
+    if (fds[1].revents & (POLLIN | POLLERR | POLLHUP)) rc = mosquitto_loop_read(m, 1);
+    if (rc == MOSQ_ERR_SUCCESS && (fds[1].revents & POLLOUT)) rc = mosquitto_loop_write(m, 1);
+    if (rc == MOSQ_ERR_SUCCESS) rc = mosquitto_loop_misc(m);
+  }
+  if (st.refused) {
+    st.Report("MQTT: " + BrokerName(s) + " refused the connection: " + mosquitto_connack_string(st.refused));
+  } else if (rc == MOSQ_ERR_TLS) {
+    st.Report("MQTT: TLS with " + BrokerName(s) + " failed: is the broker's certificate trusted?");
+  } else if (rc == MOSQ_ERR_EAI) {
+    st.Report("MQTT: the broker's host " + s.Host + " is not known");
+  }
+  mosquitto_destroy(m);
+  std::lock_guard<std::mutex> lock(st.mutex);
+  for (State::Held& h : st.held) h.Mid = -1;
+  st.sent = 0;
+  return accepted;
+}
+
+void Run(const std::shared_ptr<State>& st) {
+  double retry = st->timing.FirstRetrySeconds;
+  while (!st->Quitting()) {
+    if (Session(*st)) retry = st->timing.FirstRetrySeconds;
+    else retry = std::min(retry * 2, st->timing.LongestRetrySeconds);
+    std::unique_lock<std::mutex> lock(st->mutex);
+    st->changed.wait_for(lock, std::chrono::duration<double>(retry), [&] { return st->quit; });
+  }
+  std::lock_guard<std::mutex> lock(st->mutex);
+  st->finished = true;
+  st->changed.notify_all();
+}
+
+}  // namespace
+
+MqttClient::MqttClient(MqttSettings settings, std::shared_ptr<OutletProblems> problems)
+    : MqttClient(std::move(settings), std::move(problems), Timing{}) {}
+
+MqttClient::MqttClient(MqttSettings settings, std::shared_ptr<OutletProblems> problems, Timing timing)
+    : state_(std::make_shared<State>(std::move(settings), std::move(problems), timing)) {
+  static std::once_flag initialised;
+  std::call_once(initialised, [] { mosquitto_lib_init(); });
+  state_->wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  thread_ = StartOutletThread([st = state_] { Run(st); });
+}
+
+MqttClient::~MqttClient() {
+  std::unique_lock<std::mutex> lock(state_->mutex);
+  state_->quit = true;
+  state_->changed.notify_all();
+  RingWake(state_->wake);
+  // A connect that hangs on an unanswering host is not waited for: the
+  // thread is left to end with the program, holding its own state.
+  const bool done = state_->changed.wait_for(lock, std::chrono::duration<double>(state_->timing.EndSeconds + 1),
+                                             [this] { return state_->finished; });
+  lock.unlock();
+  if (done) {
+    thread_.join();
+    close(state_->wake);
+  } else {
+    thread_.detach();
+  }
+}
+
+void MqttClient::Publish(const LiveMessage& message) {
+  const State::Held h{message.Type == LiveMessage::Kind::Alarm ? AlarmTopic(state_->settings.Prefix)
+                                                               : ReadingTopic(state_->settings.Prefix),
+                      message.Json, message.Unit};
+  {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    if (state_->held.size() >= kHeldMessages && state_->sent < state_->held.size()) {
+      state_->held.erase(state_->held.begin() + static_cast<std::ptrdiff_t>(state_->sent));
+      if (!state_->dropping)
+        state_->problems->Report("MQTT: the broker has been away too long: the oldest messages are dropped");
+      state_->dropping = true;
+    }
+    state_->held.push_back(h);
+  }
+  RingWake(state_->wake);
+}
+
+std::size_t MqttClient::Held() const {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  return state_->held.size();
+}
+
+bool MqttClient::WaitUntilDelivered(double seconds) const {
+  std::unique_lock<std::mutex> lock(state_->mutex);
+  return state_->changed.wait_for(lock, std::chrono::duration<double>(seconds),
+                                  [this] { return state_->held.empty(); });
+}
+
+}  // namespace vtx

@@ -1,0 +1,92 @@
+// The live record's JSON: numbers as the files hold them (thousandths), and
+// every string escaped so that a line is valid JSON whatever a name holds.
+#include "records/live_record.h"
+
+#include <cstdio>
+
+#include "records/value_field.h"
+#include "util/json_text.h"
+
+namespace vtx {
+
+namespace {
+
+const char* SourceName(LiveSource source) {
+  switch (source) {
+    case LiveSource::Sample: return "sample";
+    case LiveSource::Run: return "run";
+    case LiveSource::Download: return "download";
+  }
+  return "sample";
+}
+
+std::string Trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace
+
+
+namespace {
+
+// Thousandths, as the data file holds a reading.
+std::string ValueText(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", value);
+  return text;
+}
+
+// The alarm level's seven significant digits, with the zero before the
+// point that JSON wants.
+std::string LevelText(float level) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.7g", static_cast<double>(level));
+  return text;
+}
+
+std::string StatusCode(Level level) { return std::to_string(static_cast<long>(level.Value())); }
+
+std::string Fields(const LiveReading& r, std::int64_t seq) {
+  const bool status = r.Value.IsStatus();
+  return "{\"seq\":" + std::to_string(seq) + ",\"time\":\"" + LiveTime(r.Date, r.Time) + "\",\"source\":\"" +
+         SourceName(r.Source) + "\",\"file\":" + (r.File.empty() ? std::string("null") : JsonString(r.File)) +
+         ",\"value\":" + (status ? std::string("null") : ValueText(r.Value.Value())) + ",\"unit\":" +
+         JsonString(r.Unit) + ",\"status\":" + (status ? StatusCode(r.Value) : std::string("null")) +
+         ",\"note\":" + (status ? JsonString(Trimmed(StatusNote(r.Value))) : std::string("null"));
+}
+
+}  // namespace
+
+std::string LiveUnit(const std::string& unitsText) { return Trimmed(unitsText); }
+
+std::string LiveTime(const CalendarDate& date, const ClockTime& time) {
+  int year = date.Year;
+  if (year >= 0 && year < 100) year += year >= 80 ? 1900 : 2000;
+  char text[40];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", year, date.Month, date.Day, time.Hour,
+                time.Minute, time.Second);
+  return text;
+}
+
+std::string LiveReadingJson(const LiveReading& reading, std::int64_t seq) { return Fields(reading, seq) + "}"; }
+
+std::string LiveAlarmJson(const LiveReading& reading, bool rise, float alarmLevel, std::int64_t seq) {
+  return Fields(reading, seq) + ",\"event\":\"" + (rise ? "rise" : "fall") + "\",\"level\":" + LevelText(alarmLevel) +
+         "}";
+}
+
+std::vector<std::pair<std::string, std::string>> AlarmCommandVariables(const LiveReading& reading, bool rise,
+                                                                       float alarmLevel) {
+  const std::string value =
+      reading.Value.IsStatus() ? Trimmed(StatusNote(reading.Value)) : ValueText(reading.Value.Value());
+  return {{"VTX_EVENT", rise ? "rise" : "fall"},
+          {"VTX_VALUE", value},
+          {"VTX_UNIT", reading.Unit},
+          {"VTX_TIME", LiveTime(reading.Date, reading.Time)},
+          {"VTX_LEVEL", LevelText(alarmLevel)},
+          {"VTX_FILE", reading.File}};
+}
+
+}  // namespace vtx

@@ -1,0 +1,120 @@
+// The JSON-lines stream on the real file system: lines appended to a file,
+// a FIFO read slowly gets every line whole and in order, a FIFO without a
+// reader is skipped at once, and a file that cannot grow keeps whole lines
+// only, the failure reported.
+#include "platform/live_stream.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "tests/support/temp_directory.h"
+#include "tests/support/world.h"
+
+namespace vtx {
+namespace {
+
+using test::ReadFileBytes;
+
+class LiveStreamTest : public ::testing::Test {
+ protected:
+  std::shared_ptr<OutletProblems> problems_ = std::make_shared<OutletProblems>();
+  test::TempDirectory dir_;
+};
+
+std::string Line(int n) { return "{\"seq\":" + std::to_string(n) + ",\"pad\":\"" + std::string(200, 'x') + "\"}"; }
+
+TEST_F(LiveStreamTest, LinesAreAppendedToAFile) {
+  test::WriteFileBytes("live.jsonl", "{\"before\":1}\n");
+  {
+    LiveStream stream("live.jsonl", problems_);
+    stream.Append("{\"seq\":1}");
+    stream.Append("{\"seq\":2}");
+  }
+  EXPECT_EQ(ReadFileBytes("live.jsonl"), "{\"before\":1}\n{\"seq\":1}\n{\"seq\":2}\n");
+  EXPECT_TRUE(problems_->Take().empty());
+}
+
+TEST_F(LiveStreamTest, AFifoReadSlowlyGetsEveryLineWholeAndInOrder) {
+  ASSERT_EQ(mkfifo("fifo", 0600), 0);
+  const int reader = open("fifo", O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  // More than a pipe holds, handed over at once: the stream waits for the
+  // reader, never the caller.
+  constexpr int kLines = 1000;
+  LiveStream stream("fifo", problems_);
+  for (int n = 1; n <= kLines; ++n) stream.Append(Line(n));
+  std::string expected;
+  for (int n = 1; n <= kLines; ++n) expected += Line(n) + "\n";
+  std::string got;
+  char block[1000];
+  while (got.size() < expected.size()) {
+    // A slow reader: a small read, then a pause.
+    const ssize_t r = read(reader, block, sizeof block);
+    if (r > 0)
+      got.append(block, static_cast<std::size_t>(r));
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  stream.WaitUntilWritten();
+  close(reader);
+  EXPECT_EQ(got.size(), expected.size());
+  EXPECT_TRUE(got == expected) << "the lines differ from byte "
+                               << std::mismatch(got.begin(), got.end(), expected.begin(), expected.end()).first -
+                                      got.begin();
+  EXPECT_TRUE(problems_->Take().empty());
+}
+
+TEST_F(LiveStreamTest, AFifoWithoutAReaderIsSkippedAndAReaderLaterGetsTheLinesFromThen) {
+  ASSERT_EQ(mkfifo("fifo", 0600), 0);
+  LiveStream stream("fifo", problems_);
+  stream.Append(Line(1));
+  stream.WaitUntilWritten();  // returns: nothing waits for a reader
+  const int reader = open("fifo", O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  stream.Append(Line(2));
+  stream.WaitUntilWritten();
+  char block[4096];
+  const ssize_t r = read(reader, block, sizeof block);
+  ASSERT_GT(r, 0);
+  EXPECT_EQ(std::string(block, static_cast<std::size_t>(r)), Line(2) + "\n");
+  // The reader goes: the next line is lost with it, and nothing else.
+  close(reader);
+  stream.Append(Line(3));
+  stream.WaitUntilWritten();
+  EXPECT_TRUE(problems_->Take().empty());
+}
+
+// A file that cannot grow past a limit, as on a full disk: the line that
+// does not fit is taken back whole, and the failure is reported once.
+TEST_F(LiveStreamTest, AFileThatCannotGrowKeepsWholeLinesAndSaysSo) {
+  test::WriteFileBytes("live.jsonl", "");
+  const std::size_t fits = 2 * (Line(1).size() + 1) + 100;  // two lines and part of a third
+  struct sigaction ignore {
+  }, old{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &old);
+  rlimit before{};
+  getrlimit(RLIMIT_FSIZE, &before);
+  rlimit limit = before;
+  limit.rlim_cur = fits;
+  setrlimit(RLIMIT_FSIZE, &limit);
+  {
+    LiveStream stream("live.jsonl", problems_);
+    for (int n = 1; n <= 4; ++n) stream.Append(Line(n));
+    stream.WaitUntilWritten();
+  }
+  setrlimit(RLIMIT_FSIZE, &before);
+  sigaction(SIGXFSZ, &old, nullptr);
+  EXPECT_EQ(ReadFileBytes("live.jsonl"), Line(1) + "\n" + Line(2) + "\n");
+  EXPECT_EQ(problems_->Take(), (std::vector<std::string>{"Stream live.jsonl: File too large"}));
+}
+
+}  // namespace
+}  // namespace vtx

@@ -1,0 +1,228 @@
+// The MQTT client against a real mosquitto on loopback: readings and alarm
+// events on their topics with QoS 1, "online" and "offline" retained, Home
+// Assistant's retained configurations, a broker that goes away and comes
+// back (every message arrives, in order), a refused password and TLS under
+// a test CA. The waits are bounds against a hang, never timings.
+#include "platform/mqtt_client.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "tests/support/mosquitto_broker.h"
+
+namespace vtx {
+namespace {
+
+using test::MosquittoBroker;
+using test::ReceivedMessage;
+using test::Subscriber;
+
+constexpr double kBound = 20;  // seconds: a guard, not a timing
+
+LiveMessage Reading(int seq, const std::string& unit = "mg/m3") {
+  return {LiveMessage::Kind::Reading, "{\"seq\":" + std::to_string(seq) + "}", unit, {}};
+}
+
+MqttSettings On(const MosquittoBroker& broker, const std::string& prefix) {
+  MqttSettings s;
+  s.Host = "127.0.0.1";
+  s.Port = broker.Port();
+  s.Prefix = prefix;
+  return s;
+}
+
+std::vector<std::string> Payloads(const std::vector<ReceivedMessage>& messages) {
+  std::vector<std::string> out;
+  for (const ReceivedMessage& m : messages) out.push_back(m.Payload);
+  return out;
+}
+
+auto Count(const std::string& topic, std::size_t n) {
+  return [topic, n](const std::vector<ReceivedMessage>& all) {
+    std::size_t k = 0;
+    for (const ReceivedMessage& m : all) k += m.Topic == topic;
+    return k >= n;
+  };
+}
+
+// Waits, within the bound, until the problems box has a line.
+std::vector<std::string> AwaitProblems(OutletProblems& problems) {
+  for (int i = 0; i < kBound * 20; ++i) {
+    std::vector<std::string> got = problems.Take();
+    if (!got.empty()) return got;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return {};
+}
+
+class MqttClientTest : public ::testing::Test {
+ protected:
+  std::shared_ptr<OutletProblems> problems_ = std::make_shared<OutletProblems>();
+};
+
+TEST_F(MqttClientTest, ReadingsAndAlarmsGoToTheirTopicsWithOnlineRetainedThenOffline) {
+  MosquittoBroker broker;
+  ASSERT_EQ(broker.Problem(), "");
+  Subscriber sub(broker.Port(), "site/vtx/#");
+  ASSERT_TRUE(sub.Subscribed());
+  {
+    MqttClient client(On(broker, "site/vtx"), problems_);
+    client.Publish(Reading(1));
+    client.Publish({LiveMessage::Kind::Alarm, "{\"seq\":2,\"event\":\"rise\"}", "mg/m3", {}});
+    client.Publish(Reading(3));
+    ASSERT_TRUE(sub.WaitUntil(Count("site/vtx/reading", 2), kBound));
+    ASSERT_TRUE(sub.WaitUntil(Count("site/vtx/alarm", 1), kBound));
+    EXPECT_TRUE(client.WaitUntilDelivered(kBound));
+    EXPECT_EQ(client.Held(), 0u);
+    // Whoever subscribes later still finds it online.
+    Subscriber late(broker.Port(), "site/vtx/status");
+    ASSERT_TRUE(late.WaitUntil(Count("site/vtx/status", 1), kBound));
+    EXPECT_EQ(late.Messages()[0].Payload, "online");
+    EXPECT_TRUE(late.Messages()[0].Retained);
+  }
+  EXPECT_EQ(Payloads(sub.On("site/vtx/reading")), (std::vector<std::string>{"{\"seq\":1}", "{\"seq\":3}"}));
+  EXPECT_EQ(Payloads(sub.On("site/vtx/alarm")), (std::vector<std::string>{"{\"seq\":2,\"event\":\"rise\"}"}));
+  ASSERT_TRUE(sub.WaitUntil(Count("site/vtx/status", 2), kBound));
+  EXPECT_EQ(Payloads(sub.On("site/vtx/status")), (std::vector<std::string>{"online", "offline"}));
+  Subscriber after(broker.Port(), "site/vtx/status");
+  ASSERT_TRUE(after.WaitUntil(Count("site/vtx/status", 1), kBound));
+  EXPECT_EQ(after.Messages()[0].Payload, "offline");
+  EXPECT_TRUE(problems_->Take().empty());
+}
+
+TEST_F(MqttClientTest, HomeAssistantFindsASensorWithItsUnitAndAnAlarm) {
+  MosquittoBroker broker;
+  ASSERT_EQ(broker.Problem(), "");
+  MqttSettings s = On(broker, "lab/vtx1");
+  s.Discovery = true;
+  MqttClient client(s, problems_);
+  client.Publish(Reading(1, "ppm"));
+  ASSERT_TRUE(client.WaitUntilDelivered(kBound));
+  Subscriber ha(broker.Port(), "homeassistant/#");
+  ASSERT_TRUE(ha.WaitUntil([](const auto& all) { return all.size() >= 2; }, kBound));
+  const std::vector<ReceivedMessage> configs = ha.Messages();
+  ASSERT_EQ(configs.size(), 2u);
+  EXPECT_EQ(configs[0].Topic, "homeassistant/sensor/vtx_lab_vtx1/mercury/config");
+  EXPECT_EQ(configs[1].Topic, "homeassistant/binary_sensor/vtx_lab_vtx1/alarm/config");
+  for (const ReceivedMessage& m : configs) {
+    EXPECT_TRUE(m.Retained) << m.Topic;
+    EXPECT_NE(m.Payload.find("\"availability_topic\":\"lab/vtx1/status\""), std::string::npos) << m.Payload;
+  }
+  EXPECT_NE(configs[0].Payload.find("\"state_topic\":\"lab/vtx1/reading\""), std::string::npos);
+  EXPECT_NE(configs[0].Payload.find("\"unit_of_measurement\":\"ppm\""), std::string::npos);
+  EXPECT_NE(configs[0].Payload.find("\"value_template\":\"{{ value_json.value }}\""), std::string::npos);
+  EXPECT_NE(configs[1].Payload.find("\"state_topic\":\"lab/vtx1/alarm\""), std::string::npos);
+  EXPECT_NE(configs[1].Payload.find("value_json.event == 'rise'"), std::string::npos);
+}
+
+// The broker hangs with messages in flight, dies, and comes back: what was
+// in flight unacknowledged and everything sent meanwhile was held, and
+// arrives in order, each at least once.
+TEST_F(MqttClientTest, ABrokerThatGoesAwayGetsEveryMessageInOrderWhenItIsBack) {
+  MosquittoBroker broker({.Persistent = true});
+  ASSERT_EQ(broker.Problem(), "");
+  Subscriber sub(broker.Port(), "p/reading", {.PersistentId = "outage-watcher"});
+  ASSERT_TRUE(sub.Subscribed());
+  MqttClient::Timing quick;
+  quick.FirstRetrySeconds = 0.1;
+  quick.LongestRetrySeconds = 0.4;
+  MqttClient client(On(broker, "p"), problems_, quick);
+  constexpr int kMessages = 600;
+  for (int n = 1; n <= 100; ++n) client.Publish(Reading(n));
+  ASSERT_TRUE(sub.WaitUntil(Count("p/reading", 100), kBound));
+  // The broker keeps its subscriber's session on disk, then is cut off.
+  ASSERT_TRUE(broker.SaveSessions());
+  broker.Freeze();
+  for (int n = 101; n <= 110; ++n) client.Publish(Reading(n));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  broker.Kill();
+  for (int n = 111; n <= kMessages; ++n) client.Publish(Reading(n));
+  EXPECT_GE(client.Held(), 500u);
+  ASSERT_TRUE(broker.Start());
+  EXPECT_TRUE(client.WaitUntilDelivered(kBound));
+  ASSERT_TRUE(sub.WaitUntil(
+      [](const auto& all) { return !all.empty() && all.back().Payload == "{\"seq\":600}"; }, kBound))
+      << sub.Messages().size() << " messages, the last " << sub.Messages().back().Payload << "\n" << broker.Log();
+  // Each number at least once, and the first time each arrives in order.
+  std::vector<int> firsts;
+  std::vector<bool> seen(kMessages + 1, false);
+  for (const ReceivedMessage& m : sub.Messages()) {
+    const int n = std::stoi(m.Payload.substr(7));
+    if (!seen[static_cast<std::size_t>(n)]) firsts.push_back(n);
+    seen[static_cast<std::size_t>(n)] = true;
+  }
+  ASSERT_EQ(firsts.size(), static_cast<std::size_t>(kMessages));
+  for (int i = 0; i < kMessages; ++i) EXPECT_EQ(firsts[static_cast<std::size_t>(i)], i + 1);
+  EXPECT_TRUE(problems_->Take().empty());
+}
+
+TEST_F(MqttClientTest, AWrongPasswordIsRefusedAndSaid) {
+  MosquittoBroker broker({.User = "lab", .Password = "right"});
+  ASSERT_EQ(broker.Problem(), "");
+  MqttSettings s = On(broker, "p");
+  s.User = "lab";
+  s.Password = "wrong";
+  MqttClient client(s, problems_);
+  client.Publish(Reading(1));
+  const std::vector<std::string> problems = AwaitProblems(*problems_);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].rfind("MQTT: 127.0.0.1:" + std::to_string(broker.Port()) + " refused the connection: ", 0), 0u)
+      << problems[0];
+  EXPECT_EQ(problems[0].find("wrong"), std::string::npos);
+  EXPECT_EQ(client.Held(), 1u);
+}
+
+TEST_F(MqttClientTest, TheRightPasswordIsLetIn) {
+  MosquittoBroker broker({.User = "lab", .Password = "right"});
+  ASSERT_EQ(broker.Problem(), "");
+  Subscriber sub(broker.Port(), "p/#", {.User = "lab", .Password = "right"});
+  MqttSettings s = On(broker, "p");
+  s.User = "lab";
+  s.Password = "right";
+  MqttClient client(s, problems_);
+  client.Publish(Reading(1));
+  EXPECT_TRUE(sub.WaitUntil(Count("p/reading", 1), kBound));
+}
+
+TEST_F(MqttClientTest, TlsUnderTheGivenCaAndAnUntrustedCertificateIsSaid) {
+  MosquittoBroker broker({.Tls = true});
+  ASSERT_EQ(broker.Problem(), "");
+  Subscriber sub(broker.Port(), "p/#", {.CaFile = broker.CaFile()});
+  ASSERT_TRUE(sub.Subscribed());
+  MqttSettings s = On(broker, "p");
+  s.Host = "localhost";
+  s.Tls = true;
+  s.CaFile = broker.CaFile();
+  {
+    MqttClient client(s, problems_);
+    client.Publish(Reading(1));
+    EXPECT_TRUE(sub.WaitUntil(Count("p/reading", 1), kBound));
+  }
+  EXPECT_TRUE(problems_->Take().empty());
+  // The system's store does not know the test CA.
+  s.CaFile.clear();
+  MqttClient untrusting(s, problems_);
+  untrusting.Publish(Reading(2));
+  const std::vector<std::string> problems = AwaitProblems(*problems_);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0], "MQTT: TLS with localhost:" + std::to_string(broker.Port()) +
+                             " failed: is the broker's certificate trusted?");
+}
+
+TEST_F(MqttClientTest, ABrokerThatIsNotThereHoldsTheMessagesAndTheEndIsNotHeldUp) {
+  MqttSettings s;
+  s.Host = "127.0.0.1";
+  s.Port = test::FreeLoopbackPort();
+  s.Prefix = "p";
+  MqttClient client(s, problems_);
+  for (int n = 1; n <= 10; ++n) client.Publish(Reading(n));
+  EXPECT_EQ(client.Held(), 10u);
+  // A refused connection is an outage, not a fault to report.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(problems_->Take().empty());
+}
+
+}  // namespace
+}  // namespace vtx

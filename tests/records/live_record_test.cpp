@@ -1,0 +1,83 @@
+// The JSON object of a reading and of an alarm event, and the alarm
+// command's variables: made from the typed reading, every field in its form.
+#include "records/live_record.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace vtx {
+namespace {
+
+struct JsonCase {
+  const char* Name;
+  LiveReading Reading;
+  std::string Json;
+};
+void PrintTo(const JsonCase& c, std::ostream* os) { *os << c.Name; }
+
+class LiveReadingJsons : public ::testing::TestWithParam<JsonCase> {};
+
+TEST_P(LiveReadingJsons, HaveEveryField) { EXPECT_EQ(LiveReadingJson(GetParam().Reading, 7), GetParam().Json); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Readings, LiveReadingJsons,
+    ::testing::Values(
+        JsonCase{"ARunReadingInThousandths",
+                 {Level(0.062), {12, 22, 2026}, {14, 5, 7}, "mg/m3", LiveSource::Run, "RUN.001"},
+                 R"({"seq":7,"time":"2026-12-22T14:05:07","source":"run","file":"RUN.001","value":0.062,)"
+                 R"("unit":"mg/m3","status":null,"note":null})"},
+        JsonCase{"ASingleSampleGoesToNoFile",
+                 {Level(12.5), {1, 2, 2027}, {0, 0, 0}, "ppm", LiveSource::Sample, ""},
+                 R"({"seq":7,"time":"2027-01-02T00:00:00","source":"sample","file":null,"value":12.500,)"
+                 R"("unit":"ppm","status":null,"note":null})"},
+        JsonCase{"AStatusHasNoValueButItsCodeAndNote",
+                 {Status::LowBattery, {12, 22, 2026}, {14, 5, 7}, "mg/m3", LiveSource::Run, "RUN.001"},
+                 R"({"seq":7,"time":"2026-12-22T14:05:07","source":"run","file":"RUN.001","value":null,)"
+                 R"("unit":"mg/m3","status":58,"note":"Low Battery"})"},
+        JsonCase{"TheLoggersTwoDigitYearFrom1980To2079",
+                 {Level(0.03), {7, 4, 96}, {9, 0, 1}, "mg/m3", LiveSource::Download, "LOG.002"},
+                 R"({"seq":7,"time":"1996-07-04T09:00:01","source":"download","file":"LOG.002","value":0.030,)"
+                 R"("unit":"mg/m3","status":null,"note":null})"},
+        JsonCase{"AndItsYear05Is2005",
+                 {Status::DataNotReceived, {1, 1, 5}, {23, 59, 59}, "", LiveSource::Download, "LOG.001"},
+                 R"({"seq":7,"time":"2005-01-01T23:59:59","source":"download","file":"LOG.001","value":null,)"
+                 R"("unit":"","status":64,"note":"Data Not Received"})"},
+        JsonCase{"ANameOfAnyBytesIsEscaped",
+                 {Level(0), {12, 22, 2026}, {14, 5, 7}, "mg/m3", LiveSource::Run, "A\"\\\x81\x01.001"},
+                 R"({"seq":7,"time":"2026-12-22T14:05:07","source":"run","file":"A\"\\\u0081\u0001.001",)"
+                 R"("value":0.000,"unit":"mg/m3","status":null,"note":null})"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(LiveAlarmJson, AddsTheEventAndTheAlarmLevelAsANumber) {
+  const LiveReading r{Level(0.06), {12, 22, 2026}, {14, 6, 5}, "mg/m3", LiveSource::Run, "RUN.001"};
+  EXPECT_EQ(LiveAlarmJson(r, true, 0.05f, 9),
+            R"({"seq":9,"time":"2026-12-22T14:06:05","source":"run","file":"RUN.001","value":0.060,)"
+            R"("unit":"mg/m3","status":null,"note":null,"event":"rise","level":0.05})");
+  const LiveReading high{Status::HighLimit, {12, 22, 2026}, {14, 7, 5}, "ppm", LiveSource::Download, "L.001"};
+  EXPECT_EQ(LiveAlarmJson(high, false, 1.5f, 10),
+            R"({"seq":10,"time":"2026-12-22T14:07:05","source":"download","file":"L.001","value":null,)"
+            R"("unit":"ppm","status":53,"note":"High Limit Exceeded","event":"fall","level":1.5})");
+}
+
+TEST(AlarmCommandVariables, TellTheEventInSixVariables) {
+  const LiveReading r{Level(0.06), {12, 22, 2026}, {14, 6, 5}, "mg/m3", LiveSource::Run, "RUN.001"};
+  using Vars = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(AlarmCommandVariables(r, true, 0.05f),
+            (Vars{{"VTX_EVENT", "rise"}, {"VTX_VALUE", "0.060"}, {"VTX_UNIT", "mg/m3"},
+                  {"VTX_TIME", "2026-12-22T14:06:05"}, {"VTX_LEVEL", "0.05"}, {"VTX_FILE", "RUN.001"}}));
+  // A status stands as its note; a sample without a file leaves VTX_FILE empty.
+  const LiveReading high{Status::HighLimit, {12, 22, 2026}, {14, 7, 5}, "ppm", LiveSource::Sample, ""};
+  EXPECT_EQ(AlarmCommandVariables(high, false, 1.5f),
+            (Vars{{"VTX_EVENT", "fall"}, {"VTX_VALUE", "High Limit Exceeded"}, {"VTX_UNIT", "ppm"},
+                  {"VTX_TIME", "2026-12-22T14:07:05"}, {"VTX_LEVEL", "1.5"}, {"VTX_FILE", ""}}));
+}
+
+TEST(LiveUnit, IsTheUnitsTextWithoutItsBlanks) {
+  EXPECT_EQ(LiveUnit(" mg/m3 "), "mg/m3");
+  EXPECT_EQ(LiveUnit("  ppm  "), "ppm");
+  EXPECT_EQ(LiveUnit("       "), "");
+}
+
+}  // namespace
+}  // namespace vtx
