@@ -13,6 +13,7 @@
 #include "data/graph_display.h"
 #include "records/data_record.h"
 #include "export/export_records.h"
+#include "platform/file_problem_text.h"
 #include "platform/error_numbers.h"
 #include "platform/graphics_modes.h"
 #include "platform/headless_platform.h"
@@ -60,20 +61,6 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::o
     return std::nullopt;
   }
   return o;
-}
-
-std::string ReadProblem(Files& files, const std::string& name, int error) {
-  // A loop of links has no error number of its own: it is told apart from a
-  // failing device by asking.
-  if (error == kDeviceIoError && files.IsLinkLoop(name)) return "too many levels of symbolic links (a link loop)";
-  switch (error) {
-    case kFileNotFound: return "no such file";
-    case kPathNotFound: return "no such folder";
-    case kPermissionDenied: return "permission denied";
-    case kPathFileAccessError: return "not a regular file";
-    case kDeviceIoError: return "read error (the device failed)";
-    default: return "cannot be read (error " + std::to_string(error) + ")";
-  }
 }
 
 // The configuration the program itself loads, whatever the case of its name.
@@ -124,7 +111,7 @@ int RunExport(const std::vector<std::string>& args, Files& files, std::ostream& 
   for (const std::string& name : options->Names) {
     std::string bytes;
     if (int error = files.ReadWhole(name, bytes); error != 0) {
-      err << "vtx-export: " << name << ": " << ReadProblem(files, name, error) << "\n";
+      err << "vtx-export: " << name << ": " << FileReadProblem(files, name, error) << "\n";
       status = 1;
       continue;
     }

@@ -15,6 +15,7 @@
 #include <cstdlib>
 
 #include "platform/error_numbers.h"
+#include "platform/session_command.h"
 
 extern char** environ;
 
@@ -66,27 +67,8 @@ ssize_t WriteWithoutSigpipe(int fd, const void* data, std::size_t size) {
 // password there (that fails at once, and so does the printout). As the
 // leader of its own process group, a hung one can be stopped whole.
 pid_t SpawnCommand(const std::string& command, int input) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, input, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t none, defaults;
-  sigemptyset(&none);
-  sigfillset(&defaults);
-  posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setsigdefault(&attr, &defaults);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  char sh[] = "sh", dashC[] = "-c";
-  std::string text = command;
-  char* argv[] = {sh, dashC, text.data(), nullptr};
-  pid_t pid = -1;
-  int rc = posix_spawn(&pid, "/bin/sh", &actions, &attr, argv, environ);
-  posix_spawnattr_destroy(&attr);
-  posix_spawn_file_actions_destroy(&actions);
-  return rc == 0 ? pid : -1;
+  int error = 0;
+  return SpawnSessionCommand(command, input, environ, error);
 }
 
 }  // namespace

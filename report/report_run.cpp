@@ -11,6 +11,7 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/file_problem_text.h"
 #include "platform/error_numbers.h"
 #include "platform/platform.h"
 #include "records/alarm_log_line.h"
@@ -142,20 +143,6 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::o
   return o;
 }
 
-std::string ReadProblem(Files& files, const std::string& name, int error) {
-  // A loop of links has no error number of its own: it is told apart from a
-  // failing device by asking.
-  if (error == kDeviceIoError && files.IsLinkLoop(name)) return "too many levels of symbolic links (a link loop)";
-  switch (error) {
-    case kFileNotFound: return "no such file";
-    case kPathNotFound: return "no such folder";
-    case kPermissionDenied: return "permission denied";
-    case kPathFileAccessError: return "not a regular file";
-    case kDeviceIoError: return "read error (the device failed)";
-    default: return "cannot be read (error " + std::to_string(error) + ")";
-  }
-}
-
 // The instrument of CONFIG.DAT, found as the program finds it whatever the
 // case of its name; the program's default without one that passes its test.
 InstrumentModel ConfiguredModel(Files& files) {
@@ -181,7 +168,7 @@ void ReadAlarms(Files& files, const Timeline& line, ReportContent& content, std:
   }
   std::string bytes;
   if (const int error = files.ReadWhole(name, bytes); error != 0) {
-    const std::string problem = ReadProblem(files, name, error);
+    const std::string problem = FileReadProblem(files, name, error);
     content.AlarmNote = name + " could not be read (" + problem + "): its events are not shown.";
     err << "vtx-report: " << name << ": " << problem << "; the report shows no alarm events\n";
     status = 1;
@@ -227,7 +214,7 @@ int RunReport(const std::vector<std::string>& args, Files& files, const ReportEn
   for (const std::string& name : options->Names) {
     std::string bytes;
     if (const int error = files.ReadWhole(name, bytes); error != 0) {
-      err << "vtx-report: " << name << ": " << ReadProblem(files, name, error) << "\n";
+      err << "vtx-report: " << name << ": " << FileReadProblem(files, name, error) << "\n";
       whole = false;
       continue;
     }

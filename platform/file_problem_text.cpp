@@ -1,0 +1,21 @@
+#include "platform/file_problem_text.h"
+
+#include "platform/error_numbers.h"
+
+namespace vtx {
+
+std::string FileReadProblem(Files& files, const std::string& name, int error) {
+  // A loop of links has no error number of its own: it is told apart from a
+  // failing device by asking.
+  if (error == kDeviceIoError && files.IsLinkLoop(name)) return "too many levels of symbolic links (a link loop)";
+  switch (error) {
+    case kFileNotFound: return "no such file";
+    case kPathNotFound: return "no such folder";
+    case kPermissionDenied: return "permission denied";
+    case kPathFileAccessError: return "not a regular file";
+    case kDeviceIoError: return "read error (the device failed)";
+    default: return "cannot be read (error " + std::to_string(error) + ")";
+  }
+}
+
+}  // namespace vtx
