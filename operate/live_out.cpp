@@ -31,9 +31,8 @@ void SendLiveAlarm(Context& ctx, const LiveReading& reading, bool rise, float al
               AlarmCommandVariables(reading, rise, alarmLevel)});
 }
 
-void SendLiveSample(Context& ctx, const std::string& field, const std::string& unitsText) {
+void SendLiveSample(Context& ctx, const std::string& field, const ClockReading& now, const std::string& unitsText) {
   if (!ctx.platform.live) return;
-  const ClockReading now = ReadClock(ctx);
   SendLiveReading(ctx, LiveReadingOf({DecodeValueField(field), now.Date, now.Time}, LiveSource::Sample, unitsText, ""));
 }
 

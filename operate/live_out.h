@@ -7,6 +7,7 @@
 #include <string>
 
 #include "records/live_record.h"
+#include "core/clock.h"
 #include "records/reading.h"
 
 namespace vtx {
@@ -23,7 +24,7 @@ void SendLiveReading(Context& ctx, const LiveReading& reading);
 // An alarm rise or fall to the outlets, the alarm command with it.
 void SendLiveAlarm(Context& ctx, const LiveReading& reading, bool rise, float alarmLevel);
 
-// The single sample: the field just received, taken at this moment.
-void SendLiveSample(Context& ctx, const std::string& field, const std::string& unitsText);
+// The single sample: the field just received, at the moment it is shown.
+void SendLiveSample(Context& ctx, const std::string& field, const ClockReading& now, const std::string& unitsText);
 
 }  // namespace vtx

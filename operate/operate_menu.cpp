@@ -76,8 +76,13 @@ void TakeOneSample(Context& ctx) {
         break;
     }
     CloseExchangePort(ctx);
-    if (!field.empty()) SendLiveSample(ctx, field, units);
-    std::string line = field.empty() ? "     No Sample    " : field + units + " " + ClockTimeText(ctx);
+    std::string line = "     No Sample    ";
+    if (!field.empty()) {
+      // The clock is read once: the time shown is the sample's own.
+      const ClockReading now = ReadClock(ctx);
+      SendLiveSample(ctx, field, now, units);
+      line = field + units + " " + FormatTime(now.Time);
+    }
     PrintAt(ctx, 12, 33, line);
   } else {
     CloseExchangePort(ctx);
