@@ -14,6 +14,7 @@
 
 #include "platform/display_grid.h"
 #include "platform/platform.h"
+#include "platform/terminal_query.h"
 
 namespace vtx {
 
@@ -25,7 +26,6 @@ std::string TerminalTypeProblem();
 // How the graphics screens are shown, by VTX_GRAPHICS ("sixel" or
 // "braille", any case; another value: braille; nullptr or empty: ask the
 // terminal).
-enum class GraphicsOutput { Ask, Sixel, Braille };
 GraphicsOutput GraphicsOutputSetting(const char* vtxGraphicsEnv);
 
 class LinuxTerminal : public Display, public Keyboard, public ToneOutput {

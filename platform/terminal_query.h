@@ -10,9 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/linux_terminal.h"
-
 namespace vtx {
+
+// How the graphics screens are shown (VTX_GRAPHICS, read in linux_terminal).
+enum class GraphicsOutput { Ask, Sixel, Braille };
 
 // Device attributes (DA), then the cursor position report (DSR 6).
 inline constexpr std::string_view kTerminalQuery = "\033[c\033[6n";
