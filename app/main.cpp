@@ -39,7 +39,7 @@ void PrintHelp() {
   std::fputs(
       "\n"
       "The companion program of the portable mercury-vapour analyser and its data\n"
-      "logger, full screen in this terminal (at least 80 x 25). Its files are in\n"
+      "logger, full screen in this terminal (at least 80 x 24). Its files are in\n"
       "the current folder: CONFIG.DAT (the settings of the Configuration menu),\n"
       "the data files and ALARM.LOG.\n"
       "\n"
