@@ -50,6 +50,7 @@ void PrintHelp() {
       "  VTX_COM1, VTX_COM2  the serial devices of COM1 and COM2 (/dev/ttyS0, /dev/ttyS1)\n"
       "  VTX_PRINTER         the printer: a device, a file, or |command\n"
       "  VTX_ADAPTER         HGC, CGA, EGA, VGA or none: the graphics adapter\n"
+      "  VTX_GRAPHICS        sixel or braille: how the graphs are shown (unset: ask the terminal)\n"
       "  VTX_SOUND           audio (the default), bell, off, or FILE.wav to record the tones\n"
       "  COMSPEC, SHELL      the command interpreter of the DOS shell item\n"
       "\n"

@@ -40,10 +40,29 @@ void Usage(FILE* to) {
   std::fprintf(to,
                "usage: vtx-sim [--type 548|726] [--seed N] [--fault NAME]... [--link PATH] [--control FIFO]\n"
                "               [--logger-samples N] [--quiet]\n"
+               "       vtx-sim --help | --version\n"
+               "The simulated instrument on a pseudo-terminal (its path on the first line),\n"
+               "or at the link PATH to it. See vtx-sim(1).\n"
                "faults: none no-echo late-echo echo-noise silence garbage short noncomm disconnected\n"
                "        late-reply readback-line-end old-firmware refuse-clock refuse-clear clock-line-end\n"
                "        clear-line-end short-download\n"
                "control lines: a fault name, none, or burst N (N noise characters at once)\n");
+}
+
+// --help or --version anywhere: answered on standard output, nothing else done.
+bool AnsweredOption(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      Usage(stdout);
+      return true;
+    }
+    if (a == "--version") {
+      std::printf("vtx-sim %s\n", VTX_VERSION);
+      return true;
+    }
+  }
+  return false;
 }
 
 bool ParseOptions(int argc, char** argv, Options& o) {
@@ -144,6 +163,7 @@ int OpenControl(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (AnsweredOption(argc, argv)) return std::fflush(stdout) == 0 ? 0 : 1;
   Options opt;
   if (!ParseOptions(argc, argv, opt)) {
     Usage(stderr);

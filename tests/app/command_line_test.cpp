@@ -43,7 +43,7 @@ TEST_P(CommandLine, AnswersFromAPipe) {
 }
 
 constexpr const char* kUsage = "usage: vtx \\[--help \\| --version\\]\n";
-const std::string kHelp = std::string(kUsage) + "[^]*VTX_SOUND[^]*vtx\\(1\\)\\.\n";
+const std::string kHelp = std::string(kUsage) + "[^]*VTX_GRAPHICS[^]*VTX_SOUND[^]*vtx\\(1\\)\\.\n";
 const std::string kUnknown = std::string("vtx: unknown option [^\n]+\n") + kUsage;
 
 INSTANTIATE_TEST_SUITE_P(
@@ -76,6 +76,47 @@ TEST(ManualPage, RendersWithManAndNamesWhatTheProgramReads) {
                            "VTX_COM2", "VTX_PRINTER", "VTX_ADAPTER", "VTX_SOUND", "COMSPEC", "SHELL", "CONFIG.DAT",
                            "ALARM.LOG", "F5", "F6", "128+N", "socat pty,link="})
     EXPECT_NE(r.Output.find(text), std::string::npos) << text;
+}
+
+// Each program beside vtx answers --help and --version the same way, with
+// the one version number the build gives them all.
+struct ProgramOption {
+  const char* Name;
+  const char* Program;
+  const char* Option;
+  std::string Stdout;  // the start of standard output
+};
+void PrintTo(const ProgramOption& c, std::ostream* os) { *os << c.Program << " " << c.Option; }
+
+class EveryProgram : public ::testing::TestWithParam<ProgramOption> {};
+
+TEST_P(EveryProgram, AnswersWithStatusZeroOnStandardOutput) {
+  const ProgramOption& c = GetParam();
+  TempDirectory dir;
+  const CommandResult r = RunCommand("{ " + std::string(VTX_BINARY_DIR) + "/" + c.Program + " " + c.Option +
+                                     " 2>stderr.txt; echo \"status $?\"; } </dev/null");
+  EXPECT_EQ(r.Output.substr(0, c.Stdout.size()), c.Stdout) << r.Output;
+  EXPECT_NE(r.Output.find("status 0\n"), std::string::npos) << r.Output;
+  EXPECT_EQ(ReadFileBytes("stderr.txt"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, EveryProgram,
+    ::testing::Values(ProgramOption{"VtxVersion", "vtx", "--version", std::string("vtx ") + VTX_VERSION + "\n"},
+                      ProgramOption{"ExportHelp", "vtx-export", "--help", "usage: vtx-export "},
+                      ProgramOption{"ExportVersion", "vtx-export", "--version",
+                                    std::string("vtx-export ") + VTX_VERSION + "\n"},
+                      ProgramOption{"SimHelp", "vtx-sim", "--help", "usage: vtx-sim "},
+                      ProgramOption{"SimVersion", "vtx-sim", "--version", std::string("vtx-sim ") + VTX_VERSION + "\n"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// The installed pages name the same version on their title line.
+TEST(ManualPage, AsBuiltCarriesTheProgramsVersion) {
+  for (const char* page : {"vtx.1", "vtx-export.1"}) {
+    const std::string text = ReadFileBytes(std::string(VTX_BINARY_DIR) + "/man/" + page);
+    EXPECT_NE(text.find(std::string("\" \"vtx ") + VTX_VERSION + "\" \"User Commands\"\n"), std::string::npos)
+        << page;
+  }
 }
 
 }  // namespace
