@@ -51,8 +51,10 @@ deps: test-deps
 $(BUILD)/Makefile: CMakeLists.txt | build-deps
 	cmake -S . -B $(BUILD) -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-# Everything, the tests included.
+# Everything, the tests included (a folder that make run configured before
+# GoogleTest was there is told to build them now).
 build: test-deps $(BUILD)/Makefile
+	@grep -q '^BUILD_TESTING:BOOL=ON' $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DBUILD_TESTING=ON
 	cmake --build $(BUILD) -j$(JOBS)
 
 # The programs alone: what make run starts.
@@ -63,6 +65,7 @@ test: build fuzz-build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
 bench: bench-deps $(BUILD)/Makefile
+	@grep -q '^BUILD_TESTING:BOOL=ON' $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DBUILD_TESTING=ON
 	JOBS=$(JOBS) ./bench/run.sh $(BUILD)
 
 # The kill tests of make test, with a thousand rounds each instead of a hundred.
