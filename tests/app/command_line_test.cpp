@@ -65,6 +65,15 @@ TEST(CommandLineSound, AnUnusableSoundSettingIsRefusedBeforeAnythingElse) {
   EXPECT_EQ(r.Output, "vtx: VTX_SOUND must be audio, bell, off or a file name ending in .wav\n");
 }
 
+TEST(ManualPage, EachPageRendersWithoutWarnings) {
+  for (const char* page : {"vtx.1", "vtx-export.1", "vtx-sim.1"}) {
+    const std::string path = std::string(VTX_SOURCE_DIR) + "/man/" + page;
+    const CommandResult warnings = RunCommand("MANWIDTH=80 man --warnings -l " + ShellQuote(path) + " >/dev/null");
+    EXPECT_EQ(warnings.Status, 0) << page;
+    EXPECT_EQ(warnings.Output, "") << page;
+  }
+}
+
 TEST(ManualPage, RendersWithManAndNamesWhatTheProgramReads) {
   const std::string page = std::string(VTX_SOURCE_DIR) + "/man/vtx.1";
   const CommandResult warnings = RunCommand("MANWIDTH=80 man --warnings -l " + ShellQuote(page) + " >/dev/null");
@@ -73,7 +82,7 @@ TEST(ManualPage, RendersWithManAndNamesWhatTheProgramReads) {
   const CommandResult r = RunCommandStdout("env -u MAN_KEEP_FORMATTING MANWIDTH=80 man -l " + ShellQuote(page));
   ASSERT_EQ(r.Status, 0);
   for (const char* text : {"NAME", "SYNOPSIS", "OPTIONS", "KEYS", "ENVIRONMENT", "FILES", "EXIT STATUS", "VTX_COM1",
-                           "VTX_COM2", "VTX_PRINTER", "VTX_ADAPTER", "VTX_SOUND", "COMSPEC", "SHELL", "CONFIG.DAT",
+                           "VTX_COM2", "VTX_PRINTER", "VTX_ADAPTER", "VTX_GRAPHICS", "VTX_SOUND", "COMSPEC", "SHELL", "CONFIG.DAT",
                            "ALARM.LOG", "F5", "F6", "128+N", "socat pty,link="})
     EXPECT_NE(r.Output.find(text), std::string::npos) << text;
 }
@@ -112,8 +121,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The installed pages name the same version on their title line.
 TEST(ManualPage, AsBuiltCarriesTheProgramsVersion) {
-  for (const char* page : {"vtx.1", "vtx-export.1"}) {
-    const std::string text = ReadFileBytes(std::string(VTX_BINARY_DIR) + "/man/" + page);
+  for (const char* page : {"vtx.1", "vtx-export.1", "vtx-sim.1"}) {
+    const std::string text =
+        RunCommandStdout("zcat " + ShellQuote(std::string(VTX_BINARY_DIR) + "/man/" + page + ".gz")).Output;
     EXPECT_NE(text.find(std::string("\" \"vtx ") + VTX_VERSION + "\" \"User Commands\"\n"), std::string::npos)
         << page;
   }
