@@ -53,6 +53,7 @@ void PrintHelp() {
       "  VTX_GRAPHICS        sixel or braille: how the graphs are shown (unset: ask the terminal)\n"
       "  VTX_SOUND           audio (the default), bell, off, or FILE.wav to record the tones\n"
       "  COMSPEC, SHELL      the command interpreter of the DOS shell item\n"
+      "  NO_COLOR            set and not empty: no colours (highlights in reverse video)\n"
       "\n"
       "Exit status: 0 after Exit Program, 1 when it cannot start, 2 for an unknown\n"
       "option or a fatal error, 128+N when ended by signal N. See vtx(1).\n",

@@ -70,7 +70,10 @@ LinuxTerminal::LinuxTerminal() {
   idlok(stdscr, TRUE);
   TakeOverTerminalControls();
   curs_set(0);
-  if (has_colors()) {
+  // NO_COLOR set and not empty asks for no colours: the rendering of a
+  // terminal that has none (highlights in reverse video).
+  const char* noColor = std::getenv("NO_COLOR");
+  if (has_colors() && (noColor == nullptr || *noColor == '\0')) {
     start_color();
     hasColor_ = true;
     // Sixteen foregrounds on sixteen backgrounds (the graphics screens have
