@@ -133,8 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FaultsE2eTest, KeysUnderTheTooSmallNoticeAreDroppedNotActedOn) {
   TmuxSession& t = Start({"VTX_ADAPTER=none"});
   ASSERT_TRUE(PassTitle());
-  t.Resize(80, 24);
-  ASSERT_TRUE(t.WaitFor("VTX needs a terminal of at least 80 x 25.")) << Dump();
+  t.Resize(80, 23);
+  ASSERT_TRUE(t.WaitFor("VTX needs a terminal of at least 80 x 24.")) << Dump();
   // ESC, Y would quit from the hidden main menu.
   t.Send("Escape");
   t.Send("y");
