@@ -1,5 +1,7 @@
 # make run   - build the programs alone and start VTX in ./run, wired to the
 #              instrument simulator
+# make demo  - a sampling run against the simulator on a clock 60 times as
+#              fast: the live graph, an alarm and the stored data in a minute
 # make test  - build and run every test (with a short run of each fuzz
 #              target when clang++ with libFuzzer is there)
 # make bench - measure the program beside its peers and print one table
@@ -31,7 +33,7 @@ FUZZ_SECONDS ?= 20
 FUZZ_JOBS    ?= 4
 FUZZ_TARGETS  = replies logger_record data_file config alarm_log keys renderer graphics_view
 
-.PHONY: all deps build-deps test-deps bench-deps build programs test soak run bench clean fuzz fuzz-build
+.PHONY: demo all deps build-deps test-deps bench-deps build programs test soak run bench clean fuzz fuzz-build
 
 all: build
 
@@ -101,6 +103,11 @@ fuzz: fuzz-build
 
 run: programs
 	./scripts/run-with-sim.sh $(BUILD)
+
+# tmux drives the demonstration to its run, then hands it over.
+demo: programs
+	@./scripts/install-deps.sh tmux
+	./scripts/demo.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(FUZZ_BUILD)

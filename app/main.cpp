@@ -16,6 +16,7 @@
 #include "core/error_handler.h"
 #include "app/startup.h"
 #include "platform/broken_pipes.h"
+#include "platform/demo_speed.h"
 #include "platform/graphics_modes.h"
 #include "platform/linux_clock.h"
 #include "platform/linux_files.h"
@@ -53,6 +54,7 @@ void PrintHelp() {
       "  VTX_GRAPHICS        sixel or braille: how the graphs are shown (unset: ask the terminal)\n"
       "  VTX_SOUND           audio (the default), bell, off, or FILE.wav to record the tones\n"
       "  COMSPEC, SHELL      the command interpreter of the DOS shell item\n"
+      "  VTX_DEMO_SPEED      1 to 3600: the clock that many times as fast (make demo)\n"
       "  NO_COLOR            set and not empty: no colours (highlights in reverse video)\n"
       "\n"
       "Exit status: 0 after Exit Program, 1 when it cannot start, 2 for an unknown\n"
@@ -102,7 +104,7 @@ int main(int argc, char** argv) {
   }
   InstallTerminationSignals();
   IgnoreBrokenPipes();
-  LinuxClock clock;
+  LinuxClock clock(DemoSpeed());
   // A recording is asked for by name: one that cannot be made is said before
   // the screen is taken over.
   std::unique_ptr<ToneOutput> recorder;
@@ -115,7 +117,7 @@ int main(int argc, char** argv) {
     }
   }
   LinuxSerialPort serial;
-  LinuxWaiter waiter(serial);
+  LinuxWaiter waiter(serial, STDIN_FILENO, DemoSpeed());
   LinuxTerminal terminal;
   LinuxFiles files;
   LinuxShell shell(terminal);

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/demo_speed.h"
 #include "platform/linux_serial.h"
 #include "sim/instrument.h"
 
@@ -236,7 +237,12 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
 
   const auto start = std::chrono::steady_clock::now();
-  auto now = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+  // The demonstration's clock (VTX_DEMO_SPEED) paces the instrument as it
+  // paces the program.
+  const double speed = vtx::DemoSpeed();
+  auto now = [&] {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() * speed;
+  };
 
   std::string sentLog;
   std::string controlText;  // control input not yet ended by a line end
@@ -244,7 +250,7 @@ int main(int argc, char** argv) {
     int timeoutMs = -1;
     double next = instrument.NextOutputTime();
     if (next != std::numeric_limits<double>::infinity()) {
-      timeoutMs = static_cast<int>(std::ceil(std::max(0.0, next - now()) * 1000.0));
+      timeoutMs = static_cast<int>(std::ceil(std::max(0.0, next - now()) / speed * 1000.0));
     }
     pollfd fds[3] = {{master, POLLIN, 0}, {sigfd, POLLIN, 0}, {control, POLLIN, 0}};
     if (poll(fds, control >= 0 ? 3 : 2, timeoutMs) < 0 && errno != EINTR) {

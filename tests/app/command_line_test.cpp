@@ -82,7 +82,7 @@ TEST(ManualPage, RendersWithManAndNamesWhatTheProgramReads) {
   const CommandResult r = RunCommandStdout("env -u MAN_KEEP_FORMATTING MANWIDTH=80 man -l " + ShellQuote(page));
   ASSERT_EQ(r.Status, 0);
   for (const char* text : {"NAME", "SYNOPSIS", "OPTIONS", "KEYS", "ENVIRONMENT", "FILES", "EXIT STATUS", "VTX_COM1",
-                           "VTX_COM2", "VTX_PRINTER", "VTX_ADAPTER", "VTX_GRAPHICS", "VTX_SOUND", "NO_COLOR", "COMSPEC", "SHELL", "CONFIG.DAT",
+                           "VTX_COM2", "VTX_PRINTER", "VTX_ADAPTER", "VTX_GRAPHICS", "VTX_SOUND", "VTX_DEMO_SPEED", "NO_COLOR", "COMSPEC", "SHELL", "CONFIG.DAT",
                            "ALARM.LOG", "F5", "F6", "128+N", "socat pty,link="})
     EXPECT_NE(r.Output.find(text), std::string::npos) << text;
 }
