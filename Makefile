@@ -1,18 +1,30 @@
-# make run   - build and start VTX in ./run, wired to the instrument simulator
+# make run   - build the programs alone and start VTX in ./run, wired to the
+#              instrument simulator
+# make demo  - a sampling run against the simulator on a clock 60 times as
+#              fast: the live graph, an alarm and the stored data in a minute
 # make test  - build and run every test (with a short run of each fuzz
 #              target when clang++ with libFuzzer is there)
 # make bench - measure the program beside its peers and print one table
 # make soak  - the kill tests with 1000 kills of each kind (a sampling run,
 #              a logger download, a configuration save), with their figures
 # make fuzz  - run each fuzz target for FUZZ_SECONDS seconds
-# All of them install the build packages first when they are missing (Debian).
+# Each installs first the packages it needs that are missing (Debian): make
+# run only BUILD_PACKAGES, make test those and TEST_PACKAGES, make bench
+# BENCH_PACKAGES too. No service a package brings is left running.
 
 BUILD   ?= build
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
-PACKAGES = cmake g++ make pkg-config libncurses-dev libgtest-dev libpng-dev zlib1g-dev \
-           libasound2-dev console-setup-linux tmux locales libbenchmark-dev python3 less procps htop \
-           sox socat ser2net man-db dpkg-dev file xvfb xterm xfonts-base x11-apps xdotool \
-           libcairo2-dev poppler-utils libmosquitto-dev mosquitto mosquitto-clients openssl
+# What building the programs needs (console-setup-linux: the console fonts
+# the graphics text is drawn in).
+BUILD_PACKAGES = cmake g++ make pkg-config libncurses-dev libpng-dev zlib1g-dev libasound2-dev \
+                 console-setup-linux libcairo2-dev libmosquitto-dev
+# What the tests need beside: GoogleTest, tmux and the terminals the
+# end-to-end tests drive, the serial server and the tools they check with.
+TEST_PACKAGES  = libgtest-dev tmux locales python3 procps sox socat ser2net man-db dpkg-dev file \
+                 lintian xvfb xterm xfonts-base x11-apps xdotool poppler-utils mosquitto mosquitto-clients \
+                 openssl
+# What make bench measures the program beside.
+BENCH_PACKAGES = libbenchmark-dev less htop procps
 
 # The fuzz build: clang++ with libFuzzer and the sanitizers, in a build
 # folder of its own, so the g++ build above is never touched.
@@ -22,25 +34,41 @@ FUZZ_SECONDS ?= 20
 FUZZ_JOBS    ?= 4
 FUZZ_TARGETS  = replies logger_record data_file config alarm_log keys renderer graphics_view
 
-.PHONY: all deps build test soak run bench clean fuzz fuzz-build
+.PHONY: demo all deps build-deps test-deps bench-deps build programs test soak run bench clean fuzz fuzz-build
 
 all: build
 
-deps:
-	@./scripts/install-deps.sh $(PACKAGES)
+build-deps:
+	@./scripts/install-deps.sh $(BUILD_PACKAGES)
 
-# deps only has to run first: as a plain prerequisite it would reconfigure
-# the build on every call.
-$(BUILD)/Makefile: CMakeLists.txt | deps
+test-deps:
+	@./scripts/install-deps.sh $(BUILD_PACKAGES) $(TEST_PACKAGES)
+
+bench-deps:
+	@./scripts/install-deps.sh $(BUILD_PACKAGES) $(TEST_PACKAGES) $(BENCH_PACKAGES)
+
+deps: test-deps
+
+# build-deps only has to run first: as a plain prerequisite it would
+# reconfigure the build on every call.
+$(BUILD)/Makefile: CMakeLists.txt | build-deps
 	cmake -S . -B $(BUILD) -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-build: deps $(BUILD)/Makefile
+# Everything, the tests included (a folder that make run configured before
+# GoogleTest was there is told to build them now).
+build: test-deps $(BUILD)/Makefile
+	@grep -q '^BUILD_TESTING:BOOL=ON' $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DBUILD_TESTING=ON
 	cmake --build $(BUILD) -j$(JOBS)
+
+# The programs alone: what make run starts.
+programs: build-deps $(BUILD)/Makefile
+	cmake --build $(BUILD) -j$(JOBS) --target vtx vtx-sim vtx-export
 
 test: build fuzz-build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
-bench: deps $(BUILD)/Makefile
+bench: bench-deps $(BUILD)/Makefile
+	@grep -q '^BUILD_TESTING:BOOL=ON' $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DBUILD_TESTING=ON
 	JOBS=$(JOBS) ./bench/run.sh $(BUILD)
 
 # The kill tests of make test, with a thousand rounds each instead of a hundred.
@@ -74,8 +102,13 @@ fuzz: fuzz-build
 	  [ $$status -eq 0 ] || { echo "$$t: an input broke it (crash-* file here)"; exit 1; }; \
 	done
 
-run: build
+run: programs
 	./scripts/run-with-sim.sh $(BUILD)
+
+# tmux drives the demonstration to its run, then hands it over.
+demo: programs
+	@./scripts/install-deps.sh tmux
+	./scripts/demo.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(FUZZ_BUILD)

@@ -16,6 +16,7 @@
 #include "core/error_handler.h"
 #include "app/startup.h"
 #include "platform/broken_pipes.h"
+#include "platform/demo_speed.h"
 #include "platform/graphics_modes.h"
 #include "platform/linux_clock.h"
 #include "platform/linux_files.h"
@@ -40,7 +41,7 @@ void PrintHelp() {
   std::fputs(
       "\n"
       "The companion program of the portable mercury-vapour analyser and its data\n"
-      "logger, full screen in this terminal (at least 80 x 25). Its files are in\n"
+      "logger, full screen in this terminal (at least 80 x 24). Its files are in\n"
       "the current folder: CONFIG.DAT (the settings of the Configuration menu),\n"
       "the data files and ALARM.LOG.\n"
       "\n"
@@ -51,12 +52,15 @@ void PrintHelp() {
       "  VTX_COM1, VTX_COM2  the serial devices of COM1 and COM2 (/dev/ttyS0, /dev/ttyS1)\n"
       "  VTX_PRINTER         the printer: a device, a file, or |command\n"
       "  VTX_ADAPTER         HGC, CGA, EGA, VGA or none: the graphics adapter\n"
+      "  VTX_GRAPHICS        sixel or braille: how the graphs are shown (unset: ask the terminal)\n"
       "  VTX_SOUND           audio (the default), bell, off, or FILE.wav to record the tones\n"
       "  COMSPEC, SHELL      the command interpreter of the DOS shell item\n"
       "  VTX_STREAM          a file or FIFO for a JSON line of every reading and alarm\n"
       "  VTX_MQTT            mqtt[s]://[USER@]HOST[:PORT]/PREFIX: the same to a broker\n"
       "  VTX_MQTT_PASSWORD_FILE, VTX_MQTT_CA, VTX_MQTT_DISCOVERY=homeassistant\n"
       "  VTX_ALARM_COMMAND   run by /bin/sh -c at each alarm rise and fall\n"
+      "  VTX_DEMO_SPEED      1 to 3600: the clock that many times as fast (make demo)\n"
+      "  NO_COLOR            set and not empty: no colours (highlights in reverse video)\n"
       "\n"
       "Exit status: 0 after Exit Program, 1 when it cannot start, 2 for an unknown\n"
       "option or a fatal error, 128+N when ended by signal N. See vtx(1).\n",
@@ -124,7 +128,7 @@ int main(int argc, char** argv) {
   }
   InstallTerminationSignals();
   IgnoreBrokenPipes();
-  LinuxClock clock;
+  LinuxClock clock(DemoSpeed());
   // A recording is asked for by name: one that cannot be made is said before
   // the screen is taken over.
   std::unique_ptr<ToneOutput> recorder;
@@ -139,7 +143,7 @@ int main(int argc, char** argv) {
   LiveOutletsForRun outlets;
   if (live->Any()) outlets.Outlets = std::make_unique<LinuxLiveOutlets>(*live);
   LinuxSerialPort serial;
-  LinuxWaiter waiter(serial);
+  LinuxWaiter waiter(serial, STDIN_FILENO, DemoSpeed());
   LinuxTerminal terminal;
   LinuxFiles files;
   LinuxShell shell(terminal);

@@ -6,14 +6,19 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "companion program of the portable mercury-vapour analyser")
 set(CPACK_PACKAGE_DESCRIPTION
     "A full-screen, keyboard-driven terminal program for the portable mercury-vapour\nanalyser and its data logger: single readings and sampling runs over the serial\nline, logger programming and download, stored data shown, graphed and printed;\nvtx-export for CSV, JSON and pictures, and vtx-report for the exposure report\nof a survey against a limit, as a PDF.")
-set(CPACK_PACKAGE_CONTACT "VTX maintainers <vtx@localhost>")
+# Who answers for the package: set it to the real address when building a
+# package to hand out (-DVTX_PACKAGE_MAINTAINER="Name <address>").
+set(VTX_PACKAGE_MAINTAINER "VTX maintainers <vtx-maintainers@example.org>" CACHE STRING
+    "The package's maintainer, as Name <address>")
+set(CPACK_PACKAGE_CONTACT "${VTX_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
-# The terminal descriptions ncurses reads at start-up.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "ncurses-base")
+# The terminal descriptions ncurses reads at start-up come from
+# ncurses-base, an essential package: it is on every system and not named.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "socat, ser2net, sox")
 set(CPACK_GENERATOR DEB)
 include(CPack)

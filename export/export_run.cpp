@@ -31,10 +31,13 @@ constexpr const char* kUsage =
     "       vtx-export --png FILE...\n"
     "Writes VTX data files (with --alarms: alarm logs, ALARM.LOG when no FILE is\n"
     "named) to standard output as CSV, or as one JSON object a line with --json.\n"
-    "--png draws the stored graph of each data file to FILE.png beside it.\n";
+    "--png draws the stored graph of each data file to FILE.png beside it.\n"
+    "       vtx-export --help | --version\n"
+    "Environment: VTX_ADAPTER (HGC, CGA, EGA or VGA) is the screen --png draws on.\n";
 
 struct Options {
   bool Json = false, Alarms = false, Png = false;
+  bool Help = false, Version = false;
   std::vector<std::string> Names;
 };
 
@@ -46,11 +49,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::o
     else if (!onlyNames && a == "--json") o.Json = true;
     else if (!onlyNames && a == "--alarms") o.Alarms = true;
     else if (!onlyNames && a == "--png") o.Png = true;
+    else if (!onlyNames && (a == "--help" || a == "-h")) o.Help = true;
+    else if (!onlyNames && a == "--version") o.Version = true;
     else if (!onlyNames && a.size() > 1 && a[0] == '-') {
       err << "vtx-export: unknown option " << a << "\n" << kUsage;
       return std::nullopt;
     } else o.Names.push_back(a);
   }
+  if (o.Help || o.Version) return o;
   if (o.Png && (o.Json || o.Alarms)) {
     err << "vtx-export: --png draws data files only\n" << kUsage;
     return std::nullopt;
@@ -105,6 +111,14 @@ int DrawPng(const std::string& name, const std::string& bytes, Files& files, std
 int RunExport(const std::vector<std::string>& args, Files& files, std::ostream& out, std::ostream& err) {
   const std::optional<Options> options = ParseOptions(args, err);
   if (!options) return 2;
+  if (options->Help) {
+    out << kUsage;
+    return 0;
+  }
+  if (options->Version) {
+    out << "vtx-export " << VTX_VERSION << "\n";
+    return 0;
+  }
   const std::string unit = UnitFromConfig(ConfigBytes(files));
   if (!options->Png && !options->Json) out << CsvHeader(options->Alarms) << "\n";
   int status = 0;

@@ -1,6 +1,8 @@
 #include "platform/linux_serial.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -9,8 +11,12 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <vector>
 
 #include "platform/error_numbers.h"
 
@@ -71,17 +77,97 @@ std::string SerialDevicePath(char portDigit, const EnvLookup& env) {
   return portDigit == '1' ? "/dev/ttyS0" : "/dev/ttyS1";
 }
 
+std::string DeviceHolder(const std::string& device) {
+  struct stat wanted {};
+  if (::stat(device.c_str(), &wanted) != 0) return {};
+  DIR* proc = opendir("/proc");
+  if (proc == nullptr) return {};
+  std::string holder;
+  const pid_t self = getpid();
+  while (holder.empty()) {
+    const dirent* entry = readdir(proc);
+    if (entry == nullptr) break;
+    char* end = nullptr;
+    const long pid = std::strtol(entry->d_name, &end, 10);
+    if (*end != '\0' || pid <= 0 || pid == self) continue;
+    const std::string fdDir = std::string("/proc/") + entry->d_name + "/fd";
+    DIR* fds = opendir(fdDir.c_str());
+    if (fds == nullptr) continue;  // another user's process
+    while (const dirent* fdEntry = readdir(fds)) {
+      struct stat open {};
+      if (fdEntry->d_name[0] == '.' || ::stat((fdDir + "/" + fdEntry->d_name).c_str(), &open) != 0) continue;
+      if (S_ISCHR(open.st_mode) && open.st_rdev == wanted.st_rdev) {
+        std::string name;
+        std::ifstream comm(std::string("/proc/") + entry->d_name + "/comm");
+        std::getline(comm, name);
+        holder = (name.empty() ? std::string("a program") : name) + " (pid " + entry->d_name + ")";
+        break;
+      }
+    }
+    closedir(fds);
+  }
+  closedir(proc);
+  return holder;
+}
+
+SerialOpenFailure DescribeSerialOpenFailure(const std::string& device, int err) {
+  SerialOpenFailure failure;
+  failure.Device = device;
+  switch (err) {
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+      failure.Kind = SerialOpenFailure::Cause::NoSuchDevice;
+      break;
+    case EACCES:
+    case EPERM: {
+      failure.Kind = SerialOpenFailure::Cause::PermissionDenied;
+      struct stat st {};
+      if (::stat(device.c_str(), &st) == 0) {
+        if (const group* g = getgrgid(st.st_gid); g != nullptr) failure.Group = g->gr_name;
+        std::vector<gid_t> groups(static_cast<std::size_t>(std::max(getgroups(0, nullptr), 0)));
+        const int count = getgroups(static_cast<int>(groups.size()), groups.data());
+        failure.InGroup = getegid() == st.st_gid ||
+                          (count > 0 && std::find(groups.begin(), groups.begin() + count, st.st_gid) !=
+                                            groups.begin() + count);
+      }
+      break;
+    }
+    case EBUSY:
+    case EWOULDBLOCK:
+      failure.Kind = SerialOpenFailure::Cause::Busy;
+      failure.Holder = DeviceHolder(device);
+      break;
+    case ENOTTY:
+      failure.Kind = SerialOpenFailure::Cause::Other;
+      failure.SystemReason = "not a serial device";
+      break;
+    default:
+      failure.Kind = SerialOpenFailure::Cause::Other;
+      failure.SystemReason = std::strerror(err);
+      break;
+  }
+  return failure;
+}
+
+int LinuxSerialPort::Refused(const std::string& device, int err) {
+  lastFailure_ = DescribeSerialOpenFailure(device, err);
+  return ErrorNumberFromErrno(err, ErrnoSource::Device);
+}
+
 int LinuxSerialPort::Open(char portDigit) {
   Close();
+  lastFailure_ = {};
   std::string path = SerialDevicePath(portDigit, env_);
   if (path.empty()) return kDeviceUnavailable;
 
   int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return ErrorNumberFromErrno(errno, ErrnoSource::Device);
+  if (fd < 0) return Refused(path, errno);
   // The program's own terminal answers nothing an instrument would; its
   // settings are left untouched and it is refused like a silent port.
   if (IsOwnTerminal(fd)) {
     ::close(fd);
+    lastFailure_ = {SerialOpenFailure::Cause::Other, path, "", false, "", "the terminal VTX itself runs in"};
     return kDeviceUnavailable;
   }
 
@@ -90,11 +176,11 @@ int LinuxSerialPort::Open(char portDigit) {
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     int err = errno;
     ::close(fd);
-    return ErrorNumberFromErrno(err, ErrnoSource::Device);
+    return Refused(path, err);
   }
   if (int err = ConfigureSerialLine(fd); err != 0) {
     ::close(fd);
-    return ErrorNumberFromErrno(err, ErrnoSource::Device);
+    return Refused(path, err);
   }
   // Not every device knows TIOCEXCL; the lock above still keeps us alone.
   exclusive_ = ioctl(fd, TIOCEXCL) == 0;

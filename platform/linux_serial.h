@@ -36,6 +36,16 @@ int ConfigureSerialLine(int fd);
 // compared, not names.
 bool IsOwnTerminal(int fd);
 
+// What the system says of a device that open (or the lock) refused with
+// errno err: the cause, the device's group and whether this user is in it,
+// or the program that holds it.
+SerialOpenFailure DescribeSerialOpenFailure(const std::string& device, int err);
+
+// The name and pid of a process (not this one) that has the device open,
+// as "name (pid N)"; empty when none is seen (another user's processes are
+// hidden from us).
+std::string DeviceHolder(const std::string& device);
+
 class LinuxSerialPort : public SerialPort {
  public:
   explicit LinuxSerialPort(EnvLookup env = ProcessEnvironment) : env_(std::move(env)) {}
@@ -52,6 +62,7 @@ class LinuxSerialPort : public SerialPort {
   // -1 once the descriptor has failed: a hung-up device reports itself
   // ready on every poll, and watching it would turn each wait into a spin.
   int PollFd() const override { return failed_ ? -1 : fd_; }
+  SerialOpenFailure LastOpenFailure() const override { return lastFailure_; }
   // The waiter saw the device hang up or fail.
   void StopWatching() { failed_ = fd_ >= 0; }
 
@@ -64,6 +75,9 @@ class LinuxSerialPort : public SerialPort {
   int fd_ = -1;
   bool exclusive_ = false;  // TIOCEXCL was set by us and must be undone
   bool failed_ = false;     // the descriptor hung up or failed since the open
+  SerialOpenFailure lastFailure_;
+
+  int Refused(const std::string& device, int err);
 };
 
 }  // namespace vtx

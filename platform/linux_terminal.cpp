@@ -18,6 +18,7 @@
 
 #include "platform/graphics.h"
 #include "platform/curses_io.h"
+#include "platform/short_screen.h"
 #include "platform/sixel.h"
 #include "platform/terminal_query.h"
 
@@ -48,11 +49,6 @@ std::string TerminalTypeProblem() {
 LinuxTerminal::LinuxTerminal() {
   std::setlocale(LC_ALL, "");
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  // Ask a small terminal (many open at 80x24) to grow to 80x25.
-  if (const char* linesSetting = std::getenv("LINES"); linesSetting == nullptr) {
-    std::fputs("\033[8;25;80t", stdout);
-    std::fflush(stdout);
-  }
   std::string typedAhead;
   sixel_ = ChooseSixel(GraphicsOutputSetting(std::getenv("VTX_GRAPHICS")), STDIN_FILENO, STDOUT_FILENO, typedAhead);
   set_escdelay(25);
@@ -63,7 +59,10 @@ LinuxTerminal::LinuxTerminal() {
   idlok(stdscr, TRUE);
   TakeOverTerminalControls();
   curs_set(0);
-  if (has_colors()) {
+  // NO_COLOR set and not empty asks for no colours: the rendering of a
+  // terminal that has none (highlights in reverse video).
+  const char* noColor = std::getenv("NO_COLOR");
+  if (has_colors() && (noColor == nullptr || *noColor == '\0')) {
     start_color();
     hasColor_ = true;
     // Sixteen foregrounds on sixteen backgrounds (the graphics screens have
@@ -113,14 +112,15 @@ int LinuxTerminal::PairFor(int fg, int bg) const {
   return id < COLOR_PAIRS ? id : 0;
 }
 
-bool LinuxTerminal::LargeEnough() const { return LINES >= kScreenRows && COLS >= kScreenCols; }
+// 80 x 24 is enough: such a terminal shows the screen folded (short_screen.h).
+bool LinuxTerminal::LargeEnough() const { return LINES >= kShortScreenRows && COLS >= kScreenCols; }
 
 void LinuxTerminal::Invalidate() { shadowValid_ = false; }
 
 void LinuxTerminal::ShowTooSmallNotice() {
   erase();
   std::string size = std::to_string(COLS) + " x " + std::to_string(LINES);
-  mvaddstr(0, 0, "VTX needs a terminal of at least 80 x 25.");
+  mvaddstr(0, 0, "VTX needs a terminal of at least 80 x 24.");
   mvaddstr(1, 0, ("This one is " + size + ": please make it larger.").c_str());
   refresh();
   Invalidate();
@@ -136,10 +136,14 @@ void LinuxTerminal::Present(const DisplayGrid& grid) {
     ShowTooSmallNotice();
     return;
   }
+  // 25 rows or more show the screen as it is; 24 show it folded.
+  const bool shortScreen = LINES < kScreenRows;
+  const DisplayGrid shown = shortScreen ? FoldToShortScreen(grid) : grid;
   if (!shadowValid_) clearok(stdscr, TRUE);
-  for (int r = 0; r < kScreenRows; ++r)
+  const int rows = shortScreen ? kShortScreenRows : kScreenRows;
+  for (int r = 0; r < rows; ++r)
     for (int c = 0; c < kScreenCols; ++c) {
-      const DisplayCell& cell = grid.Cells[r][c];
+      const DisplayCell& cell = shown.Cells[r][c];
       if (shadowValid_ && shadow_.Cells[r][c] == cell) continue;
       attr_t attrs = A_NORMAL;
       if (hasColor_ && !fullColor_ && cell.Fg >= 8) attrs |= A_BOLD;
@@ -147,11 +151,11 @@ void LinuxTerminal::Present(const DisplayGrid& grid) {
       if (cell.Blink) attrs |= A_BLINK;
       PutCursesGlyph(r, c, cell.Glyph, attrs, static_cast<short>(PairFor(cell.Fg, cell.Bg)));
     }
-  shadow_ = grid;
+  shadow_ = shown;
   shadowValid_ = true;
-  if (grid.CursorVisible) {
+  if (shown.CursorVisible) {
     curs_set(1);
-    move(grid.CursorRow - 1, grid.CursorCol - 1);
+    move(shown.CursorRow - 1, shown.CursorCol - 1);
   } else {
     curs_set(0);
   }

@@ -25,7 +25,7 @@ void LinuxWaiter::Wait(double maxSeconds, bool watchSerial) {
   int serialFd = watchSerial ? serial_.PollFd() : -1;
   const int serialAt = n;
   if (serialFd >= 0) fds[n++] = {serialFd, POLLIN, 0};
-  int timeout = maxSeconds < 0 ? -1 : static_cast<int>(std::ceil(maxSeconds * 1000));
+  int timeout = maxSeconds < 0 ? -1 : static_cast<int>(std::ceil(maxSeconds / speed_ * 1000));
   int rc = poll(fds, static_cast<nfds_t>(n), timeout);
   if (rc < 0 && errno != EINTR) {
     // A poll that cannot work must not turn every wait into a spin.

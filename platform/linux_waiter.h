@@ -13,12 +13,16 @@ class LinuxSerialPort;
 // Terminated (platform/termination_signals.h).
 class LinuxWaiter : public Waiter {
  public:
-  explicit LinuxWaiter(LinuxSerialPort& serial, int keyboardFd = 0) : serial_(serial), keyboardFd_(keyboardFd) {}
+  // speed: the demonstration clock's factor; a wait of s seconds on it
+  // lasts s / speed real seconds.
+  explicit LinuxWaiter(LinuxSerialPort& serial, int keyboardFd = 0, double speed = 1)
+      : serial_(serial), keyboardFd_(keyboardFd), speed_(speed) {}
   void Wait(double maxSeconds, bool watchSerial) override;
 
  private:
   LinuxSerialPort& serial_;
   int keyboardFd_;
+  double speed_;
 };
 
 }  // namespace vtx

@@ -55,6 +55,18 @@ class Keyboard {
 
 // One serial stream to the instrument. Error results are the system's error
 // numbers (0 = success), see platform/error_numbers.h.
+// Why the last open of a serial port failed, in what the user can act on:
+// the box the program shows says only that the port gave no response.
+struct SerialOpenFailure {
+  enum class Cause { None, NoSuchDevice, PermissionDenied, Busy, Other };
+  Cause Kind = Cause::None;
+  std::string Device;        // the device tried
+  std::string Group;         // permission denied: the group that may open it, "" when unknown
+  bool InGroup = false;      // ... and the user is in it (the login session predates it)
+  std::string Holder;        // busy: the program that holds it, "" when the system does not say
+  std::string SystemReason;  // other: the system's words for it
+};
+
 class SerialPort {
  public:
   virtual ~SerialPort() = default;
@@ -68,6 +80,8 @@ class SerialPort {
   virtual std::string Read(int count) = 0;
   // File descriptor to poll for arriving characters, -1 when none.
   virtual int PollFd() const { return -1; }
+  // Why the last Open failed; Cause::None after one that worked.
+  virtual SerialOpenFailure LastOpenFailure() const { return {}; }
 };
 
 // Blocks until input may have arrived (a key, serial characters while

@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages named on the command line that are missing.
+# A package that brings a service (ser2net listens on the network once
+# started) is installed with it neither started nor enabled: the tests start
+# the daemons they need themselves, on loopback, and stop them.
 set -euo pipefail
 missing=()
 for pkg in "$@"; do
@@ -10,18 +13,30 @@ echo "Installing: ${missing[*]}"
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
+# policy-rc.d answering 101 is Debian's way of saying "start no service
+# during this installation"; one already there is left as it is.
+policy=/usr/sbin/policy-rc.d
+placed=""
+if [ ! -e "$policy" ]; then
+  printf '#!/bin/sh\nexit 101\n' | $sudo tee "$policy" >/dev/null
+  $sudo chmod 755 "$policy"
+  placed=yes
+fi
+trap '[ -n "$placed" ] && $sudo rm -f "$policy"' EXIT
 $sudo apt-get update -qq
 $sudo apt-get install -y -qq "${missing[@]}"
-# The mosquitto package starts a broker as a system service where services
-# run. The tests start brokers of their own on free loopback ports; none is
-# left running or listening: the service is stopped and disabled.
-if printf '%s\n' "${missing[@]}" | grep -qx mosquitto; then
-  echo "Stopping and disabling the mosquitto system service (the tests start their own brokers)"
-  if command -v systemctl >/dev/null 2>&1 && [ -d /run/systemd/system ]; then
-    $sudo systemctl disable --now mosquitto.service || true
-  fi
-  if [ -x /etc/init.d/mosquitto ]; then
-    $sudo /etc/init.d/mosquitto stop >/dev/null 2>&1 || true
-    $sudo update-rc.d mosquitto disable >/dev/null 2>&1 || true
-  fi
-fi
+# What the packages enabled for the next boot is disabled, and anything that
+# started all the same is stopped.
+for pkg in "${missing[@]}"; do
+  dpkg -L "$pkg" 2>/dev/null | grep -E '^/(usr/)?lib/systemd/system/[^/]+\.(service|socket)$' | while read -r unit; do
+    name=$(basename "$unit")
+    if command -v systemctl >/dev/null; then
+      $sudo systemctl disable --now "$name" >/dev/null 2>&1 || $sudo systemctl disable "$name" >/dev/null 2>&1 || true
+    fi
+  done
+  dpkg -L "$pkg" 2>/dev/null | grep -E '^/etc/init\.d/[^/]+$' | while read -r script; do
+    name=$(basename "$script")
+    command -v update-rc.d >/dev/null && $sudo update-rc.d "$name" disable >/dev/null 2>&1 || true
+    $sudo "$script" stop >/dev/null 2>&1 || true
+  done
+done

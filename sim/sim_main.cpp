@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/demo_speed.h"
 #include "platform/linux_serial.h"
 #include "sim/instrument.h"
 
@@ -40,10 +41,29 @@ void Usage(FILE* to) {
   std::fprintf(to,
                "usage: vtx-sim [--type 548|726] [--seed N] [--fault NAME]... [--link PATH] [--control FIFO]\n"
                "               [--logger-samples N] [--quiet]\n"
+               "       vtx-sim --help | --version\n"
+               "The simulated instrument on a pseudo-terminal (its path on the first line),\n"
+               "or at the link PATH to it. See vtx-sim(1).\n"
                "faults: none no-echo late-echo echo-noise silence garbage short noncomm disconnected\n"
                "        late-reply readback-line-end old-firmware refuse-clock refuse-clear clock-line-end\n"
                "        clear-line-end short-download\n"
                "control lines: a fault name, none, or burst N (N noise characters at once)\n");
+}
+
+// --help or --version anywhere: answered on standard output, nothing else done.
+bool AnsweredOption(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      Usage(stdout);
+      return true;
+    }
+    if (a == "--version") {
+      std::printf("vtx-sim %s\n", VTX_VERSION);
+      return true;
+    }
+  }
+  return false;
 }
 
 bool ParseOptions(int argc, char** argv, Options& o) {
@@ -144,6 +164,7 @@ int OpenControl(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (AnsweredOption(argc, argv)) return std::fflush(stdout) == 0 ? 0 : 1;
   Options opt;
   if (!ParseOptions(argc, argv, opt)) {
     Usage(stderr);
@@ -216,7 +237,12 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
 
   const auto start = std::chrono::steady_clock::now();
-  auto now = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+  // The demonstration's clock (VTX_DEMO_SPEED) paces the instrument as it
+  // paces the program.
+  const double speed = vtx::DemoSpeed();
+  auto now = [&] {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() * speed;
+  };
 
   std::string sentLog;
   std::string controlText;  // control input not yet ended by a line end
@@ -224,7 +250,7 @@ int main(int argc, char** argv) {
     int timeoutMs = -1;
     double next = instrument.NextOutputTime();
     if (next != std::numeric_limits<double>::infinity()) {
-      timeoutMs = static_cast<int>(std::ceil(std::max(0.0, next - now()) * 1000.0));
+      timeoutMs = static_cast<int>(std::ceil(std::max(0.0, next - now()) / speed * 1000.0));
     }
     pollfd fds[3] = {{master, POLLIN, 0}, {sigfd, POLLIN, 0}, {control, POLLIN, 0}};
     if (poll(fds, control >= 0 ? 3 : 2, timeoutMs) < 0 && errno != EINTR) {

@@ -43,7 +43,7 @@ TEST_P(CommandLine, AnswersFromAPipe) {
 }
 
 constexpr const char* kUsage = "usage: vtx \\[--help \\| --version\\]\n";
-const std::string kHelp = std::string(kUsage) + "[^]*VTX_SOUND[^]*vtx\\(1\\)\\.\n";
+const std::string kHelp = std::string(kUsage) + "[^]*VTX_GRAPHICS[^]*VTX_SOUND[^]*vtx\\(1\\)\\.\n";
 const std::string kUnknown = std::string("vtx: unknown option [^\n]+\n") + kUsage;
 
 INSTANTIATE_TEST_SUITE_P(
@@ -65,6 +65,15 @@ TEST(CommandLineSound, AnUnusableSoundSettingIsRefusedBeforeAnythingElse) {
   EXPECT_EQ(r.Output, "vtx: VTX_SOUND must be audio, bell, off or a file name ending in .wav\n");
 }
 
+TEST(ManualPage, EachPageRendersWithoutWarnings) {
+  for (const char* page : {"vtx.1", "vtx-export.1", "vtx-report.1", "vtx-sim.1"}) {
+    const std::string path = std::string(VTX_SOURCE_DIR) + "/man/" + page;
+    const CommandResult warnings = RunCommand("MANWIDTH=80 man --warnings -l " + ShellQuote(path) + " >/dev/null");
+    EXPECT_EQ(warnings.Status, 0) << page;
+    EXPECT_EQ(warnings.Output, "") << page;
+  }
+}
+
 TEST(ManualPage, RendersWithManAndNamesWhatTheProgramReads) {
   const std::string page = std::string(VTX_SOURCE_DIR) + "/man/vtx.1";
   const CommandResult warnings = RunCommand("MANWIDTH=80 man --warnings -l " + ShellQuote(page) + " >/dev/null");
@@ -73,11 +82,56 @@ TEST(ManualPage, RendersWithManAndNamesWhatTheProgramReads) {
   const CommandResult r = RunCommandStdout("env -u MAN_KEEP_FORMATTING MANWIDTH=80 man -l " + ShellQuote(page));
   ASSERT_EQ(r.Status, 0);
   for (const char* text : {"NAME", "SYNOPSIS", "OPTIONS", "KEYS", "ENVIRONMENT", "FILES", "EXIT STATUS", "VTX_COM1",
-                           "VTX_COM2", "VTX_PRINTER", "VTX_ADAPTER", "VTX_SOUND", "COMSPEC", "SHELL", "CONFIG.DAT",
-                           "ALARM.LOG", "F5", "F6", "128+N", "socat pty,link=", "VTX_STREAM", "VTX_MQTT",
-                           "VTX_MQTT_PASSWORD_FILE", "VTX_MQTT_CA", "VTX_MQTT_DISCOVERY", "VTX_ALARM_COMMAND",
-                           "LIVE DATA"})
+                           "VTX_COM2", "VTX_PRINTER", "VTX_ADAPTER", "VTX_GRAPHICS", "VTX_SOUND", "VTX_DEMO_SPEED",
+                           "NO_COLOR", "COMSPEC", "SHELL", "CONFIG.DAT", "ALARM.LOG", "F5", "F6", "128+N",
+                           "socat pty,link=", "VTX_STREAM", "VTX_MQTT", "VTX_MQTT_PASSWORD_FILE", "VTX_MQTT_CA",
+                           "VTX_MQTT_DISCOVERY", "VTX_ALARM_COMMAND", "LIVE DATA"})
     EXPECT_NE(r.Output.find(text), std::string::npos) << text;
+}
+
+// Each program beside vtx answers --help and --version the same way, with
+// the one version number the build gives them all.
+struct ProgramOption {
+  const char* Name;
+  const char* Program;
+  const char* Option;
+  std::string Stdout;  // the start of standard output
+};
+void PrintTo(const ProgramOption& c, std::ostream* os) { *os << c.Program << " " << c.Option; }
+
+class EveryProgram : public ::testing::TestWithParam<ProgramOption> {};
+
+TEST_P(EveryProgram, AnswersWithStatusZeroOnStandardOutput) {
+  const ProgramOption& c = GetParam();
+  TempDirectory dir;
+  const CommandResult r = RunCommand("{ " + std::string(VTX_BINARY_DIR) + "/" + c.Program + " " + c.Option +
+                                     " 2>stderr.txt; echo \"status $?\"; } </dev/null");
+  EXPECT_EQ(r.Output.substr(0, c.Stdout.size()), c.Stdout) << r.Output;
+  EXPECT_NE(r.Output.find("status 0\n"), std::string::npos) << r.Output;
+  EXPECT_EQ(ReadFileBytes("stderr.txt"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, EveryProgram,
+    ::testing::Values(ProgramOption{"VtxVersion", "vtx", "--version", std::string("vtx ") + VTX_VERSION + "\n"},
+                      ProgramOption{"ExportHelp", "vtx-export", "--help", "usage: vtx-export "},
+                      ProgramOption{"ExportVersion", "vtx-export", "--version",
+                                    std::string("vtx-export ") + VTX_VERSION + "\n"},
+                      ProgramOption{"ReportHelp", "vtx-report", "--help", "usage: vtx-report "},
+                      ProgramOption{"ReportVersion", "vtx-report", "--version",
+                                    std::string("vtx-report ") + VTX_VERSION + "\n"},
+                      ProgramOption{"SimHelp", "vtx-sim", "--help", "usage: vtx-sim "},
+                      ProgramOption{"SimVersion", "vtx-sim", "--version", std::string("vtx-sim ") + VTX_VERSION + "\n"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// The installed pages name the same version on their title line.
+TEST(ManualPage, AsBuiltCarriesTheProgramsVersion) {
+  for (const char* page : {"vtx.1", "vtx-export.1", "vtx-report.1", "vtx-sim.1"}) {
+    const std::string text =
+        RunCommandStdout("zcat " + ShellQuote(std::string(VTX_BINARY_DIR) + "/man/" + page + ".gz")).Output;
+    EXPECT_NE(text.find(std::string("\" \"vtx ") + VTX_VERSION + "\" \"User Commands\"\n"), std::string::npos)
+        << page;
+  }
 }
 
 }  // namespace

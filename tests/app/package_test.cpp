@@ -19,7 +19,12 @@ TEST(Install, PutsTheProgramAndItsManualPageUnderThePrefix) {
   const CommandResult r = RunCommand("cmake --install " + ShellQuote(kBuild) + " --prefix " + ShellQuote(dir.Path()));
   ASSERT_EQ(r.Status, 0) << r.Output;
   EXPECT_TRUE(std::filesystem::is_regular_file(dir.PathOf("bin/vtx")));
-  EXPECT_TRUE(std::filesystem::is_regular_file(dir.PathOf("share/man/man1/vtx.1")));
+  for (const char* page : {"vtx.1.gz", "vtx-export.1.gz", "vtx-report.1.gz", "vtx-sim.1.gz"})
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.PathOf(std::string("share/man/man1/") + page))) << page;
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir.PathOf("bin/vtx-sim")));
+  // The installed README names the installed programs.
+  const CommandResult readme = RunCommand("grep -c 'build/vtx' " + ShellQuote(dir.PathOf("share/doc/vtx/README.md")));
+  EXPECT_EQ(readme.Output, "0\n");
   EXPECT_EQ(RunCommand(ShellQuote(dir.PathOf("bin/vtx")) + " --version </dev/null").Status, 0);
 }
 
@@ -37,7 +42,11 @@ TEST(DebianPackage, HoldsTheProgramAndTheManualPageDeclaresItsLibrariesAndInstal
   const CommandResult contents = RunCommand("dpkg-deb -c " + ShellQuote(deb));
   ASSERT_EQ(contents.Status, 0) << contents.Output;
   EXPECT_NE(contents.Output.find(" ./usr/bin/vtx\n"), std::string::npos) << contents.Output;
-  EXPECT_NE(contents.Output.find(" ./usr/share/man/man1/vtx.1\n"), std::string::npos) << contents.Output;
+  for (const char* file : {"usr/bin/vtx-export", "usr/bin/vtx-report", "usr/bin/vtx-sim", "usr/share/man/man1/vtx.1.gz",
+                           "usr/share/man/man1/vtx-export.1.gz", "usr/share/man/man1/vtx-report.1.gz", "usr/share/man/man1/vtx-sim.1.gz",
+                           "usr/share/doc/vtx/copyright", "usr/share/doc/vtx/changelog.gz"})
+    EXPECT_NE(contents.Output.find(std::string(" ./") + file + "\n"), std::string::npos) << file << " in\n"
+                                                                                         << contents.Output;
 
   const CommandResult info = RunCommand("dpkg-deb -I " + ShellQuote(deb));
   ASSERT_EQ(info.Status, 0) << info.Output;
@@ -59,7 +68,26 @@ TEST(DebianPackage, HoldsTheProgramAndTheManualPageDeclaresItsLibrariesAndInstal
   const CommandResult version = RunCommand(ShellQuote(root + "/usr/bin/vtx") + " --version </dev/null");
   EXPECT_EQ(version.Status, 0);
   EXPECT_EQ(version.Output.rfind("vtx ", 0), 0u) << version.Output;
-  EXPECT_TRUE(std::filesystem::is_regular_file(root + "/usr/share/man/man1/vtx.1"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(root + "/usr/share/man/man1/vtx.1.gz"));
+
+  // Stripped, and built hardened: PIE, RELRO bound at start, checked calls.
+  for (const char* program : {"vtx", "vtx-export", "vtx-sim"}) {
+    const std::string path = root + "/usr/bin/" + program;
+    EXPECT_EQ(RunCommand("file -b " + ShellQuote(path) + " | grep -c ', stripped'").Output, "1\n") << program;
+    EXPECT_NE(RunCommand("readelf -h " + ShellQuote(path)).Output.find("DYN (Position-Independent Executable"),
+              std::string::npos)
+        << program;
+    EXPECT_NE(RunCommand("readelf -l " + ShellQuote(path)).Output.find("GNU_RELRO"), std::string::npos) << program;
+    EXPECT_NE(RunCommand("readelf -d " + ShellQuote(path)).Output.find("BIND_NOW"), std::string::npos) << program;
+    EXPECT_NE(RunCommand("nm -D " + ShellQuote(path)).Output.find("_chk@"), std::string::npos)
+        << program;
+  }
+
+  // lintian, where it is installed, finds no error and no warning.
+  if (RunCommand("command -v lintian").Status != 0) GTEST_SKIP() << "lintian is not installed";
+  const CommandResult lint = RunCommand("lintian " + ShellQuote(deb) + " 2>/dev/null");
+  EXPECT_EQ(RunCommand("printf '%s' " + ShellQuote(lint.Output) + " | grep -E '^(E|W): '").Output, "")
+      << lint.Output;
 }
 
 }  // namespace

@@ -133,8 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FaultsE2eTest, KeysUnderTheTooSmallNoticeAreDroppedNotActedOn) {
   TmuxSession& t = Start({"VTX_ADAPTER=none"});
   ASSERT_TRUE(PassTitle());
-  t.Resize(80, 24);
-  ASSERT_TRUE(t.WaitFor("VTX needs a terminal of at least 80 x 25.")) << Dump();
+  t.Resize(80, 23);
+  ASSERT_TRUE(t.WaitFor("VTX needs a terminal of at least 80 x 24.")) << Dump();
   // ESC, Y would quit from the hidden main menu.
   t.Send("Escape");
   t.Send("y");
@@ -208,8 +208,12 @@ TEST_F(FaultsE2eTest, ATerminalThatCannotPlaceTheCursorIsRefusedBeforeAnythingIs
 // A terminal without colours (vt100 has reverse video, no colours) still
 // shows where the highlight is: the menu's highlighted item in reverse
 // video, the other items plain.
-TEST_F(FaultsE2eTest, WithoutColoursTheHighlightIsReverseVideo) {
-  TmuxSession& t = Start({"TERM=vt100", "VTX_ADAPTER=none"});
+class MonochromeE2eTest : public E2eTest, public ::testing::WithParamInterface<std::vector<std::string>> {};
+
+TEST_P(MonochromeE2eTest, TheHighlightIsReverseVideo) {
+  std::vector<std::string> env = GetParam();
+  env.push_back("VTX_ADAPTER=none");
+  TmuxSession& t = Start(env);
   ASSERT_TRUE(PassTitle());
   const std::string screen = t.ScreenWithAttributes();
   // tmux writes its own resets to the default colours (39, 49); no colour is set.
@@ -225,6 +229,12 @@ TEST_F(FaultsE2eTest, WithoutColoursTheHighlightIsReverseVideo) {
   EXPECT_EQ(plain.find("\033[7m"), std::string::npos) << plain;
   EXPECT_EQ(QuitFromMainMenu(), 0) << Dump();
 }
+
+// A terminal without colours, and NO_COLOR on one that has them.
+INSTANTIATE_TEST_SUITE_P(Terminals, MonochromeE2eTest,
+                         ::testing::Values(std::vector<std::string>{"TERM=vt100"},
+                                           std::vector<std::string>{"NO_COLOR=1"}),
+                         [](const auto& info) { return info.index == 0 ? "WithoutColours" : "NoColorSet"; });
 
 TEST_F(FaultsE2eTest, TheProgramsOwnTerminalIsAPortThatDoesNotAnswer) {
   TmuxSession& t = Start({"VTX_ADAPTER=none", "VTX_COM2=/dev/tty"});

@@ -41,9 +41,9 @@ TEST_F(ShellE2eTest, TheShellGetsTheNormalScreenAndTheMenuComesBackWithTheFile) 
   ASSERT_TRUE(t.WaitFor("in the shell with 0 arguments")) << Dump();
   EXPECT_TRUE(t.WaitFor("Type EXIT to return to VTX")) << Dump();
   EXPECT_FALSE(t.AlternateScreen());  // the normal screen
-  t.Resize(80, 24);                   // smaller while away
+  t.Resize(80, 23);                   // smaller while away
   t.Send("Enter");                    // the script ends
-  ASSERT_TRUE(t.WaitFor("VTX needs a terminal of at least 80 x 25.")) << Dump();
+  ASSERT_TRUE(t.WaitFor("VTX needs a terminal of at least 80 x 24.")) << Dump();
   t.Resize(80, 25);
   ASSERT_TRUE(t.WaitUntil(FilesMenuShown)) << Dump();
   EXPECT_TRUE(t.AlternateScreen());

@@ -97,10 +97,9 @@ TEST_F(StartupE2eTest, SigtermInAMenuGivesTheTerminalBack) {
   EXPECT_FALSE(t.AlternateScreen());
 }
 
-TEST_F(StartupE2eTest, SmallTerminalIsAskedToGrowAndRedrawnWhenItDoes) {
-  TmuxSession& t = Start({"VTX_ADAPTER=none"}, 80, 24);
-  // tmux ignores the resize request, so the notice must show.
-  ASSERT_TRUE(t.WaitFor("VTX needs a terminal of at least 80 x 25.")) << Dump();
+TEST_F(StartupE2eTest, TooSmallTerminalIsToldSoAndRedrawnWhenItGrows) {
+  TmuxSession& t = Start({"VTX_ADAPTER=none"}, 80, 23);
+  ASSERT_TRUE(t.WaitFor("VTX needs a terminal of at least 80 x 24.")) << Dump();
   t.Resize(80, 25);
   ASSERT_TRUE(t.WaitUntil([](const ScreenLines& s) { return TitleLinesShown(s) || MainMenuShown(s); })) << Dump();
   ASSERT_TRUE(PassTitle());

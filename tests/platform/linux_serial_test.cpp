@@ -3,7 +3,11 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <grp.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -365,6 +369,62 @@ TEST(OwnTerminal, IsRefusedAsAPortUnderEveryNameAndLeftAsItWas) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << name.Label << " (" << path
                                       << "): 1 = opened as a port, 2 = its settings changed, 10+ = set-up";
   }
+}
+
+}  // namespace
+}  // namespace vtx
+
+namespace vtx {
+namespace {
+
+// What the port says of a device it could not open: the cause as the system
+// gave it, with what the user needs to act on it.
+TEST_F(PtyPort, AFailedOpenTellsItsCause) {
+  LinuxSerialPort missing(FakeEnv({{"VTX_COM1", "/nonexistent/vtx-com1"}}));
+  ASSERT_NE(missing.Open('1'), 0);
+  EXPECT_EQ(missing.LastOpenFailure().Kind, SerialOpenFailure::Cause::NoSuchDevice);
+  EXPECT_EQ(missing.LastOpenFailure().Device, "/nonexistent/vtx-com1");
+
+  LinuxSerialPort port(Env());
+  ASSERT_EQ(port.Open('1'), 0);
+  EXPECT_EQ(port.LastOpenFailure().Kind, SerialOpenFailure::Cause::None);
+}
+
+TEST_F(PtyPort, ABusyDeviceNamesTheProgramThatHoldsIt) {
+  // Another program takes the device and its lock, as a terminal program on
+  // the port would.
+  int held = open(slavePath_.c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+  const pid_t holder = fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    execlp("sleep", "sleep", "30", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(held);  // the lock stays with the holder's copy
+  LinuxSerialPort port(Env());
+  EXPECT_NE(port.Open('1'), 0);
+  const SerialOpenFailure failure = port.LastOpenFailure();
+  EXPECT_EQ(failure.Kind, SerialOpenFailure::Cause::Busy);
+  EXPECT_EQ(failure.Holder, "sleep (pid " + std::to_string(holder) + ")");
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+}
+
+TEST(SerialOpenFailure, PermissionDeniedNamesTheDevicesGroup) {
+  test::TempDirectory dir;
+  const std::string device = dir.PathOf("port");
+  int fd = open(device.c_str(), O_CREAT | O_WRONLY, 0600);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  struct stat st {};
+  ASSERT_EQ(stat(device.c_str(), &st), 0);
+  const SerialOpenFailure failure = DescribeSerialOpenFailure(device, EACCES);
+  EXPECT_EQ(failure.Kind, SerialOpenFailure::Cause::PermissionDenied);
+  ASSERT_NE(getgrgid(st.st_gid), nullptr);
+  EXPECT_EQ(failure.Group, getgrgid(st.st_gid)->gr_name);
+  EXPECT_TRUE(failure.InGroup) << "the file is made with one of our own groups";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // the end of a time-out, on a terminal that never answers the attributes
 // query), and nothing sent at all when VTX_GRAPHICS decides.
 #include "platform/terminal_query.h"
+#include "platform/linux_terminal.h"
 
 #include <fcntl.h>
 #include <poll.h>

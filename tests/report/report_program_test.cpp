@@ -132,7 +132,7 @@ TEST(ReportInstall, PutsTheProgramAndItsManualPageUnderThePrefix) {
   TempDirectory dir;
   const CommandResult r = RunCommand("cmake --install " + ShellQuote(kBuild) + " --prefix " + ShellQuote(dir.Path()));
   ASSERT_EQ(r.Status, 0) << r.Output;
-  EXPECT_TRUE(std::filesystem::is_regular_file(dir.PathOf("share/man/man1/vtx-report.1")));
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir.PathOf("share/man/man1/vtx-report.1.gz")));
   EXPECT_EQ(RunCommand(ShellQuote(dir.PathOf("bin/vtx-report")) + " --version </dev/null").Status, 0);
 }
 
