@@ -2,7 +2,11 @@
 // at: every screen shows rows 1-23 in place and the message line on the last
 // row (row 24 of the work area, bare shading on the text screens, is given
 // up). The same session grown to 25 rows shows the full layout again.
+#include <fstream>
+
+#include "records/data_record.h"
 #include "tests/e2e/e2e_fixture.h"
+#include "util/date_codec.h"
 
 namespace vtx::test {
 namespace {
@@ -40,6 +44,49 @@ TEST_F(ShortTerminalE2eTest, ABoxStandsWhereItDoesOn25Rows) {
   EXPECT_EQ(Columns(s[12], 25, 55), "╚═════════════════════════════╝");
   t.Send("x");
   ASSERT_TRUE(t.WaitFor("Start Auto Sample")) << Dump();
+  t.Send("Escape");
+  ASSERT_TRUE(t.WaitUntil(MainMenuShown)) << Dump();
+  EXPECT_EQ(QuitFromMainMenu(), 0);
+}
+
+// The stored data on 24 rows: the table keeps its lines and its key help on
+// the last row; on the stored graph the axis title (row 24) and the key help
+// (the message line) share the last row, both whole.
+TEST_F(ShortTerminalE2eTest, TheTableAndTheStoredGraphKeepEveryText) {
+  DataSet set(3);
+  for (int n = 1; n <= 3; ++n)
+    set.Records[static_cast<std::size_t>(n)] = {EncodeReading(0.01 * n),
+                                                static_cast<std::int16_t>(PackDate(6, 22, 1999)),
+                                                static_cast<std::int16_t>(PackTime(10, n, 0))};
+  std::ofstream(Dir() + "/RUN.001", std::ios::binary) << EncodeRecords(set, 3);
+  TmuxSession& t = Start({"VTX_ADAPTER=EGA"}, 80, 24);
+  ASSERT_TRUE(PassTitle());
+  Choose(1);
+  ASSERT_TRUE(t.WaitFor("Files Menu")) << Dump();
+  Choose(0);  // Load File to Memory
+  ASSERT_TRUE(t.WaitFor("RUN.001")) << Dump();
+  t.Send("Enter");
+  ASSERT_TRUE(t.WaitFor("filename")) << Dump();
+  t.Send("Up");  // from "Display Graph Mode" to the table
+  t.Send("Enter");
+  ASSERT_TRUE(t.WaitFor("Summary Interval (0-60) min:")) << Dump();
+  t.Type("0");
+  t.Send("Enter");
+  ASSERT_TRUE(t.WaitUntil([](const ScreenLines& s) {
+    return s.size() == 24 && s[23].find("PAGEUP/DWN | P=Print Data | F=Print to Disk | <ESC>=Exit") != std::string::npos;
+  })) << Dump();
+  EXPECT_NE(Dump().find("10:03:00"), std::string::npos) << "the table's last record\n" << Dump();
+  t.Send("Escape");
+  ASSERT_TRUE(t.WaitFor("Files Menu")) << Dump();
+  t.Send("Down");
+  t.Send("Enter");
+  ASSERT_TRUE(t.WaitFor("RUN.001 on ")) << Dump();
+  ASSERT_TRUE(t.WaitUntil([](const ScreenLines& s) {
+    return s.size() == 24 && s[23].find("Minutes") != std::string::npos &&
+           s[23].find("<ESC>= Done | P= Print Graph") != std::string::npos;
+  })) << Dump();
+  t.Send("Escape");
+  ASSERT_TRUE(t.WaitFor("Files Menu")) << Dump();
   t.Send("Escape");
   ASSERT_TRUE(t.WaitUntil(MainMenuShown)) << Dump();
   EXPECT_EQ(QuitFromMainMenu(), 0);
