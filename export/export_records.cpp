@@ -43,11 +43,6 @@ std::string StatusText(double code) {
 
 bool IsDigitAt(std::string_view text, std::size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; }
 
-bool IsTwoDigitTriple(std::string_view text, char separator) {
-  return text.size() == 8 && IsDigitAt(text, 0) && IsDigitAt(text, 1) && text[2] == separator && IsDigitAt(text, 3) &&
-         IsDigitAt(text, 4) && text[5] == separator && IsDigitAt(text, 6) && IsDigitAt(text, 7);
-}
-
 std::string CsvField(const std::string& text) {
   if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
   std::string quoted = "\"";
@@ -137,30 +132,22 @@ ExportedFile DataFileRows(const std::string& file, std::string_view bytes, const
 }
 
 ExportedFile AlarmLogRows(const std::string& file, std::string_view bytes) {
-  // The line as AlarmLogLine builds it: value field (4), units (7), time (8),
-  // two blanks, date (8), the event text, the level, the units again.
-  constexpr std::size_t kUnits = 4, kTime = 11, kDate = 21, kEvent = 29, kLevel = 50;
-  constexpr std::string_view kAbove = "  above Alarm level: ", kBelow = "  below Alarm level: ";
   ExportedFile out;
   std::vector<int> bad;
   const std::vector<std::string> lines = AlarmLogLines(bytes, AlarmLogLinesAll);
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string_view line = lines[i];
-    const std::string_view event = line.substr(kEvent, kAbove.size());
-    const bool shaped = line.size() > kLevel && IsTwoDigitTriple(line.substr(kTime, 8), ':') &&
-                        line.substr(kTime + 8, 2) == "  " && IsTwoDigitTriple(line.substr(kDate, 8), '/') &&
-                        (event == kAbove || event == kBelow);
-    if (!shaped) {
+    const std::optional<AlarmLogEntry> entry = ReadAlarmLogLine(lines[i]);
+    if (!entry) {
       bad.push_back(static_cast<int>(i + 1));
       continue;
     }
     ExportRow row;
     row.File = file;
     row.Record = static_cast<int>(out.Rows.size() + 1);
-    row.Date = ParseDate(line.substr(kDate, 8));
-    row.Time = ParseTime(line.substr(kTime, 8));
-    row.Unit = UnitsWithoutBlanks(line.substr(kUnits, 7));
-    const DecodedValue decoded = DecodeValueField(line.substr(0, 4));
+    row.Date = entry->Date;
+    row.Time = entry->Time;
+    row.Unit = UnitsWithoutBlanks(entry->Units);
+    const DecodedValue decoded = DecodeValueField(entry->Field);
     if (decoded.StatusMessage.empty()) {
       // Thousandths, as the field gives them, not the single-precision copy.
       row.Value = RoundHalfEven(decoded.Value.Value() * 1000.0) / 1000.0;
@@ -168,8 +155,8 @@ ExportedFile AlarmLogRows(const std::string& file, std::string_view bytes) {
       row.Status = decoded.Value.Value();
       row.Note = decoded.StatusMessage;
     }
-    row.Event = event == kAbove ? "above" : "below";
-    const std::string rest = Trimmed(line.substr(kLevel));
+    row.Event = entry->Above ? "above" : "below";
+    const std::string rest = Trimmed(std::string(entry->Rest));
     const std::optional<double> level = LevelNumber(rest.substr(0, rest.find(' ')));
     if (!level) {
       bad.push_back(static_cast<int>(i + 1));

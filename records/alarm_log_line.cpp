@@ -70,4 +70,33 @@ void AlarmLogTail::EndLine() {
   formFeed_ = false;
 }
 
+namespace {
+
+bool IsDigitAt(std::string_view text, std::size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; }
+
+bool IsTwoDigitTriple(std::string_view text, char separator) {
+  return text.size() == 8 && IsDigitAt(text, 0) && IsDigitAt(text, 1) && text[2] == separator && IsDigitAt(text, 3) &&
+         IsDigitAt(text, 4) && text[5] == separator && IsDigitAt(text, 6) && IsDigitAt(text, 7);
+}
+
+}  // namespace
+
+std::optional<AlarmLogEntry> ReadAlarmLogLine(std::string_view line) {
+  constexpr std::size_t kUnits = 4, kTime = 11, kDate = 21, kEvent = 29, kLevel = 50;
+  constexpr std::string_view kAbove = "  above Alarm level: ", kBelow = "  below Alarm level: ";
+  if (line.size() <= kLevel) return std::nullopt;
+  const std::string_view event = line.substr(kEvent, kAbove.size());
+  if (!IsTwoDigitTriple(line.substr(kTime, 8), ':') || line.substr(kTime + 8, 2) != "  " ||
+      !IsTwoDigitTriple(line.substr(kDate, 8), '/') || (event != kAbove && event != kBelow))
+    return std::nullopt;
+  AlarmLogEntry entry;
+  entry.Field = line.substr(0, kUnits);
+  entry.Units = line.substr(kUnits, 7);
+  entry.Time = ParseTime(line.substr(kTime, 8));
+  entry.Date = ParseDate(line.substr(kDate, 8));
+  entry.Above = event == kAbove;
+  entry.Rest = line.substr(kLevel);
+  return entry;
+}
+
 }  // namespace vtx

@@ -5,9 +5,12 @@
 
 #include <cstddef>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "util/date_codec.h"
 
 namespace vtx {
 
@@ -59,5 +62,19 @@ class AlarmLogTail {
   bool formFeed_ = false;
   std::string head_;
 };
+
+// A line of the log read back by the layout AlarmLogLine gives it: value
+// field (4), units (7), time (8), two blanks, date (8), the event text, then
+// the level and the units. The views point into the line.
+struct AlarmLogEntry {
+  std::string_view Field;
+  std::string_view Units;
+  ClockTime Time;
+  CalendarDate Date;  // as ParseDate reads the line's MM/DD/YY
+  bool Above = false;
+  std::string_view Rest;  // the level and the units after the event text
+};
+// nullopt for a line that has not that shape.
+std::optional<AlarmLogEntry> ReadAlarmLogLine(std::string_view line);
 
 }  // namespace vtx

@@ -6,36 +6,19 @@
 
 namespace vtx {
 
-namespace {
-
-// Where AlarmLogLine puts the pieces: value field (4), units (7), time
-// (8), two blanks, date (8), the event text (21), the level.
-constexpr std::size_t kTime = 11, kDate = 21, kEvent = 29;
-constexpr std::string_view kAbove = "  above Alarm level: ", kBelow = "  below Alarm level: ";
-
-bool IsDigitAt(std::string_view text, std::size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; }
-
-bool IsTwoDigitTriple(std::string_view text, char separator) {
-  return text.size() == 8 && IsDigitAt(text, 0) && IsDigitAt(text, 1) && text[2] == separator && IsDigitAt(text, 3) &&
-         IsDigitAt(text, 4) && text[5] == separator && IsDigitAt(text, 6) && IsDigitAt(text, 7);
-}
-
-}  // namespace
-
 AlarmEvents ReadAlarmEvents(std::string_view bytes) {
   AlarmEvents log;
   for (const std::string& line : AlarmLogLines(bytes, AlarmLogLinesAll)) {
-    const std::string_view text = line;
-    const std::string_view event = text.substr(kEvent, kAbove.size());
-    if (!IsTwoDigitTriple(text.substr(kTime, 8), ':') || text.substr(kTime + 8, 2) != "  " ||
-        !IsTwoDigitTriple(text.substr(kDate, 8), '/') || (event != kAbove && event != kBelow)) {
+    const std::optional<AlarmLogEntry> entry = ReadAlarmLogLine(line);
+    if (!entry) {
       ++log.OtherLines;
       continue;
     }
-    ClockTime time = ParseTime(text.substr(kTime, 8));
+    // Seconds made even, as a data record holds them.
+    ClockTime time = entry->Time;
     time.Second -= time.Second % 2;
     AlarmEvent e;
-    e.Time = StoredSeconds(ParseDate(text.substr(kDate, 8)), time);
+    e.Time = StoredSeconds(entry->Date, time);
     e.Line = line.substr(0, line.find_last_not_of(' ') + 1);
     log.Events.push_back(std::move(e));
   }
