@@ -91,6 +91,9 @@ ErrorOutcome ErrorHandler(Context& ctx, int number) {
       show(AlertWait::Pause);
       return ErrorOutcome::Skip;
     case ErrorReaction::Retry:
+      // Nobody to press the key that asks for the retry (a context with no
+      // screen, as the export's): trying again at once would never end.
+      if (!ctx.alerts) break;
       show(AlertWait::Key);
       return ErrorOutcome::Retry;
     case ErrorReaction::End:

@@ -150,5 +150,18 @@ TEST(ErrorHandler, ErrnoMapsToTheNumbersCallersTest) {
   EXPECT_EQ(ErrorNumberFromErrno(EISDIR), 75);
 }
 
+// Without a display attached (a context with no screen) a failure is
+// handled unseen: skipped when the handler skips, and the end of the program
+// where it would wait for a key to try again, which nobody can press.
+TEST(ErrorHandler, WithoutADisplayARetryEndsInsteadOfTryingForEver) {
+  World w;
+  w.ctx.alerts = nullptr;
+  EXPECT_EQ(ErrorHandler(w.ctx, 5), ErrorOutcome::Skip);
+  int tries = 0;
+  EXPECT_THROW(Guarded(w.ctx, [&] { return ++tries < 1000 ? 70 : 0; }), FatalError);
+  EXPECT_EQ(tries, 1);
+  EXPECT_TRUE(w.host.Tones().empty());
+}
+
 }  // namespace
 }  // namespace vtx
