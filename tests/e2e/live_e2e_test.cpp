@@ -27,21 +27,6 @@ namespace {
 
 constexpr double kBound = 30;  // seconds: a guard against a hang, not a timing
 
-// The value field the simulator (seed 1) answers to its nth reading request.
-std::string SimReadingField(int n) {
-  SimInstrument sim(InstrumentModel::MgM3_726, 1);
-  const std::string request{static_cast<char>(SimInstrument::kEnq), static_cast<char>(SimInstrument::kReadingRequest)};
-  const std::string confirm{static_cast<char>(SimInstrument::kStx)};
-  std::string reply;
-  for (int i = 0; i < n; ++i) {
-    const double at = i * 100.0;
-    sim.Receive(request, at);
-    sim.Receive(confirm, at + 0.05);
-    reply = sim.TakeOutput(at + 50);
-  }
-  return reply.size() == 6 ? reply.substr(1, 4) : "reply [" + reply + "]";
-}
-
 bool OperateMenuShown(const ScreenLines& s) {
   return s.size() >= 14 && Columns(s[9], 30, 50) == "╔[Operate Menu]═════╗";
 }

@@ -21,23 +21,6 @@
 namespace vtx::test {
 namespace {
 
-// The value field the simulator (seed 1, as SimProcess starts it) answers to
-// its nth reading request; the commands sent before it draw nothing from its
-// generator.
-std::string SimReadingField(int n) {
-  SimInstrument sim(InstrumentModel::MgM3_726, 1);
-  const std::string request{static_cast<char>(SimInstrument::kEnq), static_cast<char>(SimInstrument::kReadingRequest)};
-  const std::string confirm{static_cast<char>(SimInstrument::kStx)};
-  std::string reply;
-  for (int i = 0; i < n; ++i) {
-    const double at = i * 100.0;
-    sim.Receive(request, at);
-    sim.Receive(confirm, at + 0.05);  // STX once the echo is back
-    reply = sim.TakeOutput(at + 50);  // the echo, the field and ","
-  }
-  return reply.size() == 6 ? reply.substr(1, 4) : "reply [" + reply + "]";
-}
-
 // A date and time of day as the program showed them.
 struct ShownTime {
   int Month = 0, Day = 0, Year = 0;

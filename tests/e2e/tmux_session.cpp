@@ -18,6 +18,8 @@
 #include <sstream>
 #include <thread>
 
+#include "sim/instrument.h"
+
 namespace vtx::test {
 
 namespace {
@@ -331,6 +333,20 @@ long CpuTicks(pid_t pid) {
     if (n == 15) stime = std::stol(field);
   }
   return utime + stime;
+}
+
+std::string SimReadingField(int n) {
+  SimInstrument sim(InstrumentModel::MgM3_726, 1);
+  const std::string request{static_cast<char>(SimInstrument::kEnq), static_cast<char>(SimInstrument::kReadingRequest)};
+  const std::string confirm{static_cast<char>(SimInstrument::kStx)};
+  std::string reply;
+  for (int i = 0; i < n; ++i) {
+    const double at = i * 100.0;
+    sim.Receive(request, at);
+    sim.Receive(confirm, at + 0.05);  // STX once the echo is back
+    reply = sim.TakeOutput(at + 50);  // the echo, the field and ","
+  }
+  return reply.size() == 6 ? reply.substr(1, 4) : "reply [" + reply + "]";
 }
 
 }  // namespace vtx::test

@@ -95,6 +95,11 @@ class SimProcess {
   std::string pty_;
 };
 
+// The value field the simulator (seed 1, as SimProcess starts it) answers to
+// its nth reading request; the commands sent before it draw nothing from its
+// generator.
+std::string SimReadingField(int n);
+
 // Another program holding a serial port: a child process that opens the
 // device, takes its lock and sets its exclusive flag, as a second copy of
 // the program would, until the object goes.
