@@ -138,7 +138,10 @@ void LinuxTerminal::Present(const DisplayGrid& grid) {
   }
   // 25 rows or more show the screen as it is; 24 show it folded.
   const bool shortScreen = LINES < kScreenRows;
-  const DisplayGrid shown = shortScreen ? FoldToShortScreen(grid) : grid;
+  // Only a folded screen is a new grid; a full one is shown as it came.
+  DisplayGrid folded;
+  if (shortScreen) folded = FoldToShortScreen(grid);
+  const DisplayGrid& shown = shortScreen ? folded : grid;
   if (!shadowValid_) clearok(stdscr, TRUE);
   const int rows = shortScreen ? kShortScreenRows : kScreenRows;
   for (int r = 0; r < rows; ++r)
