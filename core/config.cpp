@@ -1,6 +1,5 @@
 #include "core/config.h"
 
-#include <cstring>
 
 #include "core/context.h"
 #include "core/error_handler.h"
@@ -13,16 +12,10 @@ void LoadConfig(Context& ctx) {
   Files& files = ctx.platform.files;
   const std::string name = FindFileName(files, kConfigFileName);
   if (name.empty()) return;
-  // A file that cannot be read, or is too short to hold the whole record, is
-  // not one of ours: its missing fields would give a port and a printer that
-  // do not exist.
+  // A file that cannot be read, or is not one of ours, leaves the defaults.
   std::string content;
   if (files.ReadWhole(name, content, kConfigSize) != 0) return;
-  if (content.size() < static_cast<std::size_t>(kConfigSize)) return;
-  std::array<std::uint8_t, kConfigSize> bytes{};
-  std::memcpy(bytes.data(), content.data(), bytes.size());
-  ConfigRecord read = ConfigRecord::FromBytes(bytes);
-  if (read.FormatNumber == 1 && read.Signature == 0x55AA) ctx.config = read;
+  if (const std::optional<ConfigRecord> read = ConfigRecordFromFile(content)) ctx.config = *read;
 }
 
 void SaveConfig(Context& ctx) {

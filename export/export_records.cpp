@@ -3,10 +3,8 @@
 // and the two output forms with their quoting.
 #include "export/export_records.h"
 
-#include <array>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
 
 #include "records/config_record.h"
 #include "records/alarm_log_line.h"
@@ -91,15 +89,9 @@ std::string IsoDateTime(const CalendarDate& date, const ClockTime& time) {
 }
 
 std::string UnitFromConfig(const std::optional<std::string>& configBytes) {
-  ConfigRecord record;
-  if (configBytes && configBytes->size() >= static_cast<std::size_t>(kConfigSize)) {
-    std::array<std::uint8_t, kConfigSize> bytes{};
-    std::memcpy(bytes.data(), configBytes->data(), bytes.size());
-    const ConfigRecord read = ConfigRecord::FromBytes(bytes);
-    // The same test the program makes of its CONFIG.DAT.
-    if (read.FormatNumber == 1 && read.Signature == 0x55AA) record = read;
-  }
-  return UnitsWithoutBlanks(UnitsTextFor(record.Instrument));
+  // The same test the program makes of its CONFIG.DAT.
+  const std::optional<ConfigRecord> read = configBytes ? ConfigRecordFromFile(*configBytes) : std::nullopt;
+  return UnitsWithoutBlanks(UnitsTextFor(read.value_or(ConfigRecord{}).Instrument));
 }
 
 ExportedFile DataFileRows(const std::string& file, std::string_view bytes, const std::string& unit) {

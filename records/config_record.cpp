@@ -79,6 +79,15 @@ ConfigRecord ConfigRecord::FromBytes(const std::array<std::uint8_t, kConfigSize>
   return r;
 }
 
+std::optional<ConfigRecord> ConfigRecordFromFile(std::string_view bytes) {
+  if (bytes.size() < static_cast<std::size_t>(kConfigSize)) return std::nullopt;
+  std::array<std::uint8_t, kConfigSize> raw{};
+  std::memcpy(raw.data(), bytes.data(), raw.size());
+  const ConfigRecord read = ConfigRecord::FromBytes(raw);
+  if (read.FormatNumber != 1 || read.Signature != 0x55AA) return std::nullopt;
+  return read;
+}
+
 std::string UnitsTextFor(InstrumentModel model) {
   return model == InstrumentModel::Ppm548 ? "  ppm  " : " mg/m3 ";
 }

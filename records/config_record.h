@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,11 @@ struct ConfigRecord {
   std::int16_t UnknownInstrumentType = 0;
   std::array<char, 2> UnknownPrinterCode{' ', ' '};
 };
+
+// The record that CONFIG.DAT's bytes hold when they are one of ours: the
+// whole 46 bytes (a shorter file's missing fields would give a port and a
+// printer that do not exist), format 1 and the signature. nullopt otherwise.
+std::optional<ConfigRecord> ConfigRecordFromFile(std::string_view bytes);
 
 // The model of a type number, and the type number of a model (0 for Unknown).
 InstrumentModel InstrumentModelOfType(int type);

@@ -5,10 +5,8 @@
 // a slip of -o onto a data file cannot cost a reading.
 #include "report/report_run.h"
 
-#include <array>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <optional>
 
 #include "platform/file_problem_text.h"
@@ -146,17 +144,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::o
 // The instrument of CONFIG.DAT, found as the program finds it whatever the
 // case of its name; the program's default without one that passes its test.
 InstrumentModel ConfiguredModel(Files& files) {
-  ConfigRecord record;
   const std::string name = FindFileName(files, kConfigFileName);
   std::string bytes;
-  if (!name.empty() && files.ReadWhole(name, bytes, kConfigSize) == 0 &&
-      bytes.size() >= static_cast<std::size_t>(kConfigSize)) {
-    std::array<std::uint8_t, kConfigSize> raw{};
-    std::memcpy(raw.data(), bytes.data(), raw.size());
-    const ConfigRecord read = ConfigRecord::FromBytes(raw);
-    if (read.FormatNumber == 1 && read.Signature == 0x55AA) record = read;
-  }
-  return record.Instrument;
+  if (name.empty() || files.ReadWhole(name, bytes, kConfigSize) != 0) return ConfigRecord{}.Instrument;
+  return ConfigRecordFromFile(bytes).value_or(ConfigRecord{}).Instrument;
 }
 
 // The events of the span for the PDF, or a note of why there are none.
