@@ -4,9 +4,6 @@
 // program.
 #include "platform/linux_shell.h"
 
-#define NCURSES_WIDECHAR 1
-#include <ncursesw/curses.h>
-#include <ncursesw/term.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -17,6 +14,7 @@
 #include <cstring>
 
 #include "platform/error_numbers.h"
+#include "platform/terminal_strings.h"
 #include "platform/termination_signals.h"
 
 extern char** environ;
@@ -40,13 +38,11 @@ void WriteAll(int fd, const std::string& text) {
   }
 }
 
-// The terminal's clear-screen sequence, when the terminal description is
-// loaded (it is while the full-screen display exists).
+// The terminal's clear-screen sequence, from the entry TERM names.
 std::string ClearSequence() {
-  if (cur_term == nullptr) return {};
-  const char* clear = tigetstr(const_cast<char*>("clear"));
-  if (clear == nullptr || clear == reinterpret_cast<char*>(-1)) return {};
-  return clear;
+  const char* term = std::getenv("TERM");
+  std::optional<TerminalStrings> strings = LoadTerminalStrings(term != nullptr ? term : "");
+  return strings ? strings->Clear : std::string();
 }
 
 // Gives the terminal's foreground back to the program's process group when

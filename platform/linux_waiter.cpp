@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "platform/linux_serial.h"
+#include "platform/terminal_signals.h"
 #include "platform/termination_signals.h"
 
 namespace vtx {
@@ -18,10 +19,13 @@ void LinuxWaiter::Wait(double maxSeconds, bool watchSerial) {
   if (int sig = PendingTerminationSignal()) throw Terminated{sig};
   timespec started{};
   clock_gettime(CLOCK_MONOTONIC, &started);
-  pollfd fds[3];
+  pollfd fds[4];
   int n = 0;
   fds[n++] = {keyboardFd_, POLLIN, 0};
   if (const int signalFd = TerminationSignalFd(); signalFd >= 0) fds[n++] = {signalFd, POLLIN, 0};
+  // A size change or a typed stop ends the wait: the terminal acts on it
+  // when the pump next collects the keys.
+  if (const int terminalFd = TerminalSignalFd(); terminalFd >= 0) fds[n++] = {terminalFd, POLLIN, 0};
   int serialFd = watchSerial ? serial_.PollFd() : -1;
   const int serialAt = n;
   if (serialFd >= 0) fds[n++] = {serialFd, POLLIN, 0};

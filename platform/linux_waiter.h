@@ -7,7 +7,8 @@ namespace vtx {
 
 class LinuxSerialPort;
 
-// Sleeps in poll() on the keyboard, the serial port and the signal pipe. A
+// Sleeps in poll() on the keyboard, the serial port and the signal pipes
+// (termination, and the terminal's size change and stop). A
 // serial port that reports a hang-up or an error is no longer watched. A
 // termination signal, or a keyboard that went away, ends the wait with
 // Terminated (platform/termination_signals.h).

@@ -87,6 +87,8 @@ std::optional<TerminalStrings> LoadTerminalStrings(const std::string& term) {
   s.Rmam = StringOf("rmam");
   const int colors = tigetnum(const_cast<char*>("colors"));
   s.Colors = colors > 0 ? colors : 0;
+  const int pairs = tigetnum(const_cast<char*>("pairs"));
+  s.Pairs = pairs > 0 ? pairs : 0;
   s.Am = tigetflag(const_cast<char*>("am")) > 0;
   s.Xenl = tigetflag(const_cast<char*>("xenl")) > 0;
   s.Bce = tigetflag(const_cast<char*>("bce")) > 0;

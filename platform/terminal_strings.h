@@ -36,6 +36,7 @@ struct TerminalStrings {
   // transmit mode, automatic margins.
   std::string Civis, Cnorm, Smcup, Rmcup, Smkx, Rmkx, Smam, Rmam;
   int Colors = 0;      // 0: none
+  int Pairs = 0;       // colour pairs the entry claims at once
   bool Am = false;     // writing the last column wraps
   bool Xenl = false;   // ... only at the next character (the cursor waits in the margin)
   bool Bce = false;    // erases fill with the current background colour
