@@ -301,6 +301,26 @@ std::string TerminalWriter::Render(State& s, const DisplayGrid& grid, int rows, 
   if (scroll != nullptr) {
     SetRegion(s, out, scroll->Top, scroll->Bottom);
     const int k = std::abs(scroll->By);
+    if (strings_.Bce) {
+      // The lines opened take the background in force: the one most of
+      // their blanks want.
+      const int first = scroll->By > 0 ? scroll->Bottom - k + 1 : scroll->Top;
+      int count[256] = {};
+      int bg = -1, most = 0;
+      for (int r = first; r < first + k; ++r)
+        for (int c = 0; c < kScreenCols; ++c) {
+          const DisplayCell& cell = grid.Cells[r][c];
+          const Pen p = PenFor(cell);
+          if (cell.Glyph != U' ' || p.Blink || p.Rev || p.Bg < 0) continue;
+          if (++count[p.Bg] > most) most = count[p.Bg], bg = p.Bg;
+        }
+      if (bg >= 0 && !(s.PenKnown && s.Ink.Bg == bg)) {
+        Pen ink = s.PenKnown ? s.Ink : Pen{};
+        ink.Bg = bg;
+        ink.Blink = ink.Rev = false;
+        SetPen(s, out, ink);
+      }
+    }
     if (scroll->By > 0) {
       MoveTo(s, out, scroll->Bottom, s.Col >= 0 ? s.Col : 0, nullptr);
       std::string lines = Repeat(strings_.Ind, k);
@@ -370,10 +390,26 @@ std::string TerminalWriter::Render(State& s, const DisplayGrid& grid, int rows, 
       }
       MoveTo(s, out, r, c, &want);
       // A space keeps the foreground in force: it does not show.
+      // A space takes the foreground in force (it does not show), or, where
+      // the pen changes anyway, that of the next glyph to be written.
       Pen ink = PenFor(cell);
       if (cell.Glyph == U' ' && !ink.Rev && s.PenKnown) {
-        ink.Fg = s.Ink.Fg;
-        ink.Bold = s.Ink.Bold;
+        Pen keep = ink;
+        keep.Fg = s.Ink.Fg;
+        keep.Bold = s.Ink.Bold;
+        if (keep == s.Ink) {
+          ink = keep;
+        } else {
+          for (int k = c + 1; k <= last; ++k) {
+            if (s.Cells[r][k] == want[k]) break;
+            if (grid.Cells[r][k].Glyph != U' ') {
+              const Pen next = PenFor(grid.Cells[r][k]);
+              if (next.Bg == ink.Bg && next.Blink == ink.Blink && next.Rev == ink.Rev) keep.Fg = next.Fg, keep.Bold = next.Bold;
+              break;
+            }
+          }
+          ink = keep;
+        }
       }
       SetPen(s, out, ink);
       if (margins) out += strings_.Rmam;
