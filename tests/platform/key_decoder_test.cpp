@@ -99,8 +99,8 @@ std::vector<Key> Drain(KeyDecoder& decoder) {
 }
 
 // Feeds the pieces one after the other, takes the keys, then flushes.
-Outcome Decode(const std::string& term, bool utf8, const std::vector<std::string>& pieces) {
-  KeyDecoder decoder(KeysOf(term), utf8);
+Outcome Decode(const TerminalKeyStrings& entry, bool utf8, const std::vector<std::string>& pieces) {
+  KeyDecoder decoder(entry, utf8);
   std::vector<Key> keys;
   for (const std::string& piece : pieces) {
     decoder.Feed(piece);
@@ -117,13 +117,13 @@ Outcome Decode(const std::string& term, bool utf8, const std::vector<std::string
 
 // The same bytes cut at every point, and byte by byte, must decode as they
 // do whole.
-void ExpectSameHoweverCut(const std::string& term, bool utf8, const std::string& bytes) {
-  const Outcome whole = Decode(term, utf8, {bytes});
+void ExpectSameHoweverCut(const TerminalKeyStrings& entry, bool utf8, const std::string& bytes) {
+  const Outcome whole = Decode(entry, utf8, {bytes});
   for (std::size_t cut = 0; cut <= bytes.size(); ++cut)
-    EXPECT_EQ(Decode(term, utf8, {bytes.substr(0, cut), bytes.substr(cut)}), whole) << "cut after byte " << cut;
+    EXPECT_EQ(Decode(entry, utf8, {bytes.substr(0, cut), bytes.substr(cut)}), whole) << "cut after byte " << cut;
   std::vector<std::string> single;
   for (char b : bytes) single.emplace_back(1, b);
-  EXPECT_EQ(Decode(term, utf8, single), whole) << "fed byte by byte";
+  EXPECT_EQ(Decode(entry, utf8, single), whole) << "fed byte by byte";
 }
 
 TEST(KeyDecoderEntries, TheTerminalTypesUsedHereAreKnown) {
@@ -199,14 +199,14 @@ class KeyForm : public ::testing::TestWithParam<FormCase> {};
 
 TEST_P(KeyForm, GivesItsKeyAtOnce) {
   const FormCase& c = GetParam();
-  EXPECT_EQ(Decode(c.Term, true, {c.Bytes}), (Outcome{Describe({c.Want}), false, "[]"}));
+  EXPECT_EQ(Decode(KeysOf(c.Term), true, {c.Bytes}), (Outcome{Describe({c.Want}), false, "[]"}));
 }
 
 TEST_P(KeyForm, AmongOtherKeysGivesItsKey) {
   const FormCase& c = GetParam();
   const std::string bytes = "a" + c.Bytes + c.Bytes + "\033[Ab";
-  EXPECT_EQ(Decode(c.Term, true, {bytes}), (Outcome{Describe({A('a'), c.Want, c.Want, kUp, A('b')}), false, "[]"}));
-  ExpectSameHoweverCut(c.Term, true, bytes);
+  EXPECT_EQ(Decode(KeysOf(c.Term), true, {bytes}), (Outcome{Describe({A('a'), c.Want, c.Want, kUp, A('b')}), false, "[]"}));
+  ExpectSameHoweverCut(KeysOf(c.Term), true, bytes);
 }
 
 // Every start of an escape sequence waits for the rest: no key comes of it
@@ -277,12 +277,12 @@ class KeyBurst : public ::testing::TestWithParam<BurstCase> {};
 
 TEST_P(KeyBurst, GivesItsKeys) {
   const BurstCase& c = GetParam();
-  EXPECT_EQ(Decode(c.Term, c.Utf8, {c.Bytes}), (Outcome{Describe(c.Keys), c.Pending, Describe(c.FlushedKeys)}));
+  EXPECT_EQ(Decode(KeysOf(c.Term), c.Utf8, {c.Bytes}), (Outcome{Describe(c.Keys), c.Pending, Describe(c.FlushedKeys)}));
 }
 
 TEST_P(KeyBurst, GivesTheSameKeysHoweverCut) {
   const BurstCase& c = GetParam();
-  ExpectSameHoweverCut(c.Term, c.Utf8, c.Bytes);
+  ExpectSameHoweverCut(KeysOf(c.Term), c.Utf8, c.Bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bursts, KeyBurst, ::testing::ValuesIn(kBursts),
@@ -298,6 +298,30 @@ TEST(KeyDecoder, KeysAfterTheWaitAreReadAfresh) {
   decoder.Feed("[A");
   EXPECT_EQ(Describe(Drain(decoder)), Describe({A('1'), kEsc, A('['), A('A')}));
   EXPECT_FALSE(decoder.Pending());
+}
+
+// An entry whose keys start with a byte that is a character of its own: an
+// 8-bit terminal's single-byte CSI. Its start waits too, and a byte that
+// turns out to start none of them is read as the character it is.
+TEST(KeyDecoder, EntryKeysThatStartWithACharacterWaitForTheirRest) {
+  TerminalKeyStrings eightBit;
+  eightBit.Up = "\x9b" "A";
+  eightBit.F[0] = "\x9b" "11~";
+  const struct {
+    const char* Name;
+    std::string Bytes;
+    Outcome Want;
+  } cases[] = {
+      {"up", "\x9b" "A", {Describe({kUp}), false, "[]"}},
+      {"function_key", "\x9b" "11~a", {Describe({F(1), A('a')}), false, "[]"}},
+      {"start_alone", "\x9b", {"[]", true, "[]"}},
+      {"start_of_none", "\x9b" "z", {Describe({A('z')}), false, "[]"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(Decode(eightBit, false, {c.Bytes}), c.Want);
+    ExpectSameHoweverCut(eightBit, false, c.Bytes);
+  }
 }
 
 }  // namespace
