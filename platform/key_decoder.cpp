@@ -20,7 +20,10 @@ bool IsFinal(unsigned char b) { return b >= 0x40 && b <= 0x7E; }
 // The forms terminals send for these keys whatever their entry names: the
 // cursor keys in both keypad modes, the editing keys as xterm, rxvt, tmux
 // and the Linux console send them, the function keys of the VT100 and
-// VT220 families and of the console.
+// VT220 families and of the console, and the keypad's Enter in its
+// application mode (which tmux's entry leaves out). Keys held with Shift,
+// Ctrl or Alt (ESC [1;5A) are none of these: they have no key of their own
+// in the program and are dropped whole.
 const std::pair<const char*, Key> kCommonForms[] = {
     {"\033[A", Key::Extended(scan::Up)},    {"\033[B", Key::Extended(scan::Down)},
     {"\033[C", Key::Extended(scan::Right)}, {"\033[D", Key::Extended(scan::Left)},
@@ -42,6 +45,7 @@ const std::pair<const char*, Key> kCommonForms[] = {
     {"\033[[A", Function(1)},               {"\033[[B", Function(2)},
     {"\033[[C", Function(3)},               {"\033[[D", Function(4)},
     {"\033[[E", Function(5)},
+    {"\033OM", Key::Ascii(13)},
 };
 
 }  // namespace

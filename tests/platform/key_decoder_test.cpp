@@ -156,7 +156,7 @@ std::vector<FormCase> FormCases() {
       {"csi_11_tilde", F(1)},  {"csi_12_tilde", F(2)},  {"csi_13_tilde", F(3)},  {"csi_14_tilde", F(4)},
       {"csi_15_tilde", F(5)},  {"csi_17_tilde", F(6)},  {"csi_18_tilde", F(7)},  {"csi_19_tilde", F(8)},
       {"csi_20_tilde", F(9)},  {"csi_21_tilde", F(10)}, {"console_A", F(1)},     {"console_B", F(2)},
-      {"console_C", F(3)},     {"console_D", F(4)},     {"console_E", F(5)},
+      {"console_C", F(3)},     {"console_D", F(4)},     {"console_E", F(5)},     {"ss3_M", kEnter},
   };
   const auto bytesOf = [](const std::string& name) {
     // csi_15_tilde -> ESC [ 1 5 ~, ss3_P -> ESC O P, console_A -> ESC [ [ A
