@@ -1,0 +1,500 @@
+#include "platform/terminal_writer.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace vtx {
+
+namespace {
+
+// PC colour number -> the terminal's colour number (the curses order).
+constexpr int kTerminalColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// The numbers of a plain "ESC [ n;n m" string, "" when it is not one.
+std::string SgrNumbers(const std::string& s) {
+  if (s.size() < 4 || s[0] != '\033' || s[1] != '[' || s.back() != 'm') return {};
+  const std::string inner = s.substr(2, s.size() - 3);
+  for (char c : inner)
+    if (!std::isdigit(static_cast<unsigned char>(c)) && c != ';') return {};
+  return inner;
+}
+
+void AppendUtf8(std::string& out, char32_t g) {
+  // A glyph that is a control, or no character at all, would move the
+  // terminal's cursor where the writer does not believe it to be.
+  if (g < 0x20 || (g >= 0x7F && g <= 0x9F) || (g >= 0xD800 && g <= 0xDFFF) || g > 0x10FFFF) g = U'?';
+  if (g < 0x80) {
+    out += static_cast<char>(g);
+  } else if (g < 0x800) {
+    out += static_cast<char>(0xC0 | (g >> 6));
+    out += static_cast<char>(0x80 | (g & 0x3F));
+  } else if (g < 0x10000) {
+    out += static_cast<char>(0xE0 | (g >> 12));
+    out += static_cast<char>(0x80 | ((g >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (g & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (g >> 18));
+    out += static_cast<char>(0x80 | ((g >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((g >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (g & 0x3F));
+  }
+}
+
+std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+void KeepShorter(std::string& best, bool& have, std::string candidate) {
+  if (!have || candidate.size() < best.size()) {
+    best = std::move(candidate);
+    have = true;
+  }
+}
+
+}  // namespace
+
+TerminalWriter::TerminalWriter(const TerminalStrings& strings, ColourMode mode, int screenRows)
+    : strings_(strings), mode_(mode), screenRows_(std::max(screenRows, 1)) {
+  if (strings_.Colors == 0 || strings_.Setaf.empty() || strings_.Setab.empty()) {
+    if (mode_ != ColourMode::None) mode_ = ColourMode::None;
+  }
+  // One SGR carries them all only where every string the writer uses is the
+  // plain form for every value it uses.
+  bool plain = true;
+  if (mode_ != ColourMode::None) {
+    const int top = mode_ == ColourMode::Sixteen ? 16 : 8;
+    for (int c = 0; c < top && plain; ++c)
+      plain = !SgrNumbers(Expand(strings_.Setaf, c)).empty() && !SgrNumbers(Expand(strings_.Setab, c)).empty();
+  }
+  if (mode_ == ColourMode::Eight) plain = plain && !SgrNumbers(strings_.Bold).empty();
+  if (mode_ == ColourMode::None) plain = plain && !SgrNumbers(strings_.Rev).empty();
+  plain = plain && !SgrNumbers(strings_.Blink).empty();
+  plainSgr_ = plain;
+  Forget(state_);
+}
+
+void TerminalWriter::Forget(State& s) const {
+  s = State{};
+  s.Bottom = screenRows_ - 1;
+}
+
+void TerminalWriter::Invalidate() {
+  valid_ = false;
+  const int visible = state_.Visible;
+  Forget(state_);
+  state_.Visible = visible == 1 ? -1 : visible;  // a shell may have shown it
+}
+
+void TerminalWriter::SetScreenRows(int screenRows) {
+  screenRows_ = std::max(screenRows, 1);
+  Invalidate();
+}
+
+std::string TerminalWriter::FullRegion(State& s) const {
+  if (s.RegionKnown && s.Top == 0 && s.Bottom == screenRows_ - 1) return {};
+  if (strings_.Csr.empty()) return {};
+  s.RegionKnown = true;
+  s.Top = 0;
+  s.Bottom = screenRows_ - 1;
+  s.Row = s.Col = -1;
+  return Expand(strings_.Csr, 0, screenRows_ - 1);
+}
+
+std::string TerminalWriter::Enter() {
+  Forget(state_);
+  std::string out = strings_.Smcup + strings_.Smkx + strings_.Civis;
+  // The region a program before this one left set is given back too.
+  state_.RegionKnown = false;
+  out += FullRegion(state_);
+  out += strings_.Sgr0 + strings_.Clear;
+  state_.Visible = strings_.Civis.empty() ? -1 : 0;
+  state_.PenKnown = true;
+  state_.Ink = Pen{};
+  state_.Row = state_.Col = 0;
+  for (auto& row : state_.Cells)
+    for (Look& l : row) l = Look{true, U' ', Pen{}};
+  valid_ = true;
+  return out;
+}
+
+std::string TerminalWriter::Leave() {
+  std::string out = FullRegion(state_);
+  out += strings_.Sgr0 + strings_.Cnorm + strings_.Rmkx + strings_.Rmcup;
+  valid_ = false;
+  Forget(state_);
+  state_.Visible = 1;
+  return out;
+}
+
+std::string TerminalWriter::Notice(const std::vector<std::string>& lines) {
+  std::string out = FullRegion(state_);
+  out += strings_.Sgr0 + strings_.Clear;
+  for (std::size_t i = 0; i < lines.size() && static_cast<int>(i) < screenRows_; ++i)
+    out += Expand(strings_.Cup, static_cast<int>(i), 0) + lines[i];
+  Invalidate();
+  state_.RegionKnown = true;  // set full above
+  return out;
+}
+
+TerminalWriter::Pen TerminalWriter::PenFor(const DisplayCell& cell) const {
+  Pen p;
+  p.Blink = cell.Blink;
+  const int fg = cell.Fg & 15, bg = cell.Bg & 15;
+  switch (mode_) {
+    case ColourMode::Sixteen:
+      p.Fg = kTerminalColour[fg & 7] + (fg >= 8 ? 8 : 0);
+      p.Bg = kTerminalColour[bg & 7] + (bg >= 8 ? 8 : 0);
+      break;
+    case ColourMode::Eight:
+      p.Fg = kTerminalColour[fg & 7];
+      p.Bold = fg >= 8;
+      p.Bg = kTerminalColour[bg & 7];
+      break;
+    case ColourMode::None:
+      p.Rev = bg == 7 || bg == 4;
+      break;
+  }
+  return p;
+}
+
+// A space shows its background only: its foreground and boldness are not
+// part of what is seen (in reverse video the foreground is the background).
+TerminalWriter::Look TerminalWriter::LookOf(char32_t glyph, const Pen& ink) const {
+  Look l{true, glyph, ink};
+  if (glyph == U' ' && !ink.Rev) {
+    l.Ink.Fg = -1;
+    l.Ink.Bold = false;
+  }
+  return l;
+}
+
+void TerminalWriter::SetPen(State& s, std::string& out, const Pen& want) const {
+  if (s.PenKnown && s.Ink == want) return;
+  const Pen have = s.PenKnown ? s.Ink : Pen{};
+  // Turning anything off (or a pen not known) starts from plain.
+  const bool reset = !s.PenKnown || (have.Bold && !want.Bold) || (have.Blink && !want.Blink) ||
+                     (have.Rev && !want.Rev) || (have.Fg >= 0 && want.Fg < 0) || (have.Bg >= 0 && want.Bg < 0);
+  const Pen from = reset ? Pen{} : have;
+  if (plainSgr_) {
+    std::string nums = reset ? "0" : "";
+    auto add = [&](const std::string& n) {
+      if (!nums.empty()) nums += ';';
+      nums += n;
+    };
+    if (want.Bold && !from.Bold) add(SgrNumbers(strings_.Bold));
+    if (want.Blink && !from.Blink) add(SgrNumbers(strings_.Blink));
+    if (want.Rev && !from.Rev) add(SgrNumbers(strings_.Rev));
+    if (want.Fg >= 0 && want.Fg != from.Fg) add(SgrNumbers(Expand(strings_.Setaf, want.Fg)));
+    if (want.Bg >= 0 && want.Bg != from.Bg) add(SgrNumbers(Expand(strings_.Setab, want.Bg)));
+    if (nums == "0") nums.clear();  // "ESC[m" is the same reset
+    out += "\033[" + nums + "m";
+  } else {
+    if (reset) out += strings_.Sgr0;
+    if (want.Bold && !from.Bold) out += strings_.Bold;
+    if (want.Blink && !from.Blink) out += strings_.Blink;
+    if (want.Rev && !from.Rev) out += strings_.Rev;
+    if (want.Fg >= 0 && want.Fg != from.Fg) out += Expand(strings_.Setaf, want.Fg);
+    if (want.Bg >= 0 && want.Bg != from.Bg) out += Expand(strings_.Setab, want.Bg);
+  }
+  s.PenKnown = true;
+  s.Ink = want;
+}
+
+// Along a row from column `from` to `to`, the cursor's column known.
+std::string TerminalWriter::Horizontal(const State& s, int row, int from, int to,
+                                       const std::array<Look, kScreenCols>* want) const {
+  if (from == to) return {};
+  std::string best;
+  bool have = false;
+  if (!strings_.Hpa.empty()) KeepShorter(best, have, Expand(strings_.Hpa, to));
+  // Writing again the cells on the way that already show what they should,
+  // in the attributes in force.
+  auto rewrite = [&](int a, int b) -> std::pair<bool, std::string> {
+    std::string text;
+    if (want == nullptr || !s.PenKnown) return {false, {}};
+    for (int c = a; c < b; ++c) {
+      const Look& shown = s.Cells[row][c];
+      const Look& w = (*want)[c];
+      if (!shown.Known || !(shown == w) || !(LookOf(w.Glyph, s.Ink) == w)) return {false, {}};
+      AppendUtf8(text, w.Glyph);
+    }
+    return {true, text};
+  };
+  if (to > from) {
+    const int n = to - from;
+    if (!strings_.Cuf.empty()) KeepShorter(best, have, Expand(strings_.Cuf, n));
+    if (!strings_.Cuf1.empty() && n <= 8) KeepShorter(best, have, Repeat(strings_.Cuf1, n));
+    if (n <= 12)
+      if (auto [ok, text] = rewrite(from, to); ok) KeepShorter(best, have, text);
+  } else {
+    const int n = from - to;
+    if (!strings_.Cub.empty()) KeepShorter(best, have, Expand(strings_.Cub, n));
+    if (!strings_.Cub1.empty() && n <= 8) KeepShorter(best, have, Repeat(strings_.Cub1, n));
+  }
+  if (to < from && !strings_.Cr.empty()) {
+    if (to == 0) KeepShorter(best, have, strings_.Cr);
+    else {
+      if (!strings_.Cuf.empty()) KeepShorter(best, have, strings_.Cr + Expand(strings_.Cuf, to));
+      if (to <= 12)
+        if (auto [ok, text] = rewrite(0, to); ok) KeepShorter(best, have, strings_.Cr + text);
+    }
+  }
+  return have ? best : std::string("\x01");  // no way along the row (never cheaper than cup)
+}
+
+// Up or down a column, the cursor's row known. A relative move never crosses
+// a scroll margin: at the margin a line feed or reverse index scrolls.
+std::string TerminalWriter::Vertical(const State& s, int from, int to) const {
+  if (from == to) return {};
+  std::string best;
+  bool have = false;
+  if (!strings_.Vpa.empty()) KeepShorter(best, have, Expand(strings_.Vpa, to));
+  const int top = s.RegionKnown ? s.Top : 0, bottom = s.RegionKnown ? s.Bottom : screenRows_ - 1;
+  const bool regionKnown = s.RegionKnown;
+  if (to > from && regionKnown && !(from <= bottom && to > bottom)) {
+    const int n = to - from;
+    if (!strings_.Cud.empty()) KeepShorter(best, have, Expand(strings_.Cud, n));
+    if (!strings_.Cud1.empty() && n <= 4) KeepShorter(best, have, Repeat(strings_.Cud1, n));
+  }
+  if (to < from && regionKnown && !(from >= top && to < top)) {
+    const int n = from - to;
+    if (!strings_.Cuu.empty()) KeepShorter(best, have, Expand(strings_.Cuu, n));
+    if (!strings_.Cuu1.empty() && n <= 4) KeepShorter(best, have, Repeat(strings_.Cuu1, n));
+  }
+  return have ? best : std::string("\x01");
+}
+
+void TerminalWriter::MoveTo(State& s, std::string& out, int row, int col,
+                            const std::array<Look, kScreenCols>* want) const {
+  if (s.Row == row && s.Col == col) return;
+  std::string best = Expand(strings_.Cup, row, col);
+  if (row == 0 && col == 0 && !strings_.Home.empty() && strings_.Home.size() < best.size()) best = strings_.Home;
+  if (s.Row >= 0 && s.Col >= 0) {
+    const std::string v = Vertical(s, s.Row, row);
+    if (v != "\x01") {
+      const std::string h = Horizontal(s, row, s.Col, col, want);
+      if (h != "\x01" && v.size() + h.size() < best.size()) best = v + h;
+    }
+  }
+  out += best;
+  s.Row = row;
+  s.Col = col;
+}
+
+void TerminalWriter::SetRegion(State& s, std::string& out, int top, int bottom) const {
+  if (s.RegionKnown && s.Top == top && s.Bottom == bottom) return;
+  out += Expand(strings_.Csr, top, bottom);
+  s.RegionKnown = true;
+  s.Top = top;
+  s.Bottom = bottom;
+  s.Row = s.Col = -1;  // DECSTBM homes the cursor on some terminals
+}
+
+std::string TerminalWriter::Render(State& s, const DisplayGrid& grid, int rows, const Scroll* scroll) const {
+  std::string out;
+  if (grid.CursorVisible == false && s.Visible != 0 && !strings_.Civis.empty()) {
+    out += strings_.Civis;
+    s.Visible = 0;
+  }
+  if (scroll != nullptr) {
+    SetRegion(s, out, scroll->Top, scroll->Bottom);
+    const int k = std::abs(scroll->By);
+    if (strings_.Bce) {
+      // The lines opened take the background in force: the one most of
+      // their blanks want.
+      const int first = scroll->By > 0 ? scroll->Bottom - k + 1 : scroll->Top;
+      int count[256] = {};
+      int bg = -1, most = 0;
+      for (int r = first; r < first + k; ++r)
+        for (int c = 0; c < kScreenCols; ++c) {
+          const DisplayCell& cell = grid.Cells[r][c];
+          const Pen p = PenFor(cell);
+          if (cell.Glyph != U' ' || p.Blink || p.Rev || p.Bg < 0) continue;
+          if (++count[p.Bg] > most) most = count[p.Bg], bg = p.Bg;
+        }
+      if (bg >= 0 && !(s.PenKnown && s.Ink.Bg == bg)) {
+        Pen ink = s.PenKnown ? s.Ink : Pen{};
+        ink.Bg = bg;
+        ink.Blink = ink.Rev = false;
+        SetPen(s, out, ink);
+      }
+    }
+    if (scroll->By > 0) {
+      MoveTo(s, out, scroll->Bottom, s.Col >= 0 ? s.Col : 0, nullptr);
+      std::string lines = Repeat(strings_.Ind, k);
+      if (k > 1 && !strings_.Indn.empty() && Expand(strings_.Indn, k).size() < lines.size())
+        lines = Expand(strings_.Indn, k);
+      out += lines;
+      for (int r = scroll->Top; r <= scroll->Bottom - k; ++r) s.Cells[r] = s.Cells[r + k];
+    } else {
+      MoveTo(s, out, scroll->Top, s.Col >= 0 ? s.Col : 0, nullptr);
+      std::string lines = Repeat(strings_.Ri, k);
+      if (k > 1 && !strings_.Rin.empty() && Expand(strings_.Rin, k).size() < lines.size())
+        lines = Expand(strings_.Rin, k);
+      out += lines;
+      for (int r = scroll->Bottom; r >= scroll->Top + k; --r) s.Cells[r] = s.Cells[r - k];
+    }
+    // The lines opened: blank in the background in force where erases take
+    // it, else not known.
+    const int first = scroll->By > 0 ? scroll->Bottom - k + 1 : scroll->Top;
+    Pen blank;
+    if (s.PenKnown) blank.Bg = s.Ink.Bg;
+    for (int r = first; r < first + k; ++r)
+      for (Look& l : s.Cells[r]) l = strings_.Bce && s.PenKnown ? LookOf(U' ', blank) : Look{};
+  }
+  for (int r = 0; r < rows; ++r) {
+    std::array<Look, kScreenCols> want;
+    for (int c = 0; c < kScreenCols; ++c) want[c] = LookOf(grid.Cells[r][c].Glyph, PenFor(grid.Cells[r][c]));
+    // The row's last changed cell, and where its blank end begins.
+    int last = -1;
+    for (int c = kScreenCols - 1; c >= 0; --c)
+      if (!(s.Cells[r][c] == want[c])) {
+        last = c;
+        break;
+      }
+    if (last < 0) continue;
+    int blankFrom = kScreenCols;
+    if (strings_.Bce && !strings_.El.empty() && mode_ != ColourMode::None) {
+      const Look& end = want[kScreenCols - 1];
+      if (end.Glyph == U' ' && !end.Ink.Blink && !end.Ink.Rev)
+        while (blankFrom > 0 && want[blankFrom - 1] == end) --blankFrom;
+    }
+    // The bottom-right cell of the screen or of a scroll region scrolls
+    // when written on a terminal that wraps at once.
+    const bool wrapScrolls = strings_.Am && !strings_.Xenl;
+    for (int c = 0; c <= last; ++c) {
+      if (s.Cells[r][c] == want[c]) continue;
+      if (c >= blankFrom) {
+        // Erasing the rest of the row, when that is shorter than writing it.
+        if (static_cast<int>(strings_.El.size()) < last - c + 1 || (wrapScrolls && last == kScreenCols - 1)) {
+          MoveTo(s, out, r, c, &want);
+          Pen ink = s.PenKnown ? s.Ink : Pen{};
+          ink.Bg = want[c].Ink.Bg;
+          ink.Blink = false;
+          ink.Rev = false;
+          SetPen(s, out, ink);
+          out += strings_.El;
+          for (int k = c; k < kScreenCols; ++k) s.Cells[r][k] = LookOf(U' ', Pen{-1, ink.Bg});
+          break;
+        }
+      }
+      const DisplayCell& cell = grid.Cells[r][c];
+      const bool lastColumn = c == kScreenCols - 1;
+      const bool margins = wrapScrolls && lastColumn &&
+                           (r == screenRows_ - 1 || r == rows - 1 || (s.RegionKnown && r == s.Bottom));
+      if (margins && (strings_.Rmam.empty() || strings_.Smam.empty())) {
+        s.Cells[r][c] = Look{};  // cannot be written without scrolling
+        continue;
+      }
+      MoveTo(s, out, r, c, &want);
+      // A space keeps the foreground in force: it does not show.
+      // A space takes the foreground in force (it does not show), or, where
+      // the pen changes anyway, that of the next glyph to be written.
+      Pen ink = PenFor(cell);
+      if (cell.Glyph == U' ' && !ink.Rev && s.PenKnown) {
+        Pen keep = ink;
+        keep.Fg = s.Ink.Fg;
+        keep.Bold = s.Ink.Bold;
+        if (keep == s.Ink) {
+          ink = keep;
+        } else {
+          for (int k = c + 1; k <= last; ++k) {
+            if (s.Cells[r][k] == want[k]) break;
+            if (grid.Cells[r][k].Glyph != U' ') {
+              const Pen next = PenFor(grid.Cells[r][k]);
+              if (next.Bg == ink.Bg && next.Blink == ink.Blink && next.Rev == ink.Rev) keep.Fg = next.Fg, keep.Bold = next.Bold;
+              break;
+            }
+          }
+          ink = keep;
+        }
+      }
+      SetPen(s, out, ink);
+      if (margins) out += strings_.Rmam;
+      AppendUtf8(out, cell.Glyph);
+      if (margins) out += strings_.Smam;
+      s.Cells[r][c] = want[c];
+      if (lastColumn && (strings_.Am || margins)) s.Row = s.Col = -1;  // in the margin: not to be trusted
+      else s.Col = c + 1;
+      if (s.Col == kScreenCols) s.Col = kScreenCols - 1;
+    }
+  }
+  if (grid.CursorVisible) {
+    const int row = std::clamp(grid.CursorRow - 1, 0, rows - 1);
+    const int col = std::clamp(grid.CursorCol - 1, 0, kScreenCols - 1);
+    std::array<Look, kScreenCols> want;
+    for (int c = 0; c < kScreenCols; ++c)
+      want[c] = LookOf(grid.Cells[row][c].Glyph, PenFor(grid.Cells[row][c]));
+    MoveTo(s, out, row, col, &want);
+    if (s.Visible != 1 && !strings_.Cnorm.empty()) {
+      out += strings_.Cnorm;
+      s.Visible = 1;
+    }
+  }
+  return out;
+}
+
+std::string TerminalWriter::Draw(const DisplayGrid& grid, int rows) {
+  rows = std::clamp(rows, 1, kScreenRows);
+  std::string lead;
+  if (!valid_) {
+    // An unknown screen starts clear, in plain attributes.
+    lead = FullRegion(state_);
+    state_.PenKnown = false;
+    SetPen(state_, lead, Pen{});
+    lead += strings_.Clear;
+    state_.Row = state_.Col = 0;
+    for (auto& row : state_.Cells)
+      for (Look& l : row) l = Look{true, U' ', Pen{}};
+    valid_ = true;
+  }
+  State plain = state_;
+  std::string best = Render(plain, grid, rows, nullptr);
+  State chosen = plain;
+  if (!strings_.Csr.empty() && !strings_.Ind.empty() && !strings_.Ri.empty()) {
+    // Rows of the new grid that the shown ones are, moved by k lines.
+    std::array<Look, kScreenCols> want[kScreenRows];
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < kScreenCols; ++c) want[r][c] = LookOf(grid.Cells[r][c].Glyph, PenFor(grid.Cells[r][c]));
+    for (int by : {1, -1, 2, -2, 3, -3}) {
+      int runStart = -1, bestStart = -1, bestLen = 0;
+      for (int r = 0; r <= rows; ++r) {
+        const int from = r + by;
+        const bool match = r < rows && from >= 0 && from < rows && state_.Cells[from] == want[r] &&
+                           state_.Cells[from][0].Known;
+        if (match && runStart < 0) runStart = r;
+        if (!match && runStart >= 0) {
+          bool moves = false;
+          for (int k = runStart; k < r; ++k) moves = moves || !(state_.Cells[k] == want[k]);
+          if (moves && r - runStart > bestLen) {
+            bestLen = r - runStart;
+            bestStart = runStart;
+          }
+          runStart = -1;
+        }
+      }
+      if (bestLen == 0) continue;
+      Scroll scroll;
+      scroll.By = by;
+      if (by > 0) {
+        scroll.Top = bestStart;
+        scroll.Bottom = bestStart + bestLen - 1 + by;
+      } else {
+        scroll.Top = bestStart + by;
+        scroll.Bottom = bestStart + bestLen - 1;
+      }
+      State trial = state_;
+      std::string bytes = Render(trial, grid, rows, &scroll);
+      if (bytes.size() < best.size()) {
+        best = std::move(bytes);
+        chosen = trial;
+      }
+    }
+  }
+  state_ = chosen;
+  return lead + best;
+}
+
+}  // namespace vtx

@@ -1,0 +1,98 @@
+// The bytes that show the display grid on a terminal, worked out from its
+// terminfo strings alone. The writer keeps what the terminal shows (as it
+// last drew it: every cell's glyph and look, the cursor, the attributes, the
+// scroll region) and sends only what turns that into the next grid, by the
+// cheapest means the entry offers: one combined SGR per change, the shortest
+// move, scrolling rows that moved as a whole, and erasing the end of a row.
+// It writes nothing itself: the terminal object sends what it returns.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/display_grid.h"
+#include "platform/terminal_strings.h"
+
+namespace vtx {
+
+// How the 16 PC colours are shown, chosen by the terminal object: as they are
+// (a terminal of 16 colours or more), as 8 colours with bold for the bright
+// foregrounds, or with no colour at all (reverse video for the highlight
+// backgrounds 7 and 4).
+enum class ColourMode { None, Eight, Sixteen };
+
+class TerminalWriter {
+ public:
+  // screenRows: the terminal's height, for the scroll region given back
+  // (at least the rows drawn).
+  TerminalWriter(const TerminalStrings& strings, ColourMode mode, int screenRows = kScreenRows);
+
+  // What takes the terminal at the start: the alternate screen, the keypad's
+  // keys, the cursor hidden, plain attributes and a clear screen.
+  std::string Enter();
+  // What gives it back, on every way out: the full scroll region, plain
+  // attributes, the cursor shown, the keypad and the screen as they were.
+  // The screen counts as unknown afterwards.
+  std::string Leave();
+  // The bytes that turn what the terminal shows into the first `rows` rows
+  // of grid (25, or 24 for a folded screen), the cursor shown and placed as
+  // the grid says. The first call after construction or Invalidate() draws
+  // every cell.
+  std::string Draw(const DisplayGrid& grid, int rows);
+  // The screen is unknown (a resize, a shell, an image): the next Draw
+  // draws it all.
+  void Invalidate();
+  // Plain text lines from row 0 on a clear screen (a notice); the screen
+  // counts as unknown afterwards.
+  std::string Notice(const std::vector<std::string>& lines);
+  // The terminal's height changed (the screen counts as unknown).
+  void SetScreenRows(int screenRows);
+
+  // What the terminal shows in a cell, as far as the eye can tell.
+  struct Pen {
+    int Fg = -1, Bg = -1;  // terminal colour numbers, -1: the terminal's default
+    bool Bold = false, Blink = false, Rev = false;
+    bool operator==(const Pen&) const = default;
+  };
+  struct Look {
+    bool Known = false;
+    char32_t Glyph = U' ';
+    Pen Ink;
+    bool operator==(const Look&) const = default;
+  };
+  // Everything the writer believes about the terminal.
+  struct State {
+    std::array<std::array<Look, kScreenCols>, kScreenRows> Cells{};
+    bool PenKnown = false;
+    Pen Ink;
+    int Row = -1, Col = -1;  // the cursor, -1: not to be trusted
+    bool RegionKnown = false;
+    int Top = 0, Bottom = kScreenRows - 1;  // the scroll region, rows from 0
+    int Visible = -1;                       // the cursor shown (1), hidden (0), unknown (-1)
+  };
+
+ private:
+  struct Scroll {
+    int Top = 0, Bottom = 0, By = 0;  // By > 0: up (ind), < 0: down (ri)
+  };
+  Pen PenFor(const DisplayCell& cell) const;
+  Look LookOf(char32_t glyph, const Pen& ink) const;
+  std::string Render(State& s, const DisplayGrid& grid, int rows, const Scroll* scroll) const;
+  void SetPen(State& s, std::string& out, const Pen& want) const;
+  void MoveTo(State& s, std::string& out, int row, int col, const std::array<Look, kScreenCols>* want) const;
+  std::string Horizontal(const State& s, int row, int from, int to, const std::array<Look, kScreenCols>* want) const;
+  std::string Vertical(const State& s, int from, int to) const;
+  void SetRegion(State& s, std::string& out, int top, int bottom) const;
+  std::string FullRegion(State& s) const;
+  void Forget(State& s) const;
+
+  TerminalStrings strings_;
+  ColourMode mode_;
+  int screenRows_;
+  bool plainSgr_ = false;  // the attribute strings are all "ESC [ n m": one SGR may carry them all
+  bool valid_ = false;     // state_.Cells are what the terminal shows
+  State state_;
+};
+
+}  // namespace vtx

@@ -1,0 +1,234 @@
+// The writer's bytes for a run of screens, played into a real terminal
+// emulator (tmux): after every step each cell the emulator shows is the
+// grid's glyph in the grid's colours and blink, and the cursor is where the
+// grid puts it. Only the foreground of a space goes unchecked: it does not
+// show. tmux reports no background for the blanks an erase or a scroll left
+// at the end of a line; those are checked as blanks, and fully under the
+// entry without erases in the background colour (tmux-256color).
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <random>
+#include <sstream>
+
+#include "platform/terminal_writer.h"
+#include "tests/support/tmux_replay.h"
+
+namespace vtx {
+namespace {
+
+using test::EmulatedCell;
+using test::EmulatedScreen;
+using test::TmuxReplay;
+
+constexpr int kTerminalColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// A step: the grid to draw, and whether the screen is first counted unknown.
+struct Step {
+  DisplayGrid Grid;
+  bool Invalidate = false;
+};
+
+// A framed list: a title row with a position, a box from row 2 to 24, and
+// lines of text inside it, starting at line `first`.
+DisplayGrid FramedList(int first, std::uint8_t bg) {
+  DisplayGrid g;
+  auto put = [&](int r, int c, char32_t ch, std::uint8_t fg, std::uint8_t b) {
+    g.Cells[r][c] = DisplayCell{ch, fg, b, false};
+  };
+  for (int c = 0; c < kScreenCols; ++c) put(0, c, U' ', 0, 7);
+  const std::string title = "Line " + std::to_string(first + 1) + " of 400";
+  for (std::size_t i = 0; i < title.size(); ++i) put(0, 2 + static_cast<int>(i), title[i], 0, 7);
+  for (int r = 1; r < 24; ++r)
+    for (int c = 0; c < kScreenCols; ++c) put(r, c, U' ', 15, bg);
+  put(1, 0, U'┌', 15, bg);
+  put(1, 79, U'┐', 15, bg);
+  put(23, 0, U'└', 15, bg);
+  put(23, 79, U'┘', 15, bg);
+  for (int c = 1; c < 79; ++c) put(1, c, U'─', 15, bg), put(23, c, U'─', 15, bg);
+  for (int r = 2; r < 23; ++r) {
+    put(r, 0, U'│', 15, bg);
+    put(r, 79, U'│', 15, bg);
+    const int line = first + r - 2;
+    std::ostringstream text;
+    text << (line % 31 + 1) << "/12/26  " << (line % 24) << ":" << (line * 7 % 60) << "  " << (line * 37 % 997) / 10.0
+         << " ug/m3";
+    const std::string t = text.str();
+    for (std::size_t i = 0; i < t.size(); ++i) put(r, 3 + static_cast<int>(i), t[i], line % 5 == 0 ? 14 : 15, bg);
+  }
+  for (int c = 0; c < kScreenCols; ++c) put(24, c, U' ', 0, 3);
+  return g;
+}
+
+std::vector<Step> TableScrolls(std::uint32_t seed) {
+  std::mt19937 random(seed);
+  std::vector<Step> steps;
+  int first = 100;
+  steps.push_back({FramedList(first, 1)});
+  for (int i = 0; i < 24; ++i) {
+    const int by = static_cast<int>(random() % 3) + 1;
+    first += random() % 2 ? by : -by;
+    steps.push_back({FramedList(first, 1)});
+  }
+  return steps;
+}
+
+std::vector<Step> RandomEdits(std::uint32_t seed) {
+  static const char32_t kGlyphs[] = {U'a', U'Z', U'0', U' ', U' ', U'#', U'│', U'─', U'░', U'▓', U'█', U'é', U'°'};
+  std::mt19937 random(seed);
+  std::vector<Step> steps;
+  DisplayGrid g;
+  for (int i = 0; i < 30; ++i) {
+    const int edits = static_cast<int>(random() % 60) + 1;
+    for (int e = 0; e < edits; ++e) {
+      DisplayCell& cell = g.Cells[random() % kScreenRows][random() % kScreenCols];
+      cell.Glyph = kGlyphs[random() % std::size(kGlyphs)];
+      cell.Fg = static_cast<std::uint8_t>(random() % 16);
+      cell.Bg = static_cast<std::uint8_t>(random() % 16);
+      cell.Blink = random() % 8 == 0;
+    }
+    // Runs of one blank in one colour to the end of a row.
+    if (random() % 3 == 0) {
+      const int r = random() % kScreenRows, from = random() % kScreenCols;
+      const auto bg = static_cast<std::uint8_t>(random() % 16);
+      for (int c = from; c < kScreenCols; ++c) g.Cells[r][c] = DisplayCell{U' ', 7, bg, false};
+    }
+    g.CursorVisible = random() % 2 == 0;
+    g.CursorRow = static_cast<int>(random() % kScreenRows) + 1;
+    g.CursorCol = static_cast<int>(random() % kScreenCols) + 1;
+    steps.push_back({g, i == 17});
+  }
+  return steps;
+}
+
+// Screens of a framed list interleaved with colour changes of whole areas,
+// blinking cells and the cursor at the position digit.
+std::vector<Step> Mixed(std::uint32_t seed) {
+  std::mt19937 random(seed);
+  std::vector<Step> steps;
+  int first = 50;
+  for (int i = 0; i < 24; ++i) {
+    const std::uint8_t bg = i % 8 < 4 ? 1 : 4;
+    if (random() % 3 == 0) first += static_cast<int>(random() % 7) - 3;
+    DisplayGrid g = FramedList(first, bg);
+    if (i % 5 == 2)
+      for (int c = 10; c < 30; ++c) g.Cells[12][c].Blink = true;
+    if (i % 6 == 3)
+      for (int r = 5; r < 9; ++r)
+        for (int c = 20; c < 60; ++c) g.Cells[r][c] = DisplayCell{U'▒', 7, 0, false};
+    g.CursorVisible = i % 4 != 0;
+    g.CursorRow = 1;
+    g.CursorCol = 8;
+    steps.push_back({g, i == 11});
+  }
+  return steps;
+}
+
+struct ReplayCase {
+  std::string Name;
+  std::string Term;
+  ColourMode Mode;
+  int Rows;  // the terminal's height, and the rows drawn
+  std::function<std::vector<Step>(std::uint32_t)> Steps;
+};
+
+void PrintTo(const ReplayCase& c, std::ostream* os) { *os << c.Name << " (" << c.Term << ", " << c.Rows << " rows)"; }
+
+// What the emulator should show for a grid cell in a colour mode.
+EmulatedCell Expected(const DisplayCell& cell, ColourMode mode) {
+  EmulatedCell e;
+  e.Glyph = cell.Glyph;
+  e.Blink = cell.Blink;
+  const auto colour = [](int pc) { return kTerminalColour[pc & 7] + (pc >= 8 ? 8 : 0); };
+  switch (mode) {
+    case ColourMode::Sixteen:
+      e.Fg = colour(cell.Fg);
+      e.Bg = colour(cell.Bg);
+      break;
+    case ColourMode::Eight:
+      e.Fg = kTerminalColour[cell.Fg & 7];
+      e.Bold = cell.Fg >= 8;
+      e.Bg = kTerminalColour[cell.Bg & 7];
+      break;
+    case ColourMode::None: e.Rev = cell.Bg == 7 || cell.Bg == 4; break;
+  }
+  return e;
+}
+
+std::string Describe(const EmulatedCell& c) {
+  std::ostringstream s;
+  s << "U+" << std::hex << static_cast<unsigned>(c.Glyph) << std::dec << " fg " << c.Fg << " bg " << c.Bg
+    << (c.Bold ? " bold" : "") << (c.Blink ? " blink" : "") << (c.Rev ? " rev" : "");
+  return s.str();
+}
+
+// The first differing cell, "" when the screen is the grid.
+// hides: the entry can hide the cursor (vt100 cannot).
+std::string Difference(const EmulatedScreen& shown, const DisplayGrid& grid, int rows, ColourMode mode, bool hides) {
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < kScreenCols; ++c) {
+      const EmulatedCell want = Expected(grid.Cells[r][c], mode);
+      const EmulatedCell& got = shown.Rows[r][c];
+      if (got.Cleared) {
+        if (want.Glyph != U' ' || want.Rev || want.Blink)
+          return "row " + std::to_string(r) + " col " + std::to_string(c) + ": shows an erased blank, grid " +
+                 Describe(want);
+        continue;
+      }
+      bool same = got.Glyph == want.Glyph && got.Bg == want.Bg && got.Blink == want.Blink && got.Rev == want.Rev;
+      if (want.Glyph != U' ' || want.Rev) same = same && got.Fg == want.Fg && got.Bold == want.Bold;
+      if (!same)
+        return "row " + std::to_string(r) + " col " + std::to_string(c) + ": shows " + Describe(got) + ", grid " +
+               Describe(want);
+    }
+  if (hides && shown.CursorVisible != grid.CursorVisible) return "cursor visibility differs";
+  if (grid.CursorVisible && (shown.CursorRow != grid.CursorRow - 1 || shown.CursorCol != grid.CursorCol - 1))
+    return "cursor at " + std::to_string(shown.CursorRow) + "," + std::to_string(shown.CursorCol) + ", grid " +
+           std::to_string(grid.CursorRow - 1) + "," + std::to_string(grid.CursorCol - 1);
+  return {};
+}
+
+class TerminalReplay : public ::testing::TestWithParam<ReplayCase> {};
+
+TEST_P(TerminalReplay, EveryCellAfterEveryStepIsTheGrids) {
+  const ReplayCase& c = GetParam();
+  std::optional<TerminalStrings> strings = LoadTerminalStrings(c.Term);
+  ASSERT_TRUE(strings.has_value()) << c.Term;
+  TmuxReplay emulator(kScreenCols, c.Rows);
+  ASSERT_TRUE(emulator.Ready()) << "tmux did not start";
+  for (std::uint32_t seed : {1u, 2u}) {
+    TerminalWriter writer(*strings, c.Mode, c.Rows);
+    ASSERT_TRUE(emulator.Feed(writer.Enter()));
+    const std::vector<Step> steps = c.Steps(seed);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      if (steps[i].Invalidate) writer.Invalidate();
+      ASSERT_TRUE(emulator.Feed(writer.Draw(steps[i].Grid, c.Rows)));
+      const std::string diff = Difference(emulator.Screen(), steps[i].Grid, c.Rows, c.Mode, !strings->Civis.empty());
+      ASSERT_EQ(diff, "") << "seed " << seed << ", step " << i;
+    }
+    ASSERT_TRUE(emulator.Feed(writer.Leave()));
+  }
+}
+
+std::vector<ReplayCase> Cases() {
+  std::vector<ReplayCase> cases;
+  for (const std::string term : {"xterm-256color", "tmux-256color"}) {
+    const std::string t = term == "xterm-256color" ? "Xterm" : "Tmux";
+    cases.push_back({t + "TableScrolls", term, ColourMode::Sixteen, 25, TableScrolls});
+    cases.push_back({t + "RandomEdits", term, ColourMode::Sixteen, 25, RandomEdits});
+    cases.push_back({t + "Mixed", term, ColourMode::Sixteen, 25, Mixed});
+    cases.push_back({t + "MixedOn24Rows", term, ColourMode::Sixteen, 24, Mixed});
+  }
+  cases.push_back({"XtermEightColours", "xterm-256color", ColourMode::Eight, 25, RandomEdits});
+  cases.push_back({"XtermNoColours", "xterm-256color", ColourMode::None, 25, RandomEdits});
+  cases.push_back({"Vt100TableScrolls", "vt100", ColourMode::None, 25, TableScrolls});
+  cases.push_back({"LinuxEightColoursMixed", "linux", ColourMode::Eight, 25, Mixed});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Writer, TerminalReplay, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<ReplayCase>& info) { return info.param.Name; });
+
+}  // namespace
+}  // namespace vtx
