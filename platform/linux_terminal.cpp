@@ -130,6 +130,8 @@ void LinuxTerminal::AskSize() {
     rows_ = size.ws_row;
     cols_ = size.ws_col;
   }
+  // The scroll region given back spans the terminal's rows, not the screen's.
+  writer_->SetScreenRows(rows_);
 }
 
 // 80 x 24 is enough: such a terminal shows the screen folded (short_screen.h).

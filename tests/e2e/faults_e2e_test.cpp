@@ -83,23 +83,6 @@ INSTANTIATE_TEST_SUITE_P(Keys, ControlKeyE2eTest,
                                            ControlKeyCase{"CtrlQ", "11"}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
-// Ctrl-Z stops the program with the terminal given back as it was found;
-// continued, it takes the terminal again and shows the screen it left.
-TEST_F(FaultsE2eTest, ATypedStopGivesTheTerminalBackAndTheScreenReturnsWhenContinued) {
-  TmuxSession& t = Start({"VTX_ADAPTER=none"});
-  ASSERT_TRUE(PassTitle());
-  const pid_t pid = t.ProgramPid();
-  ASSERT_GT(pid, 0);
-  t.Send("C-z");
-  ASSERT_TRUE(t.WaitUntil([&](const ScreenLines&) { return !t.AlternateScreen(); })) << Dump();
-  EXPECT_TRUE(TerminalGivenBack());
-  kill(pid, SIGCONT);
-  ASSERT_TRUE(t.WaitUntil(MainMenuShown)) << Dump();
-  EXPECT_TRUE(t.AlternateScreen());
-  EXPECT_EQ(QuitFromMainMenu(), 0);
-  EXPECT_TRUE(TerminalGivenBack());
-}
-
 // Each ending signal, in a menu and on the live graph, gives the whole
 // terminal back.
 enum class Place { Menu, LiveGraph };

@@ -117,6 +117,7 @@ TEST_F(LinuxShellTest, RunsComspecWithoutArgumentsAndWaitsForItsEnd) {
   WriteScript("command.sh", "echo \"args $#\" > ran.txt\nsleep 0.2\necho done >> ran.txt\nkill -INT $$\necho survived >> ran.txt\n");
   ScopedEnv comspec("COMSPEC", (dir_.Path() + "/command.sh").c_str());
   ScopedEnv shell("SHELL", "/nonexistent/shell");
+  ScopedEnv term("TERM", "xterm-256color");
   struct sigaction before {};
   sigaction(SIGINT, nullptr, &before);
 
@@ -128,7 +129,8 @@ TEST_F(LinuxShellTest, RunsComspecWithoutArgumentsAndWaitsForItsEnd) {
   EXPECT_EQ(display_.suspends, 1);
   EXPECT_EQ(display_.resumes, 1);
   EXPECT_EQ(display_.atResume, "args 0\ndone\n");  // it had ended when the display came back
-  EXPECT_EQ(TerminalOutput(), "Type EXIT to return to VTX\r\n");
+  // The banner on a clear screen, in the terminal's own words for it.
+  EXPECT_EQ(TerminalOutput(), "\033[H\033[2JType EXIT to return to VTX\r\n");
   // The program's own interrupt handling is as it was.
   struct sigaction after {};
   sigaction(SIGINT, nullptr, &after);
