@@ -1,8 +1,7 @@
 // Fuzz target: the graphics screen's view on the terminal. Any text and
 // pixels on the graphics screen of any adapter mode turn into display cells whose glyphs are printable, one column wide, and never
-// a control character (C0, DEL or C1); and each glyph, put into a cell by
-// the renderer's own call on an ncurses screen, is held there as that one
-// glyph in that one cell, with the cursor one column on: nothing that
+// a control character (C0, DEL or C1); and the terminal writer's bytes for
+// the screen carry only its escape sequences and those glyphs: nothing that
 // reaches the terminal is a raw control byte. The first byte picks the mode
 // (and colour); the rest are steps of 4 bytes: text, a pixel, a palette
 // entry, a colour. Each run converts the whole framebuffer, so this target

@@ -1,8 +1,7 @@
 // Fuzz target: the screen renderer. Any cell contents of the text screen
 // (shown as Unicode or as ASCII glyphs) turn into display cells whose glyphs are printable, one column wide, and never
-// a control character (C0, DEL or C1); and each glyph, put into a cell by
-// the renderer's own call on an ncurses screen, is held there as that one
-// glyph in that one cell, with the cursor one column on: nothing that
+// a control character (C0, DEL or C1); and the terminal writer's bytes for
+// the screen carry only its escape sequences and those glyphs: nothing that
 // reaches the terminal is a raw control byte. The first byte picks Unicode
 // or ASCII; the rest are a start offset and cells (character, attribute).
 // The graphics screen's view has a target of its own (graphics_view_fuzz).

@@ -29,8 +29,9 @@ class KeyDecoder {
   // what follows it.
   std::optional<Key> Next();
   // True when what is held is the start of a longer sequence that may still
-  // come (a lone ESC, ESC [ 1, the first byte of a character): the caller
-  // waits a short while for the rest, then calls Flush.
+  // come (a lone ESC, ESC [ 1, the first byte of a character), or a sequence
+  // too long to hold is being dropped: the caller waits a short while for
+  // the rest, then calls Flush.
   bool Pending() const;
   // What is held counts as typed: the ESC of a sequence cut short is the
   // Escape key and the bytes after it are keys of their own; the start of

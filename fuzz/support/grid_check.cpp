@@ -1,19 +1,20 @@
 #include "fuzz/support/grid_check.h"
 
-#define NCURSES_WIDECHAR 1
-#include <ncursesw/curses.h>
-
 #include <clocale>
 #include <cstdlib>
 #include <cwchar>
+#include <memory>
 #include <set>
 
 #include "fuzz/support/fuzz_world.h"
-#include "platform/curses_io.h"
+#include "platform/terminal_strings.h"
+#include "platform/terminal_writer.h"
 
 namespace vtx::fuzz {
 
 namespace {
+
+std::unique_ptr<TerminalStrings> entry;
 
 bool PrintableGlyph(char32_t g, bool utf8) {
   if (!utf8) return g >= 0x20 && g <= 0x7E;
@@ -21,45 +22,71 @@ bool PrintableGlyph(char32_t g, bool utf8) {
   return wcwidth(static_cast<wchar_t>(g)) == 1;
 }
 
-// The glyphs ncurses was shown to hold as one cell (the check is costly and
-// the glyphs are few).
-bool CellsHold(char32_t g) {
-  static std::set<char32_t> checked;
-  if (checked.count(g)) return true;
-  for (int row = 0; row < 2; ++row) {
-    PutCursesGlyph(row, 5, g, A_NORMAL, 0);
-    if (getcury(stdscr) != row || getcurx(stdscr) != 6) return false;
-    cchar_t back;
-    if (mvin_wch(row, 5, &back) == ERR) return false;
-    wchar_t text[CCHARW_MAX + 1] = {};
-    attr_t attrs = 0;
-    short pair = 0;
-    if (getcchar(&back, text, &attrs, &pair, nullptr) == ERR) return false;
-    if (text[0] != static_cast<wchar_t>(g) || text[1] != 0) return false;
+// The writer's bytes: escape sequences (CSI with its parameters, the
+// reverse index) and the moves by a byte (line feed, carriage return,
+// backspace) between UTF-8 glyphs that are all the grid's.
+void CheckBytes(const std::string& out, const std::set<char32_t>& glyphs) {
+  for (std::size_t i = 0; i < out.size();) {
+    const unsigned char b = static_cast<unsigned char>(out[i]);
+    if (b == 0x1B) {
+      FUZZ_CHECK(i + 1 < out.size(), "byte %zu: a cut escape sequence", i);
+      if (out[i + 1] == 'M') {
+        i += 2;
+        continue;
+      }
+      FUZZ_CHECK(out[i + 1] == '[', "byte %zu: ESC %c is no sequence of the writer's", i, out[i + 1]);
+      std::size_t end = i + 2;
+      while (end < out.size() && ((out[end] >= '0' && out[end] <= '9') || out[end] == ';' || out[end] == '?')) ++end;
+      FUZZ_CHECK(end < out.size() && out[end] >= 0x40 && out[end] <= 0x7E, "byte %zu: a CSI without its end", i);
+      i = end + 1;
+      continue;
+    }
+    if (b == '\n' || b == '\r' || b == '\b') {
+      ++i;
+      continue;
+    }
+    char32_t g = b;
+    int more = 0;
+    if (b >= 0xF0) g = b & 0x07, more = 3;
+    else if (b >= 0xE0) g = b & 0x0F, more = 2;
+    else if (b >= 0xC0) g = b & 0x1F, more = 1;
+    FUZZ_CHECK(b < 0x80 || b >= 0xC0, "byte %zu: 0x%02X starts no character", i, b);
+    FUZZ_CHECK(i + more < out.size(), "byte %zu: a cut character", i);
+    for (int k = 1; k <= more; ++k) g = (g << 6) | (static_cast<unsigned char>(out[i + k]) & 0x3F);
+    FUZZ_CHECK(glyphs.count(g) == 1, "byte %zu: U+%04X is no glyph of the grid", i, static_cast<unsigned>(g));
+    i += 1 + more;
   }
-  checked.insert(g);
-  return true;
 }
 
 }  // namespace
 
 void CheckGrid(const DisplayGrid& grid, bool utf8, int maxBg) {
+  std::set<char32_t> glyphs;
   for (int r = 0; r < kScreenRows; ++r)
     for (int c = 0; c < kScreenCols; ++c) {
       const DisplayCell& cell = grid.Cells[r][c];
       FUZZ_CHECK(PrintableGlyph(cell.Glyph, utf8), "row %d col %d: glyph U+%04X", r + 1, c + 1,
                  static_cast<unsigned>(cell.Glyph));
       FUZZ_CHECK(cell.Fg <= 15 && cell.Bg <= maxBg, "row %d col %d: colours %d on %d", r + 1, c + 1, cell.Fg, cell.Bg);
-      FUZZ_CHECK(CellsHold(cell.Glyph), "row %d col %d: ncurses does not hold U+%04X as one cell", r + 1, c + 1,
-                 static_cast<unsigned>(cell.Glyph));
+      glyphs.insert(cell.Glyph);
     }
+  // Drawn on a blank screen and again over a screen moved by a line, so
+  // that both the plain and the scrolling paths are taken.
+  TerminalWriter writer(*entry, ColourMode::Sixteen);
+  writer.Enter();
+  CheckBytes(writer.Draw(grid, kScreenRows), glyphs);
+  DisplayGrid moved = grid;
+  for (int r = 0; r + 1 < kScreenRows; ++r) moved.Cells[r] = grid.Cells[r + 1];
+  CheckBytes(writer.Draw(moved, kScreenRows), glyphs);
+  writer.Invalidate();
+  CheckBytes(writer.Draw(grid, kScreenRows - 1), glyphs);
 }
 
 void OpenCheckScreen() {
   std::setlocale(LC_ALL, "C.UTF-8");
-  setenv("LINES", "25", 1);
-  setenv("COLUMNS", "80", 1);
-  if (OpenDetachedCursesScreen("xterm-256color", -1) == nullptr) std::abort();
+  std::optional<TerminalStrings> s = LoadTerminalStrings("xterm-256color");
+  if (!s) std::abort();
+  entry = std::make_unique<TerminalStrings>(*s);
 }
 
 }  // namespace vtx::fuzz

@@ -205,7 +205,8 @@ TEST_P(KeyForm, GivesItsKeyAtOnce) {
 TEST_P(KeyForm, AmongOtherKeysGivesItsKey) {
   const FormCase& c = GetParam();
   const std::string bytes = "a" + c.Bytes + c.Bytes + "\033[Ab";
-  EXPECT_EQ(Decode(KeysOf(c.Term), true, {bytes}), (Outcome{Describe({A('a'), c.Want, c.Want, kUp, A('b')}), false, "[]"}));
+  EXPECT_EQ(Decode(KeysOf(c.Term), true, {bytes}),
+            (Outcome{Describe({A('a'), c.Want, c.Want, kUp, A('b')}), false, "[]"}));
   ExpectSameHoweverCut(KeysOf(c.Term), true, bytes);
 }
 

@@ -153,5 +153,150 @@ std::vector<Figure> Figures() {
 INSTANTIATE_TEST_SUITE_P(Screens, WriterFigure, ::testing::ValuesIn(Figures()),
                          [](const ::testing::TestParamInfo<Figure>& info) { return info.param.Name; });
 
+// A writer that has drawn the blank grid (white on black) once.
+TerminalWriter Started(const TerminalStrings& strings, ColourMode mode) {
+  TerminalWriter writer(strings, mode);
+  writer.Enter();
+  writer.Draw(DisplayGrid{}, kScreenRows);
+  return writer;
+}
+
+TEST(TerminalWriter, OneCombinedSgrCarriesOnlyWhatChanges) {
+  TerminalWriter writer = Started(Entry("xterm-256color"), ColourMode::Sixteen);
+  DisplayGrid g;
+  Text(g, 0, 0, U"A", 15, 1);
+  EXPECT_EQ(writer.Draw(g, kScreenRows), "\033[H\033[97;44mA");
+  g.Cells[0][1] = DisplayCell{U'B', 15, 4, true};  // the background and blink change, not the foreground
+  EXPECT_EQ(writer.Draw(g, kScreenRows), "\033[5;41mB");
+  g.Cells[0][2] = DisplayCell{U'C', 15, 4, false};  // blink off: from plain, all that is wanted
+  EXPECT_EQ(writer.Draw(g, kScreenRows), "\033[0;97;41mC");
+}
+
+TEST(TerminalWriter, ADrawEndsWithoutAReset) {
+  TerminalWriter writer(Entry("xterm-256color"), ColourMode::Sixteen);
+  writer.Enter();
+  const std::string bytes = writer.Draw(Menu(1), kScreenRows);
+  EXPECT_EQ(bytes.find("\033(B"), std::string::npos);
+  EXPECT_NE(bytes.substr(bytes.size() - 1), "m");
+  EXPECT_EQ(writer.Draw(Menu(1), kScreenRows), "");  // nothing changed, nothing sent
+}
+
+TEST(TerminalWriter, TheScrollRegionStaysSetBetweenScrollsAndLeaveGivesItBack) {
+  const TerminalStrings xterm = Entry("xterm-256color");
+  TerminalWriter writer(xterm, ColourMode::Sixteen);
+  writer.Enter();
+  writer.Draw(Table(40), kScreenRows);
+  const std::string first = writer.Draw(Table(41), kScreenRows);
+  const std::string second = writer.Draw(Table(42), kScreenRows);
+  EXPECT_NE(first.find("\033[5;22r"), std::string::npos) << "the rows of the list scroll";
+  EXPECT_EQ(second.find('r'), std::string::npos) << "no region set again: " << second;
+  EXPECT_NE(second.find('\n'), std::string::npos);
+  const std::string leave = writer.Leave();
+  EXPECT_EQ(leave.rfind("\033[1;25r", 0), 0u);
+  EXPECT_NE(leave.find(xterm.Cnorm), std::string::npos);
+  EXPECT_NE(leave.find(xterm.Rmcup), std::string::npos);
+}
+
+TEST(TerminalWriter, LeaveGivesTheFullRegionOfATallerTerminal) {
+  TerminalWriter writer(Entry("xterm-256color"), ColourMode::Sixteen, 40);
+  writer.Enter();
+  writer.Draw(Table(40), kScreenRows);
+  writer.Draw(Table(41), kScreenRows);
+  EXPECT_EQ(writer.Leave().rfind("\033[1;40r", 0), 0u);
+}
+
+TEST(TerminalWriter, TheCursorIsShownAndHiddenOnlyWhenThatChanges) {
+  const TerminalStrings xterm = Entry("xterm-256color");
+  TerminalWriter writer(xterm, ColourMode::Sixteen);
+  writer.Enter();
+  DisplayGrid g;
+  g.CursorVisible = true;
+  g.CursorRow = 5;
+  g.CursorCol = 10;
+  const std::string shown = writer.Draw(g, kScreenRows);
+  EXPECT_NE(shown.find(xterm.Cnorm), std::string::npos);
+  EXPECT_NE(shown.find("\033[5;10H"), std::string::npos);
+  g.CursorCol = 11;
+  EXPECT_EQ(writer.Draw(g, kScreenRows), " ");  // one step on: the blank under it written again
+  g.CursorVisible = false;
+  EXPECT_EQ(writer.Draw(g, kScreenRows), xterm.Civis);
+  EXPECT_EQ(writer.Draw(g, kScreenRows), "");
+}
+
+TEST(TerminalWriter, InvalidateDrawsEveryCellAgain) {
+  TerminalWriter writer(Entry("xterm-256color"), ColourMode::Sixteen);
+  writer.Enter();
+  const std::string full = writer.Draw(Menu(1), kScreenRows);
+  writer.Invalidate();
+  const std::string again = writer.Draw(Menu(1), kScreenRows);
+  EXPECT_NE(again.find("\033[H\033[2J"), std::string::npos) << "the unknown screen is cleared";
+  EXPECT_GE(again.size(), full.size());
+  EXPECT_EQ(writer.Draw(Menu(1), kScreenRows), "");
+}
+
+TEST(TerminalWriter, WithoutDelayedWrapTheBottomRightCellIsWrittenWithMarginsOff) {
+  TerminalStrings vt = Entry("vt100");
+  vt.Xenl = false;
+  TerminalWriter writer(vt, ColourMode::None);
+  writer.Enter();
+  DisplayGrid g;
+  g.Cells[24][79].Glyph = U'X';
+  g.Cells[10][79].Glyph = U'Y';  // a last column elsewhere wraps harmlessly
+  const std::string bytes = writer.Draw(g, kScreenRows);
+  EXPECT_NE(bytes.find(vt.Rmam + "X" + vt.Smam), std::string::npos) << bytes;
+  EXPECT_EQ(bytes.find(vt.Rmam + "Y"), std::string::npos);
+  // An entry that cannot turn the margins off leaves that cell unwritten.
+  vt.Rmam.clear();
+  vt.Smam.clear();
+  TerminalWriter bare(vt, ColourMode::None);
+  bare.Enter();
+  EXPECT_EQ(bare.Draw(g, kScreenRows).find('X'), std::string::npos);
+}
+
+TEST(TerminalWriter, EightColoursShowBrightForegroundsBold) {
+  TerminalWriter writer = Started(Entry("linux"), ColourMode::Eight);
+  DisplayGrid g;
+  Text(g, 0, 0, U"A", 14, 1);  // yellow on blue
+  EXPECT_EQ(writer.Draw(g, kScreenRows), "\033[H\033[1;33;44mA");
+  Text(g, 0, 1, U"B", 6, 9);  // brown on bright blue: no bold, blue
+  EXPECT_EQ(writer.Draw(g, kScreenRows), "\033[0;33;44mB");
+}
+
+TEST(TerminalWriter, NoColoursShowTheHighlightBackgroundsReversed) {
+  TerminalWriter writer(Entry("xterm-256color"), ColourMode::None);
+  writer.Enter();
+  DisplayGrid g;
+  Text(g, 0, 0, U"A", 0, 7);
+  Text(g, 0, 1, U"B", 15, 4);
+  Text(g, 0, 2, U"C", 15, 1);
+  EXPECT_EQ(writer.Draw(g, kScreenRows), "\033[7mAB\033[mC");
+}
+
+TEST(TerminalWriter, EntriesWithoutPlainSgrGetTheirStringsOneByOne) {
+  TerminalStrings odd = Entry("xterm-256color");
+  odd.Bold = "\033[1m\017";  // not a plain SGR
+  TerminalWriter writer = Started(odd, ColourMode::Eight);
+  DisplayGrid g;
+  Text(g, 0, 0, U"A", 14, 1);
+  EXPECT_EQ(writer.Draw(g, kScreenRows), "\033[H\033[1m\017\033[33m\033[44mA");
+}
+
+TEST(TerminalWriter, AControlGlyphNeverReachesTheTerminal) {
+  TerminalWriter writer(Entry("xterm-256color"), ColourMode::None);
+  writer.Enter();
+  DisplayGrid g;
+  g.Cells[0][0].Glyph = U'\033';
+  g.Cells[0][1].Glyph = 0x9B;  // C1 CSI
+  EXPECT_EQ(writer.Draw(g, kScreenRows), "??");
+}
+
+TEST(TerminalWriter, AFoldedScreenDrawsOnly24Rows) {
+  TerminalWriter writer(Entry("xterm-256color"), ColourMode::Sixteen, 24);
+  writer.Enter();
+  DisplayGrid g;
+  Text(g, 24, 0, U"Z", 15, 1);
+  EXPECT_EQ(writer.Draw(g, 24).find('Z'), std::string::npos);
+}
+
 }  // namespace
 }  // namespace vtx
