@@ -17,7 +17,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
-# The terminal descriptions ncurses reads at start-up come from
+# The terminal descriptions read at start-up (terminfo) come from
 # ncurses-base, an essential package: it is on every system and not named.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "socat, ser2net, sox")
 set(CPACK_GENERATOR DEB)

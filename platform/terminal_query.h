@@ -1,5 +1,5 @@
-// The question put to the terminal at start-up, before curses has it:
-// whether it speaks sixel. The device attributes query is followed by the
+// The question put to the terminal at start-up, before the program takes
+// it: whether it speaks sixel. The device attributes query is followed by the
 // cursor position query, which every terminal of the kind the program runs
 // on answers, and in order: once the cursor report is in, any attributes
 // reply has come before it, and the decision is made at once, on a local
