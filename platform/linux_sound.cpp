@@ -44,8 +44,10 @@ AlsaLibrary::AlsaLibrary(const std::string& soname)
 AlsaLibrary::~AlsaLibrary() = default;
 
 AlsaLibrary& AlsaLibrary::Program() {
-  static AlsaLibrary library;
-  return library;
+  // Never destroyed: a thread still running at exit may yet call through
+  // the table, as it could call the library itself.
+  static AlsaLibrary* const library = new AlsaLibrary;
+  return *library;
 }
 
 namespace {

@@ -72,8 +72,10 @@ MosquittoLibrary::MosquittoLibrary(const std::string& soname)
 MosquittoLibrary::~MosquittoLibrary() = default;
 
 MosquittoLibrary& MosquittoLibrary::Program() {
-  static MosquittoLibrary library;
-  return library;
+  // Never destroyed: a thread still running at exit may yet call through
+  // the table, as it could call the library itself.
+  static MosquittoLibrary* const library = new MosquittoLibrary;
+  return *library;
 }
 
 bool MosquittoLibrary::Load() {

@@ -38,8 +38,10 @@ PngLibrary::PngLibrary(const std::string& soname)
 PngLibrary::~PngLibrary() = default;
 
 PngLibrary& PngLibrary::Program() {
-  static PngLibrary library;
-  return library;
+  // Never destroyed: a thread still running at exit may yet call through
+  // the table, as it could call the library itself.
+  static PngLibrary* const library = new PngLibrary;
+  return *library;
 }
 
 namespace {
