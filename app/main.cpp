@@ -112,7 +112,8 @@ int main(int argc, char** argv) {
   // an unattended run would otherwise tell no one.
   std::string liveProblem;
   const std::optional<LiveSettings> live = LiveSettingsFromEnvironment(liveProblem);
-  if (!live) {
+  // The broker's client library is loaded only when a broker is set.
+  if (!live || (live->Mqtt && !LoadMqttLibrary(liveProblem))) {
     std::fprintf(stderr, "vtx: %s\n", liveProblem.c_str());
     return 1;
   }

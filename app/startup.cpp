@@ -53,7 +53,9 @@ void DetectGraphicsAdapter(Context& ctx) {
   ctx.GraphicsAdapter = GraphicsCard::None;
   for (const ProbedMode& m : kProbeOrder) {
     ProbeScope probe(ctx);
-    Guarded(ctx, [&] { return ctx.graphics.SetMode(m.Mode) ? 0 : kIllegalFunctionCall; });
+    // Asked, not set: the probe spends no framebuffer on a mode the
+    // program may never enter.
+    Guarded(ctx, [&] { return ctx.graphics.CanSetMode(m.Mode) ? 0 : kIllegalFunctionCall; });
     probe.End();
     if (!probe.Failed()) ctx.GraphicsAdapter = m.Card;
   }

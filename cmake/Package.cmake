@@ -17,6 +17,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
+# The sound, picture and broker libraries are opened at their first use, so
+# dpkg-shlibdeps does not see them: they are named here. Depends, not
+# Recommends: without libasound the alarm tone falls back to the terminal
+# bell, which an unattended run may not be heard by, and a package that
+# keeps the alarm's sound must not lose it to --no-install-recommends.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libasound2 (>= 1.0.16), libpng16-16 (>= 1.6.2-1), libmosquitto1 (>= 1.6)")
 # The terminal descriptions read at start-up (terminfo) come from
 # ncurses-base, an essential package: it is on every system and not named.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "socat, ser2net, sox")

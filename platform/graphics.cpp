@@ -45,7 +45,7 @@ int NearestPcColor(Rgb rgb) {
 Graphics::Graphics() : text_(kScreenRows * kScreenCols, 0) { ResetPalette(); }
 
 bool Graphics::SetMode(GraphicsMode mode) {
-  if (mode != GraphicsMode::Text && (!canSet_ || !canSet_(mode))) return false;
+  if (!CanSetMode(mode)) return false;
   mode_ = mode;
   ++version_;
   switch (mode) {
@@ -63,6 +63,7 @@ bool Graphics::SetMode(GraphicsMode mode) {
 void Graphics::Clear() {
   ++version_;
   pixels_.assign(static_cast<size_t>(width_) * height_, 0);
+  largestFramebuffer_ = std::max(largestFramebuffer_, pixels_.capacity());
   // Back in text mode the framebuffer of the last graphics mode (300 kB for
   // VGA, left by the start-up probe) is given back, not kept for later.
   if (pixels_.empty()) pixels_.shrink_to_fit();

@@ -3,6 +3,7 @@
 // view of it that the terminal shows.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -36,6 +37,12 @@ class Graphics {
   // Switches the screen mode and clears the framebuffer. False when the mode
   // cannot be set; the mode is then unchanged. Text always succeeds.
   bool SetMode(GraphicsMode mode);
+  // Whether SetMode would set the mode, without setting it: the start-up
+  // probe asks every mode, and no framebuffer is spent on one that may
+  // never be entered.
+  bool CanSetMode(GraphicsMode mode) const { return mode == GraphicsMode::Text || (canSet_ && canSet_(mode)); }
+  // The most bytes the framebuffer has held so far.
+  std::size_t LargestFramebuffer() const { return largestFramebuffer_; }
   GraphicsMode Mode() const { return mode_; }
   bool Active() const { return mode_ != GraphicsMode::Text; }
   int Width() const { return width_; }
@@ -89,6 +96,7 @@ class Graphics {
   int width_ = 0, height_ = 0, cellWidth_ = 8, cellHeight_ = 8;
   int color_ = 1;
   std::vector<std::uint8_t> pixels_;
+  std::size_t largestFramebuffer_ = 0;
   std::vector<std::uint8_t> text_;  // 80 x 25 characters printed
   int palette_[16] = {};
   int penX_ = 0, penY_ = 0;

@@ -1,6 +1,6 @@
 // The Linux sound outputs: the ALSA device and the console speaker, each
 // driven by a tone thread, the pass-through to the terminal bell, silence,
-// and the choice among them.
+// and the choice among them, made at the first tone.
 #include "platform/linux_sound.h"
 
 #include <alsa/asoundlib.h>
@@ -15,6 +15,41 @@
 
 namespace vtx {
 
+struct AlsaLibrary::Functions {
+  decltype(&::snd_lib_error_set_handler) ErrorSetHandler = nullptr;
+  decltype(&::snd_pcm_open) Open = nullptr;
+  decltype(&::snd_pcm_nonblock) Nonblock = nullptr;
+  decltype(&::snd_pcm_set_params) SetParams = nullptr;
+  decltype(&::snd_pcm_close) Close = nullptr;
+  decltype(&::snd_pcm_prepare) Prepare = nullptr;
+  decltype(&::snd_pcm_writei) Writei = nullptr;
+  decltype(&::snd_pcm_recover) Recover = nullptr;
+  decltype(&::snd_pcm_drop) Drop = nullptr;
+  decltype(&::snd_pcm_drain) Drain = nullptr;
+};
+
+AlsaLibrary::AlsaLibrary(const std::string& soname)
+    : functions_(std::make_unique<Functions>()),
+      library_(soname, {LibraryFunction("snd_lib_error_set_handler", functions_->ErrorSetHandler),
+                        LibraryFunction("snd_pcm_open", functions_->Open),
+                        LibraryFunction("snd_pcm_nonblock", functions_->Nonblock),
+                        LibraryFunction("snd_pcm_set_params", functions_->SetParams),
+                        LibraryFunction("snd_pcm_close", functions_->Close),
+                        LibraryFunction("snd_pcm_prepare", functions_->Prepare),
+                        LibraryFunction("snd_pcm_writei", functions_->Writei),
+                        LibraryFunction("snd_pcm_recover", functions_->Recover),
+                        LibraryFunction("snd_pcm_drop", functions_->Drop),
+                        LibraryFunction("snd_pcm_drain", functions_->Drain)}) {}
+
+AlsaLibrary::~AlsaLibrary() = default;
+
+AlsaLibrary& AlsaLibrary::Program() {
+  // Never destroyed: a thread still running at exit may yet call through
+  // the table, as it could call the library itself.
+  static AlsaLibrary* const library = new AlsaLibrary;
+  return *library;
+}
+
 namespace {
 
 // alsa-lib reports a missing card on stderr, which would write over the
@@ -27,11 +62,11 @@ class AlsaDevice : public ToneDevice {
   static constexpr unsigned kLatencyMicroseconds = 50000;
   static constexpr std::int16_t kAmplitude = 8000;
 
-  explicit AlsaDevice(snd_pcm_t* pcm) : pcm_(pcm) {}
-  ~AlsaDevice() override { snd_pcm_close(pcm_); }
+  AlsaDevice(const AlsaLibrary::Functions& alsa, snd_pcm_t* pcm) : alsa_(alsa), pcm_(pcm) {}
+  ~AlsaDevice() override { alsa_.Close(pcm_); }
 
   void Play(int freq, double seconds, const ToneCut& cut) override {
-    if (snd_pcm_prepare(pcm_) < 0) return;
+    if (alsa_.Prepare(pcm_) < 0) return;
     const auto total = static_cast<std::uint64_t>(seconds * kRate + 0.5);
     std::vector<std::int16_t> chunk(kRate / 100);  // 10 ms between looks at the cut
     std::uint64_t done = 0;
@@ -44,18 +79,19 @@ class AlsaDevice : public ToneDevice {
       const std::uint64_t n = std::min<std::uint64_t>(chunk.size(), total - done);
       for (std::uint64_t i = 0; i < n; ++i)
         chunk[i] = (2 * static_cast<std::uint64_t>(freq) * (done + i) / kRate) % 2 ? -kAmplitude : kAmplitude;
-      snd_pcm_sframes_t written = snd_pcm_writei(pcm_, chunk.data(), n);
-      if (written < 0) written = snd_pcm_recover(pcm_, static_cast<int>(written), 1);
+      snd_pcm_sframes_t written = alsa_.Writei(pcm_, chunk.data(), n);
+      if (written < 0) written = alsa_.Recover(pcm_, static_cast<int>(written), 1);
       if (written < 0) return;  // the device went away: silence, not an error
       done += static_cast<std::uint64_t>(written);
     }
     if (cutOff)
-      snd_pcm_drop(pcm_);
+      alsa_.Drop(pcm_);
     else
-      snd_pcm_drain(pcm_);
+      alsa_.Drain(pcm_);
   }
 
  private:
+  const AlsaLibrary::Functions& alsa_;
   snd_pcm_t* pcm_;
 };
 
@@ -118,19 +154,30 @@ std::optional<SoundSetting> SoundSettingFrom(const char* value) {
   return std::nullopt;
 }
 
-std::unique_ptr<ToneDevice> OpenAlsaDevice(const std::string& name) {
-  snd_lib_error_set_handler(QuietAlsa);
-  snd_pcm_t* pcm = nullptr;
-  // Opened non-blocking: a sound server that does not answer must not hold
-  // the start-up up; the tone thread then writes blocking.
-  if (snd_pcm_open(&pcm, name.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return nullptr;
-  if (snd_pcm_nonblock(pcm, 0) < 0 ||
-      snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, AlsaDevice::kRate, 1,
-                         AlsaDevice::kLatencyMicroseconds) < 0) {
-    snd_pcm_close(pcm);
-    return nullptr;
+std::unique_ptr<ToneDevice> OpenAlsaDevice(const std::string& name, AlsaLibrary& alsa, std::string* problem) {
+  std::string why;
+  std::unique_ptr<ToneDevice> device;
+  if (!alsa.Load()) {
+    why = alsa.Problem();
+  } else {
+    const AlsaLibrary::Functions& call = alsa.Call();
+    call.ErrorSetHandler(QuietAlsa);
+    snd_pcm_t* pcm = nullptr;
+    // Opened non-blocking: a sound server that does not answer must not hold
+    // the program up; the tone thread then writes blocking.
+    if (call.Open(&pcm, name.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
+      why = "the sound device " + name + " does not open";
+    } else if (call.Nonblock(pcm, 0) < 0 ||
+               call.SetParams(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, AlsaDevice::kRate, 1,
+                              AlsaDevice::kLatencyMicroseconds) < 0) {
+      call.Close(pcm);
+      why = "the sound device " + name + " cannot play the tones";
+    } else {
+      device = std::make_unique<AlsaDevice>(call, pcm);
+    }
   }
-  return std::make_unique<AlsaDevice>(pcm);
+  if (problem) *problem = why;
+  return device;
 }
 
 bool IsVirtualConsole(int fd) {
@@ -140,34 +187,43 @@ bool IsVirtualConsole(int fd) {
 
 std::unique_ptr<ToneDevice> ConsoleSpeakerDevice(int fd) { return std::make_unique<SpeakerDevice>(fd); }
 
+AudioToneOutput::AudioToneOutput(ToneOutput& bell, int consoleFd, std::string alsaName, AlsaLibrary& alsa)
+    : bell_(bell), consoleFd_(consoleFd), alsaName_(std::move(alsaName)), alsa_(alsa) {}
+
+void AudioToneOutput::Choose() {
+  if (auto device = OpenAlsaDevice(alsaName_, alsa_, &problem_)) {
+    path_ = SoundPath::SoundDevice;
+    out_ = std::make_unique<ToneThread>(std::move(device));
+  } else if (IsVirtualConsole(consoleFd_)) {
+    path_ = SoundPath::ConsoleSpeaker;
+    out_ = std::make_unique<ToneThread>(ConsoleSpeakerDevice(consoleFd_));
+  } else {
+    path_ = SoundPath::Bell;
+    out_ = std::make_unique<BellOutput>(bell_);
+  }
+}
+
+void AudioToneOutput::Start(int freq, double ticks) {
+  if (!out_) Choose();
+  out_->Start(freq, ticks);
+}
+
+void AudioToneOutput::Stop() {
+  if (out_) out_->Stop();
+}
+
 std::unique_ptr<ToneOutput> OpenToneOutput(const SoundSetting& setting, ToneOutput& bell, int consoleFd,
-                                           const std::string& alsaName, SoundPath* chosen) {
-  SoundPath path = SoundPath::Silent;
-  std::unique_ptr<ToneOutput> out;
+                                           const std::string& alsaName, AlsaLibrary& alsa) {
   switch (setting.Type) {
     case SoundSetting::Kind::Audio:
-      if (auto device = OpenAlsaDevice(alsaName)) {
-        path = SoundPath::SoundDevice;
-        out = std::make_unique<ToneThread>(std::move(device));
-      } else if (IsVirtualConsole(consoleFd)) {
-        path = SoundPath::ConsoleSpeaker;
-        out = std::make_unique<ToneThread>(ConsoleSpeakerDevice(consoleFd));
-      } else {
-        path = SoundPath::Bell;
-        out = std::make_unique<BellOutput>(bell);
-      }
-      break;
+      return std::make_unique<AudioToneOutput>(bell, consoleFd, alsaName, alsa);
     case SoundSetting::Kind::Bell:
-      path = SoundPath::Bell;
-      out = std::make_unique<BellOutput>(bell);
-      break;
+      return std::make_unique<BellOutput>(bell);
     case SoundSetting::Kind::Off:
     case SoundSetting::Kind::WavFile:  // recorded by the caller, never sounded here
-      out = std::make_unique<SilentOutput>();
       break;
   }
-  if (chosen) *chosen = path;
-  return out;
+  return std::make_unique<SilentOutput>();
 }
 
 }  // namespace vtx

@@ -23,9 +23,76 @@
 
 namespace vtx {
 
+struct MosquittoLibrary::Functions {
+  decltype(&::mosquitto_lib_init) LibInit = nullptr;
+  decltype(&::mosquitto_new) New = nullptr;
+  decltype(&::mosquitto_destroy) Destroy = nullptr;
+  decltype(&::mosquitto_connect_callback_set) ConnectCallbackSet = nullptr;
+  decltype(&::mosquitto_disconnect_callback_set) DisconnectCallbackSet = nullptr;
+  decltype(&::mosquitto_publish_callback_set) PublishCallbackSet = nullptr;
+  decltype(&::mosquitto_will_set) WillSet = nullptr;
+  decltype(&::mosquitto_username_pw_set) UsernamePwSet = nullptr;
+  decltype(&::mosquitto_tls_set) TlsSet = nullptr;
+  decltype(&::mosquitto_int_option) IntOption = nullptr;
+  decltype(&::mosquitto_strerror) Strerror = nullptr;
+  decltype(&::mosquitto_connack_string) ConnackString = nullptr;
+  decltype(&::mosquitto_publish) Publish = nullptr;
+  decltype(&::mosquitto_connect) Connect = nullptr;
+  decltype(&::mosquitto_disconnect) Disconnect = nullptr;
+  decltype(&::mosquitto_socket) Socket = nullptr;
+  decltype(&::mosquitto_want_write) WantWrite = nullptr;
+  decltype(&::mosquitto_loop_read) LoopRead = nullptr;
+  decltype(&::mosquitto_loop_write) LoopWrite = nullptr;
+  decltype(&::mosquitto_loop_misc) LoopMisc = nullptr;
+};
+
+MosquittoLibrary::MosquittoLibrary(const std::string& soname)
+    : functions_(std::make_unique<Functions>()),
+      library_(soname, {LibraryFunction("mosquitto_lib_init", functions_->LibInit),
+                        LibraryFunction("mosquitto_new", functions_->New),
+                        LibraryFunction("mosquitto_destroy", functions_->Destroy),
+                        LibraryFunction("mosquitto_connect_callback_set", functions_->ConnectCallbackSet),
+                        LibraryFunction("mosquitto_disconnect_callback_set", functions_->DisconnectCallbackSet),
+                        LibraryFunction("mosquitto_publish_callback_set", functions_->PublishCallbackSet),
+                        LibraryFunction("mosquitto_will_set", functions_->WillSet),
+                        LibraryFunction("mosquitto_username_pw_set", functions_->UsernamePwSet),
+                        LibraryFunction("mosquitto_tls_set", functions_->TlsSet),
+                        LibraryFunction("mosquitto_int_option", functions_->IntOption),
+                        LibraryFunction("mosquitto_strerror", functions_->Strerror),
+                        LibraryFunction("mosquitto_connack_string", functions_->ConnackString),
+                        LibraryFunction("mosquitto_publish", functions_->Publish),
+                        LibraryFunction("mosquitto_connect", functions_->Connect),
+                        LibraryFunction("mosquitto_disconnect", functions_->Disconnect),
+                        LibraryFunction("mosquitto_socket", functions_->Socket),
+                        LibraryFunction("mosquitto_want_write", functions_->WantWrite),
+                        LibraryFunction("mosquitto_loop_read", functions_->LoopRead),
+                        LibraryFunction("mosquitto_loop_write", functions_->LoopWrite),
+                        LibraryFunction("mosquitto_loop_misc", functions_->LoopMisc)}) {}
+
+MosquittoLibrary::~MosquittoLibrary() = default;
+
+MosquittoLibrary& MosquittoLibrary::Program() {
+  // Never destroyed: a thread still running at exit may yet call through
+  // the table, as it could call the library itself.
+  static MosquittoLibrary* const library = new MosquittoLibrary;
+  return *library;
+}
+
+bool MosquittoLibrary::Load() {
+  if (!library_.Load()) return false;
+  std::call_once(initialised_, [this] { functions_->LibInit(); });
+  return true;
+}
+
+bool LoadMqttLibrary(std::string& problem, MosquittoLibrary& library) {
+  if (library.Load()) return true;
+  problem = "VTX_MQTT: " + library.Problem();
+  return false;
+}
+
 struct MqttClient::State {
-  State(MqttSettings s, std::shared_ptr<OutletProblems> p, Timing t)
-      : settings(std::move(s)), problems(std::move(p)), timing(t) {}
+  State(MqttSettings s, std::shared_ptr<OutletProblems> p, Timing t, const MosquittoLibrary::Functions* c)
+      : settings(std::move(s)), problems(std::move(p)), timing(t), call(c) {}
 
   struct Held {
     std::string Topic, Payload, Unit;
@@ -36,6 +103,7 @@ struct MqttClient::State {
   const MqttSettings settings;
   const std::shared_ptr<OutletProblems> problems;
   const Timing timing;
+  const MosquittoLibrary::Functions* const call;  // null: the library did not load
   int wake = -1;
 
   mutable std::mutex mutex;
@@ -104,37 +172,37 @@ void RingWake(int fd) {
 
 mosquitto* NewClient(State& st) {
   const MqttSettings& s = st.settings;
-  mosquitto* m = mosquitto_new(nullptr, true, &st);
+  mosquitto* m = st.call->New(nullptr, true, &st);
   if (!m) return nullptr;
-  mosquitto_connect_callback_set(m, OnConnect);
-  mosquitto_disconnect_callback_set(m, OnDisconnect);
-  mosquitto_publish_callback_set(m, OnPublish);
+  st.call->ConnectCallbackSet(m, OnConnect);
+  st.call->DisconnectCallbackSet(m, OnDisconnect);
+  st.call->PublishCallbackSet(m, OnPublish);
   const std::string status = StatusTopic(s.Prefix);
-  mosquitto_will_set(m, status.c_str(), 7, "offline", 1, true);
+  st.call->WillSet(m, status.c_str(), 7, "offline", 1, true);
   if (!s.User.empty())
-    mosquitto_username_pw_set(m, s.User.c_str(), s.Password.empty() ? nullptr : s.Password.c_str());
+    st.call->UsernamePwSet(m, s.User.c_str(), s.Password.empty() ? nullptr : s.Password.c_str());
   if (s.Tls) {
     int rc = MOSQ_ERR_SUCCESS;
-    if (!s.CaFile.empty()) rc = mosquitto_tls_set(m, s.CaFile.c_str(), nullptr, nullptr, nullptr, nullptr);
-    else rc = mosquitto_int_option(m, MOSQ_OPT_TLS_USE_OS_CERTS, 1);
+    if (!s.CaFile.empty()) rc = st.call->TlsSet(m, s.CaFile.c_str(), nullptr, nullptr, nullptr, nullptr);
+    else rc = st.call->IntOption(m, MOSQ_OPT_TLS_USE_OS_CERTS, 1);
     if (rc != MOSQ_ERR_SUCCESS) {
-      st.Report("MQTT: TLS cannot be set up: " + std::string(mosquitto_strerror(rc)));
-      mosquitto_destroy(m);
+      st.Report("MQTT: TLS cannot be set up: " + std::string(st.call->Strerror(rc)));
+      st.call->Destroy(m);
       return nullptr;
     }
   }
   return m;
 }
 
-int Publish(mosquitto* m, const std::string& topic, const std::string& payload, bool retain, int* mid) {
-  return mosquitto_publish(m, mid, topic.c_str(), static_cast<int>(payload.size()), payload.data(), 1, retain);
+int Publish(State& st, mosquitto* m, const std::string& topic, const std::string& payload, bool retain, int* mid) {
+  return st.call->Publish(m, mid, topic.c_str(), static_cast<int>(payload.size()), payload.data(), 1, retain);
 }
 
 // The retained messages of a new session, and of a new unit.
 void Announce(State& st, mosquitto* m, const std::string& unit) {
   if (!st.settings.Discovery || unit.empty() || unit == st.announcedUnit) return;
   for (const MqttDiscovery& d : HomeAssistantDiscovery(st.settings.Prefix, unit))
-    Publish(m, d.Topic, d.Payload, true, nullptr);
+    Publish(st, m, d.Topic, d.Payload, true, nullptr);
   st.announcedUnit = unit;
 }
 
@@ -146,7 +214,7 @@ void HandOut(State& st, mosquitto* m) {
     State::Held& h = st.held[st.sent];
     Announce(st, m, h.Unit);
     st.lastUnit = h.Unit;
-    if (Publish(m, h.Topic, h.Payload, false, &h.Mid) != MOSQ_ERR_SUCCESS) return;
+    if (Publish(st, m, h.Topic, h.Payload, false, &h.Mid) != MOSQ_ERR_SUCCESS) return;
     ++st.sent;
   }
 }
@@ -166,7 +234,7 @@ bool Session(State& st) {
   st.offlineMid = -1;
   st.offlineAcked = false;
   st.announcedUnit.clear();
-  int rc = mosquitto_connect(m, s.Host.c_str(), s.Port, st.timing.KeepAliveSeconds);
+  int rc = st.call->Connect(m, s.Host.c_str(), s.Port, st.timing.KeepAliveSeconds);
   bool accepted = false, online = false;
   double endBy = -1;
   while (rc == MOSQ_ERR_SUCCESS) {
@@ -176,16 +244,16 @@ bool Session(State& st) {
       if (!online) {
         accepted = online = true;
         st.lastProblem.clear();
-        Publish(m, StatusTopic(s.Prefix), "online", true, nullptr);
+        Publish(st, m, StatusTopic(s.Prefix), "online", true, nullptr);
         Announce(st, m, st.lastUnit);
         std::lock_guard<std::mutex> lock(st.mutex);
         st.dropping = false;
       }
       HandOut(st, m);
       if (quitting && st.offlineMid < 0 && NothingHeld(st))
-        Publish(m, StatusTopic(s.Prefix), "offline", true, &st.offlineMid);
+        Publish(st, m, StatusTopic(s.Prefix), "offline", true, &st.offlineMid);
       if (st.offlineAcked) {
-        mosquitto_disconnect(m);
+        st.call->Disconnect(m);
         break;
       }
     }
@@ -195,24 +263,24 @@ bool Session(State& st) {
     if (endBy >= 0 && MonotonicSeconds() >= endBy) break;
     double wait = 1.0;
     if (endBy >= 0) wait = std::clamp(endBy - MonotonicSeconds(), 0.0, 1.0);
-    pollfd fds[2] = {{st.wake, POLLIN, 0}, {mosquitto_socket(m), POLLIN, 0}};
-    if (mosquitto_want_write(m)) fds[1].events |= POLLOUT;
+    pollfd fds[2] = {{st.wake, POLLIN, 0}, {st.call->Socket(m), POLLIN, 0}};
+    if (st.call->WantWrite(m)) fds[1].events |= POLLOUT;
     poll(fds, 2, static_cast<int>(std::ceil(wait * 1000)));
     std::uint64_t count;
     while (read(st.wake, &count, sizeof count) > 0) {
     }
-    if (fds[1].revents & (POLLIN | POLLERR | POLLHUP)) rc = mosquitto_loop_read(m, 1);
-    if (rc == MOSQ_ERR_SUCCESS && (fds[1].revents & POLLOUT)) rc = mosquitto_loop_write(m, 1);
-    if (rc == MOSQ_ERR_SUCCESS) rc = mosquitto_loop_misc(m);
+    if (fds[1].revents & (POLLIN | POLLERR | POLLHUP)) rc = st.call->LoopRead(m, 1);
+    if (rc == MOSQ_ERR_SUCCESS && (fds[1].revents & POLLOUT)) rc = st.call->LoopWrite(m, 1);
+    if (rc == MOSQ_ERR_SUCCESS) rc = st.call->LoopMisc(m);
   }
   if (st.refused) {
-    st.Report("MQTT: " + BrokerName(s) + " refused the connection: " + mosquitto_connack_string(st.refused));
+    st.Report("MQTT: " + BrokerName(s) + " refused the connection: " + st.call->ConnackString(st.refused));
   } else if (rc == MOSQ_ERR_TLS) {
     st.Report("MQTT: TLS with " + BrokerName(s) + " failed: is the broker's certificate trusted?");
   } else if (rc == MOSQ_ERR_EAI) {
     st.Report("MQTT: the broker's host " + s.Host + " is not known");
   }
-  mosquitto_destroy(m);
+  st.call->Destroy(m);
   std::lock_guard<std::mutex> lock(st.mutex);
   for (State::Held& h : st.held) h.Mid = -1;
   st.sent = 0;
@@ -221,6 +289,12 @@ bool Session(State& st) {
 
 void Run(const std::shared_ptr<State>& st) {
   double retry = st->timing.FirstRetrySeconds;
+  // Without the library there is no session to have: the messages are held
+  // until the end, as for a broker that never answers.
+  if (!st->call) {
+    std::unique_lock<std::mutex> lock(st->mutex);
+    st->changed.wait(lock, [&] { return st->quit; });
+  }
   while (!st->Quitting()) {
     if (Session(*st)) retry = st->timing.FirstRetrySeconds;
     else retry = std::min(retry * 2, st->timing.LongestRetrySeconds);
@@ -237,10 +311,11 @@ void Run(const std::shared_ptr<State>& st) {
 MqttClient::MqttClient(MqttSettings settings, std::shared_ptr<OutletProblems> problems)
     : MqttClient(std::move(settings), std::move(problems), Timing{}) {}
 
-MqttClient::MqttClient(MqttSettings settings, std::shared_ptr<OutletProblems> problems, Timing timing)
-    : state_(std::make_shared<State>(std::move(settings), std::move(problems), timing)) {
-  static std::once_flag initialised;
-  std::call_once(initialised, [] { mosquitto_lib_init(); });
+MqttClient::MqttClient(MqttSettings settings, std::shared_ptr<OutletProblems> problems, Timing timing,
+                       MosquittoLibrary& library)
+    : state_(std::make_shared<State>(std::move(settings), std::move(problems), timing,
+                                     library.Load() ? &library.Call() : nullptr)) {
+  if (!state_->call) state_->Report("MQTT: " + library.Problem());
   state_->wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   thread_ = StartOutletThread([st = state_] { Run(st); });
 }

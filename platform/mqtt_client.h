@@ -6,17 +6,51 @@
 // order once it is back, reconnecting with a back-off; a message leaves the
 // memory only when the broker has acknowledged it, so each arrives at
 // least once. Publish never waits: the event pump never meets the network.
+// libmosquitto is loaded only when a broker is set.
 #pragma once
 
 #include <cstddef>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <thread>
 
 #include "platform/live_outlets.h"
 #include "platform/live_settings.h"
 #include "platform/outlet_thread.h"
+#include "platform/shared_library.h"
 
 namespace vtx {
+
+// libmosquitto's functions that the client calls, resolved (and the
+// library initialised) when first needed.
+class MosquittoLibrary {
+ public:
+  static constexpr const char* kSoname = "libmosquitto.so.1";
+  explicit MosquittoLibrary(const std::string& soname = kSoname);
+  ~MosquittoLibrary();
+  MosquittoLibrary(const MosquittoLibrary&) = delete;
+  MosquittoLibrary& operator=(const MosquittoLibrary&) = delete;
+
+  // The one the program's broker client uses.
+  static MosquittoLibrary& Program();
+
+  bool Load();
+  const std::string& Problem() const { return library_.Problem(); }
+  int Opens() const { return library_.Opens(); }
+
+  struct Functions;
+  const Functions& Call() const { return *functions_; }
+
+ private:
+  std::unique_ptr<Functions> functions_;
+  SharedLibrary library_;
+  std::once_flag initialised_;
+};
+
+// Loads the client library for VTX_MQTT; false with the reason, as a
+// setting that cannot work is refused at start-up.
+bool LoadMqttLibrary(std::string& problem, MosquittoLibrary& library = MosquittoLibrary::Program());
 
 class MqttClient {
  public:
@@ -32,7 +66,10 @@ class MqttClient {
   };
 
   MqttClient(MqttSettings settings, std::shared_ptr<OutletProblems> problems);
-  MqttClient(MqttSettings settings, std::shared_ptr<OutletProblems> problems, Timing timing);
+  // A library that does not load is reported as the outlet's problem, and
+  // the messages are then only held.
+  MqttClient(MqttSettings settings, std::shared_ptr<OutletProblems> problems, Timing timing,
+             MosquittoLibrary& library = MosquittoLibrary::Program());
   // Delivers what is held and "offline" for at most EndSeconds, then leaves.
   ~MqttClient();
   MqttClient(const MqttClient&) = delete;

@@ -2,44 +2,72 @@
 
 #include <png.h>
 
+#include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace vtx {
+
+struct PngLibrary::Functions {
+  decltype(&::png_create_write_struct) CreateWriteStruct = nullptr;
+  decltype(&::png_create_info_struct) CreateInfoStruct = nullptr;
+  decltype(&::png_set_longjmp_fn) SetLongjmpFn = nullptr;
+  decltype(&::png_destroy_write_struct) DestroyWriteStruct = nullptr;
+  decltype(&::png_init_io) InitIo = nullptr;
+  decltype(&::png_set_IHDR) SetIhdr = nullptr;
+  decltype(&::png_set_pHYs) SetPhys = nullptr;
+  decltype(&::png_write_info) WriteInfo = nullptr;
+  decltype(&::png_write_image) WriteImage = nullptr;
+  decltype(&::png_write_end) WriteEnd = nullptr;
+};
+
+PngLibrary::PngLibrary(const std::string& soname)
+    : functions_(std::make_unique<Functions>()),
+      library_(soname, {LibraryFunction("png_create_write_struct", functions_->CreateWriteStruct),
+                        LibraryFunction("png_create_info_struct", functions_->CreateInfoStruct),
+                        LibraryFunction("png_set_longjmp_fn", functions_->SetLongjmpFn),
+                        LibraryFunction("png_destroy_write_struct", functions_->DestroyWriteStruct),
+                        LibraryFunction("png_init_io", functions_->InitIo),
+                        LibraryFunction("png_set_IHDR", functions_->SetIhdr),
+                        LibraryFunction("png_set_pHYs", functions_->SetPhys),
+                        LibraryFunction("png_write_info", functions_->WriteInfo),
+                        LibraryFunction("png_write_image", functions_->WriteImage),
+                        LibraryFunction("png_write_end", functions_->WriteEnd)}) {}
+
+PngLibrary::~PngLibrary() = default;
+
+PngLibrary& PngLibrary::Program() {
+  // Never destroyed: a thread still running at exit may yet call through
+  // the table, as it could call the library itself.
+  static PngLibrary* const library = new PngLibrary;
+  return *library;
+}
 
 namespace {
 
 // libpng reports errors by longjmp; nothing with a destructor may live
 // between setjmp and the calls that can fail, so the rows are built first.
-// With file, the rows go to it; without, they are appended to memory.
-bool WriteRows(FILE* file, std::string* memory, int width, int height, std::vector<png_bytep>& rows) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+bool WriteRows(const PngLibrary::Functions& call, FILE* file, int width, int height, std::vector<png_bytep>& rows) {
+  png_structp png = call.CreateWriteStruct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) return false;
-  png_infop info = png_create_info_struct(png);
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, info ? &info : nullptr);
+  png_infop info = call.CreateInfoStruct(png);
+  // What png_jmpbuf does, through the loaded library.
+  if (!info || setjmp(*call.SetLongjmpFn(png, std::longjmp, sizeof(std::jmp_buf)))) {
+    call.DestroyWriteStruct(&png, info ? &info : nullptr);
     return false;
   }
-  if (file) {
-    png_init_io(png, file);
-  } else {
-    png_set_write_fn(
-        png, memory,
-        [](png_structp p, png_bytep data, png_size_t length) {
-          static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(data), length);
-        },
-        [](png_structp) {});
-  }
-  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  call.InitIo(png, file);
+  call.SetIhdr(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
   // Every mode fills a 4:3 screen: the pixel aspect is kept, so a viewer
   // shows the graph as the screen did (EGA pixels are taller than wide).
-  png_set_pHYs(png, info, static_cast<png_uint_32>(width) * 3, static_cast<png_uint_32>(height) * 4,
+  call.SetPhys(png, info, static_cast<png_uint_32>(width) * 3, static_cast<png_uint_32>(height) * 4,
                PNG_RESOLUTION_UNKNOWN);
-  png_write_info(png, info);
-  png_write_image(png, rows.data());
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
+  call.WriteInfo(png, info);
+  call.WriteImage(png, rows.data());
+  call.WriteEnd(png, nullptr);
+  call.DestroyWriteStruct(&png, &info);
   return true;
 }
 
@@ -66,28 +94,47 @@ std::vector<png_bytep> RowPointers(std::vector<png_byte>& image, int width, int 
   return rows;
 }
 
-}  // namespace
+// The library loaded, or false with its reason.
+bool Loaded(PngLibrary& library, std::string* problem) {
+  const bool loaded = library.Load();
+  if (problem) *problem = loaded ? std::string() : library.Problem();
+  return loaded;
+}
 
-bool WritePng(const Graphics& g, const std::string& path) {
-  if (!g.Active()) return false;
+// The picture through file; false when libpng gave up on it.
+bool WritePicture(const Graphics& g, PngLibrary& library, FILE* file) {
   std::vector<png_byte> image = RgbImage(g);
   std::vector<png_bytep> rows = RowPointers(image, g.Width(), g.Height());
+  return WriteRows(library.Call(), file, g.Width(), g.Height(), rows);
+}
+
+}  // namespace
+
+bool WritePng(const Graphics& g, const std::string& path, PngLibrary& library, std::string* problem) {
+  if (problem) problem->clear();
+  if (!g.Active() || !Loaded(library, problem)) return false;
   FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
-  bool ok = WriteRows(file, nullptr, g.Width(), g.Height(), rows);
+  bool ok = WritePicture(g, library, file);
   ok = std::fclose(file) == 0 && ok;
   if (!ok) std::remove(path.c_str());
   return ok;
 }
 
-bool EncodePng(const Graphics& g, std::string& png) {
+bool EncodePng(const Graphics& g, std::string& png, PngLibrary& library, std::string* problem) {
   png.clear();
-  if (!g.Active()) return false;
-  std::vector<png_byte> image = RgbImage(g);
-  std::vector<png_bytep> rows = RowPointers(image, g.Width(), g.Height());
-  if (WriteRows(nullptr, &png, g.Width(), g.Height(), rows)) return true;
-  png.clear();
-  return false;
+  if (problem) problem->clear();
+  if (!g.Active() || !Loaded(library, problem)) return false;
+  // The bytes gather in memory through a stream of its own.
+  char* bytes = nullptr;
+  std::size_t size = 0;
+  FILE* memory = open_memstream(&bytes, &size);
+  if (!memory) return false;
+  bool ok = WritePicture(g, library, memory);
+  ok = std::fclose(memory) == 0 && ok;
+  if (ok) png.assign(bytes, size);
+  std::free(bytes);
+  return ok;
 }
 
 }  // namespace vtx

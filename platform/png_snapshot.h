@@ -1,19 +1,50 @@
 // A picture of the graphics screen as a PNG file, the pixels in the colours
-// the screen shows them (palette applied).
+// the screen shows them (palette applied). libpng is loaded at the first
+// picture: a run that keeps none never maps it.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/graphics.h"
+#include "platform/shared_library.h"
 
 namespace vtx {
 
-// False when no graphics mode is set or the file cannot be written; a file
-// that failed half-way is removed.
-bool WritePng(const Graphics& g, const std::string& path);
+// libpng's functions that the pictures use, resolved when first needed.
+class PngLibrary {
+ public:
+  static constexpr const char* kSoname = "libpng16.so.16";
+  explicit PngLibrary(const std::string& soname = kSoname);
+  ~PngLibrary();
+  PngLibrary(const PngLibrary&) = delete;
+  PngLibrary& operator=(const PngLibrary&) = delete;
+
+  // The one the program's pictures use.
+  static PngLibrary& Program();
+
+  bool Load() { return library_.Load(); }
+  const std::string& Problem() const { return library_.Problem(); }
+  int Opens() const { return library_.Opens(); }
+
+  struct Functions;
+  const Functions& Call() const { return *functions_; }
+
+ private:
+  std::unique_ptr<Functions> functions_;
+  SharedLibrary library_;
+};
+
+// False when no graphics mode is set, libpng cannot be loaded (the reason
+// in problem when given) or the file cannot be written; a file that failed
+// half-way is removed.
+bool WritePng(const Graphics& g, const std::string& path, PngLibrary& library = PngLibrary::Program(),
+              std::string* problem = nullptr);
 
 // The same picture as the bytes of a PNG file, for a caller that puts them
-// in place through the file service; false when no graphics mode is set.
-bool EncodePng(const Graphics& g, std::string& png);
+// in place through the file service; false when no graphics mode is set or
+// libpng cannot be loaded.
+bool EncodePng(const Graphics& g, std::string& png, PngLibrary& library = PngLibrary::Program(),
+               std::string* problem = nullptr);
 
 }  // namespace vtx

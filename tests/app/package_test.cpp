@@ -52,7 +52,8 @@ TEST(DebianPackage, HoldsTheProgramAndTheManualPageDeclaresItsLibrariesAndInstal
   ASSERT_EQ(info.Status, 0) << info.Output;
   EXPECT_NE(info.Output.find(" Package: vtx\n"), std::string::npos) << info.Output;
   const CommandResult depends = RunCommand("dpkg-deb -f " + ShellQuote(deb) + " Depends");
-  for (const char* library : {"libasound2", "libtinfo6", "libc6", "libstdc++6"})
+  // The libraries opened at first use are named as well as those linked.
+  for (const char* library : {"libasound2", "libpng16-16", "libmosquitto1", "libtinfo6", "libc6", "libstdc++6"})
     EXPECT_NE(depends.Output.find(library), std::string::npos) << library << " in " << depends.Output;
 
   // Installed into a scratch root with a database of its own; the

@@ -79,6 +79,8 @@ TEST_F(Startup, LastModeThatCanBeSetNamesTheAdapter) {
     EXPECT_EQ(w.ctx.GraphicsAdapter, c.Adapter);
     EXPECT_FALSE(w.ctx.graphics.Active());
     EXPECT_TRUE(w.host.Tones().empty());  // failed probes are silent
+    // The probe asks each mode and sets none: no framebuffer was spent.
+    EXPECT_EQ(w.ctx.graphics.LargestFramebuffer(), 0u);
   }
 }
 

@@ -153,29 +153,77 @@ TEST(AlsaOutput, PlaysASquareWaveOfTheAskedFrequencyAndLength) {
   }
 }
 
-TEST(AlsaOutput, WithoutASoundDeviceTheTonesGoToTheBellAndNothingFails) {
+TEST(AlsaOutput, OpensTheLibraryOnceForEveryDeviceOfTheRun) {
+  TempDirectory dir;
+  AlsaLibrary alsa;
+  EXPECT_EQ(alsa.Opens(), 0);
+  auto first = OpenAlsaDevice("file:'" + dir.PathOf("1.raw") + "',raw", alsa);
+  auto second = OpenAlsaDevice("file:'" + dir.PathOf("2.raw") + "',raw", alsa);
+  ASSERT_TRUE(first && second) << alsa.Problem();
+  EXPECT_EQ(alsa.Opens(), 1);
+}
+
+// The audio choice over an ALSA device that is missing, or whose library is.
+struct MissingCase {
+  const char* Name;
+  const char* Library;
+  const char* Device;
+  const char* Problem;  // what the reason says
+};
+void PrintTo(const MissingCase& c, std::ostream* os) { *os << c.Name; }
+
+class WithoutASoundDevice : public ::testing::TestWithParam<MissingCase> {};
+
+TEST_P(WithoutASoundDevice, TheTonesGoToTheBellAndNothingFails) {
+  const MissingCase& c = GetParam();
+  AlsaLibrary alsa(c.Library);
   // A pipe is no virtual console: after the missing device, the bell.
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   EXPECT_FALSE(IsVirtualConsole(fds[0]));
   test::VirtualHost bell;
-  SoundPath chosen = SoundPath::SoundDevice;
-  auto out = OpenToneOutput(SoundSetting{}, bell, fds[0], "no_such_sound_device", &chosen);
-  EXPECT_EQ(chosen, SoundPath::Bell);
+  auto out = OpenToneOutput(SoundSetting{}, bell, fds[0], c.Device, alsa);
+  auto* audio = dynamic_cast<AudioToneOutput*>(out.get());
+  ASSERT_NE(audio, nullptr);
+  // Nothing is loaded or opened before a tone is to sound; a stop then has
+  // nothing to silence.
+  out->Stop();
+  EXPECT_EQ(alsa.Opens(), 0);
+  EXPECT_FALSE(audio->Path());
   out->Start(500, 2);
   out->Stop();
-  ASSERT_EQ(bell.Tones().size(), 2u);
+  out->Start(700, 2);
+  EXPECT_EQ(alsa.Opens(), 1);
+  EXPECT_EQ(audio->Path(), SoundPath::Bell);
+  EXPECT_NE(audio->Problem().find(c.Problem), std::string::npos) << audio->Problem();
+  ASSERT_EQ(bell.Tones().size(), 3u);
   EXPECT_EQ(bell.Tones()[0].Freq, 500);
+  EXPECT_EQ(bell.Tones()[2].Freq, 700);
   close(fds[0]);
   close(fds[1]);
+}
 
-  // Off and a recording sound nothing here, whatever the device.
-  for (SoundSetting::Kind kind : {SoundSetting::Kind::Off, SoundSetting::Kind::WavFile}) {
-    test::VirtualHost quiet;
-    auto silent = OpenToneOutput(SoundSetting{kind, "x.wav"}, quiet, -1, "null", &chosen);
-    silent->Start(500, 2);
-    EXPECT_EQ(chosen, SoundPath::Silent);
-    EXPECT_TRUE(quiet.Tones().empty());
+INSTANTIATE_TEST_SUITE_P(
+    All, WithoutASoundDevice,
+    ::testing::Values(MissingCase{"NoDevice", AlsaLibrary::kSoname, "no_such_sound_device",
+                                  "the sound device no_such_sound_device does not open"},
+                      MissingCase{"NoLibrary", "libasound-missing.so.2", "default",
+                                  "libasound-missing.so.2 cannot be loaded"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(AlsaOutput, TheBellOffAndARecordingNeverLoadTheLibrary) {
+  struct Case {
+    SoundSetting::Kind Kind;
+    std::size_t BellTones;
+  };
+  for (const Case c : {Case{SoundSetting::Kind::Bell, 1}, Case{SoundSetting::Kind::Off, 0},
+                       Case{SoundSetting::Kind::WavFile, 0}}) {
+    AlsaLibrary alsa;
+    test::VirtualHost bell;
+    auto out = OpenToneOutput(SoundSetting{c.Kind, "x.wav"}, bell, -1, "null", alsa);
+    out->Start(500, 2);
+    EXPECT_EQ(bell.Tones().size(), c.BellTones) << static_cast<int>(c.Kind);
+    EXPECT_EQ(alsa.Opens(), 0) << static_cast<int>(c.Kind);
   }
 }
 

@@ -224,5 +224,39 @@ TEST_F(MqttClientTest, ABrokerThatIsNotThereHoldsTheMessagesAndTheEndIsNotHeldUp
   EXPECT_TRUE(problems_->Take().empty());
 }
 
+TEST_F(MqttClientTest, WithoutItsLibraryTheBrokerIsRefusedAtStartAndTheClientOnlyHolds) {
+  MosquittoLibrary missing("libmosquitto-missing.so.1");
+  std::string problem;
+  EXPECT_FALSE(LoadMqttLibrary(problem, missing));
+  EXPECT_EQ(problem.rfind("VTX_MQTT: libmosquitto-missing.so.1 cannot be loaded: ", 0), 0u) << problem;
+
+  MqttSettings s;
+  s.Host = "127.0.0.1";
+  s.Port = test::FreeLoopbackPort();
+  s.Prefix = "p";
+  {
+    MqttClient client(s, problems_, MqttClient::Timing{}, missing);
+    client.Publish(Reading(1));
+    EXPECT_EQ(client.Held(), 1u);
+    const std::vector<std::string> said = problems_->Take();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].rfind("MQTT: libmosquitto-missing.so.1 cannot be loaded", 0), 0u) << said[0];
+  }  // and the end is not held up
+  EXPECT_EQ(missing.Opens(), 1);
+}
+
+TEST_F(MqttClientTest, TheLibraryIsOpenedOnceForTheStartCheckAndEveryClient) {
+  MosquittoBroker broker;
+  MosquittoLibrary library;
+  std::string problem;
+  ASSERT_TRUE(LoadMqttLibrary(problem, library)) << problem;
+  {
+    MqttClient client(On(broker, "once"), problems_, MqttClient::Timing{}, library);
+    client.Publish(Reading(1));
+    EXPECT_TRUE(client.WaitUntilDelivered(kBound));
+  }
+  EXPECT_EQ(library.Opens(), 1);
+}
+
 }  // namespace
 }  // namespace vtx

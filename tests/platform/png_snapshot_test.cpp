@@ -1,6 +1,7 @@
 #include "platform/png_snapshot.h"
 
 #include "tests/support/temp_directory.h"
+#include "tests/support/world.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -63,6 +64,41 @@ TEST_F(PngSnapshot, FailsWithoutAPictureOrAPlaceToPutIt) {
   ASSERT_TRUE(g.SetMode(GraphicsMode::Cga));
   EXPECT_FALSE(WritePng(g, (dir_ / "no-such-dir" / "x.png").string()));
   EXPECT_FALSE(std::filesystem::exists(dir_ / "text.png"));
+}
+
+TEST_F(PngSnapshot, WithoutLibpngNoPictureIsMadeAndTheReasonNamesIt) {
+  PngLibrary missing("libpng16-missing.so.16");
+  Graphics g;
+  g.SetModeFilter([](GraphicsMode) { return true; });
+  ASSERT_TRUE(g.SetMode(GraphicsMode::Cga));
+  std::string bytes = "old", problem;
+  EXPECT_FALSE(EncodePng(g, bytes, missing, &problem));
+  EXPECT_EQ(bytes, "");
+  EXPECT_EQ(problem.rfind("libpng16-missing.so.16 cannot be loaded", 0), 0u) << problem;
+  const std::string path = (dir_ / "x.png").string();
+  EXPECT_FALSE(WritePng(g, path, missing, &problem));
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_EQ(problem.rfind("libpng16-missing.so.16 cannot be loaded", 0), 0u) << problem;
+  EXPECT_EQ(missing.Opens(), 1);
+}
+
+TEST_F(PngSnapshot, TheBytesInMemoryAreTheFileAndTheLibraryOpensOnce) {
+  PngLibrary library;
+  Graphics g;
+  g.SetModeFilter([](GraphicsMode) { return true; });
+  ASSERT_TRUE(g.SetMode(GraphicsMode::Hercules));
+  g.Line(0, 0, 719, 347, 1);
+  std::string bytes;
+  ASSERT_TRUE(EncodePng(g, bytes, library));
+  const std::string path = (dir_ / "herc.png").string();
+  ASSERT_TRUE(WritePng(g, path, library));
+  EXPECT_EQ(bytes, test::ReadFileBytes(path));
+  EXPECT_EQ(library.Opens(), 1);
+  const Image img = ReadPng(path);
+  ASSERT_EQ(img.Width, 720);
+  EXPECT_EQ(img.Rgb[0], 255);                        // the line's first pixel
+  EXPECT_EQ(img.Rgb[720 * 3], 0);                    // below it, dark
+  EXPECT_EQ(img.Rgb[(347 * 720 + 719) * 3], 255);    // and its last
 }
 
 }  // namespace
