@@ -15,7 +15,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 #include "platform/error_numbers.h"
@@ -77,6 +76,22 @@ std::string SerialDevicePath(char portDigit, const EnvLookup& env) {
   return portDigit == '1' ? "/dev/ttyS0" : "/dev/ttyS1";
 }
 
+namespace {
+
+// The first line of a process's comm file: its program name.
+std::string ProcessName(const std::string& commPath) {
+  const int fd = open(commPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  char text[64];
+  const ssize_t got = read(fd, text, sizeof text);
+  close(fd);
+  if (got <= 0) return {};
+  std::string name(text, static_cast<std::size_t>(got));
+  return name.substr(0, name.find('\n'));
+}
+
+}  // namespace
+
 std::string DeviceHolder(const std::string& device) {
   struct stat wanted {};
   if (::stat(device.c_str(), &wanted) != 0) return {};
@@ -97,9 +112,7 @@ std::string DeviceHolder(const std::string& device) {
       struct stat open {};
       if (fdEntry->d_name[0] == '.' || ::stat((fdDir + "/" + fdEntry->d_name).c_str(), &open) != 0) continue;
       if (S_ISCHR(open.st_mode) && open.st_rdev == wanted.st_rdev) {
-        std::string name;
-        std::ifstream comm(std::string("/proc/") + entry->d_name + "/comm");
-        std::getline(comm, name);
+        const std::string name = ProcessName(std::string("/proc/") + entry->d_name + "/comm");
         holder = (name.empty() ? std::string("a program") : name) + " (pid " + entry->d_name + ")";
         break;
       }

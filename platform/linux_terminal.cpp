@@ -58,7 +58,10 @@ std::string TerminalTypeProblem() {
 }
 
 LinuxTerminal::LinuxTerminal(int inFd, int outFd) : inFd_(inFd), outFd_(outFd) {
-  std::setlocale(LC_ALL, "");
+  // The locale's character set only: it says whether the terminal takes
+  // UTF-8. Numbers stay in the C locale's form, as the instrument and the
+  // files write them (a decimal comma would read ".050" as 0).
+  std::setlocale(LC_CTYPE, "");
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   std::optional<TerminalStrings> strings = LoadTerminalStrings(TermName());
   if (!strings) strings = TerminalStrings{};  // refused before: main asks TerminalTypeProblem first

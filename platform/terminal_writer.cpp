@@ -114,7 +114,7 @@ std::string TerminalWriter::Enter() {
   state_.Ink = Pen{};
   state_.Row = state_.Col = 0;
   for (auto& row : state_.Cells)
-    for (Look& l : row) l = Look{true, U' ', Pen{}};
+    for (Look& l : row) l = Look{U' ', Pen{}, true};
   valid_ = true;
   return out;
 }
@@ -162,7 +162,7 @@ TerminalWriter::Pen TerminalWriter::PenFor(const DisplayCell& cell) const {
 // A space shows its background only: its foreground and boldness are not
 // part of what is seen (in reverse video the foreground is the background).
 TerminalWriter::Look TerminalWriter::LookOf(char32_t glyph, const Pen& ink) const {
-  Look l{true, glyph, ink};
+  Look l{glyph, ink, true};
   if (glyph == U' ' && !ink.Rev) {
     l.Ink.Fg = -1;
     l.Ink.Bold = false;
@@ -447,15 +447,15 @@ std::string TerminalWriter::Draw(const DisplayGrid& grid, int rows) {
     lead += strings_.Clear;
     state_.Row = state_.Col = 0;
     for (auto& row : state_.Cells)
-      for (Look& l : row) l = Look{true, U' ', Pen{}};
+      for (Look& l : row) l = Look{U' ', Pen{}, true};
     valid_ = true;
   }
-  State plain = state_;
-  std::string best = Render(plain, grid, rows, nullptr);
-  State chosen = plain;
+  // The plain draw first; a scroll that costs fewer bytes takes its place.
+  chosen_ = state_;
+  std::string best = Render(chosen_, grid, rows, nullptr);
   if (!strings_.Csr.empty() && !strings_.Ind.empty() && !strings_.Ri.empty()) {
     // Rows of the new grid that the shown ones are, moved by k lines.
-    std::array<Look, kScreenCols> want[kScreenRows];
+    auto& want = want_;
     for (int r = 0; r < rows; ++r)
       for (int c = 0; c < kScreenCols; ++c) want[r][c] = LookOf(grid.Cells[r][c].Glyph, PenFor(grid.Cells[r][c]));
     for (int by : {1, -1, 2, -2, 3, -3}) {
@@ -485,15 +485,15 @@ std::string TerminalWriter::Draw(const DisplayGrid& grid, int rows) {
         scroll.Top = bestStart + by;
         scroll.Bottom = bestStart + bestLen - 1;
       }
-      State trial = state_;
-      std::string bytes = Render(trial, grid, rows, &scroll);
+      trial_ = state_;
+      std::string bytes = Render(trial_, grid, rows, &scroll);
       if (bytes.size() < best.size()) {
         best = std::move(bytes);
-        chosen = trial;
+        chosen_ = trial_;
       }
     }
   }
-  state_ = chosen;
+  state_ = chosen_;
   return lead + best;
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -51,14 +52,15 @@ class TerminalWriter {
 
   // What the terminal shows in a cell, as far as the eye can tell.
   struct Pen {
-    int Fg = -1, Bg = -1;  // terminal colour numbers, -1: the terminal's default
-    bool Bold = false, Blink = false, Rev = false;
+    std::int8_t Fg = -1, Bg = -1;  // terminal colour numbers, -1: the terminal's default
+    bool Bold : 1 = false, Blink : 1 = false, Rev : 1 = false;
     bool operator==(const Pen&) const = default;
   };
+  // Eight bytes: the writer holds a few screens of them.
   struct Look {
-    bool Known = false;
     char32_t Glyph = U' ';
     Pen Ink;
+    bool Known = false;
     bool operator==(const Look&) const = default;
   };
   // Everything the writer believes about the terminal.
@@ -93,6 +95,10 @@ class TerminalWriter {
   bool plainSgr_ = false;  // the attribute strings are all "ESC [ n m": one SGR may carry them all
   bool valid_ = false;     // state_.Cells are what the terminal shows
   State state_;
+  // The candidates of a draw, kept here rather than on the stack (a screen
+  // of them each): the stack a draw would grow stays resident for good.
+  State chosen_, trial_;
+  std::array<std::array<Look, kScreenCols>, kScreenRows> want_{};
 };
 
 }  // namespace vtx

@@ -10,7 +10,9 @@
 // the screen, must lie between the test's own start and end, and the data
 // file and the alarm log must hold exactly those.
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <regex>
 
 #include "records/data_record.h"
@@ -103,6 +105,44 @@ TEST_F(OperateE2eTest, TakeOneSampleShowsTheReadingTheUnitsAndTheTime) {
                            started, ended));
   t.Send("x");
   EXPECT_EQ(LeaveOperateMenuAndQuit(), 0) << Dump();
+}
+
+// A user's locale with a decimal comma changes neither how the instrument's
+// numbers are read nor how they are shown: the table shows the stored .02
+// as ".02" (in the locale's own form the program wrote "0,02", and read an
+// instrument's ".050" as 0).
+TEST_F(OperateE2eTest, ALocaleWithADecimalCommaKeepsTheNumbersAsTheInstrumentWritesThem) {
+  const std::string locales = PathOf("locales");
+  if (std::system(("mkdir -p " + locales + " && localedef -i de_DE -f UTF-8 " + locales +
+                   "/de_DE.UTF-8 >/dev/null 2>&1").c_str()) != 0)
+    GTEST_SKIP() << "no German locale can be made here";
+  DataSet set(3);
+  for (int n = 1; n <= 3; ++n)
+    set.Records[static_cast<std::size_t>(n)] = {EncodeReading(0.01f * static_cast<float>(n)),
+                                                static_cast<std::int16_t>(PackDate(6, 22, 1999)),
+                                                static_cast<std::int16_t>(PackTime(10, n, 0))};
+  std::ofstream(Dir() + "/RUN.001", std::ios::binary) << EncodeRecords(set, 3);
+  TmuxSession& t = Start({"VTX_ADAPTER=none", "LOCPATH=" + locales, "LANG=de_DE.UTF-8", "LC_ALL=de_DE.UTF-8"});
+  ASSERT_TRUE(PassTitle());
+  Choose(1);
+  ASSERT_TRUE(t.WaitFor("Files Menu")) << Dump();
+  Choose(0);  // Load File to Memory
+  ASSERT_TRUE(t.WaitFor("RUN.001")) << Dump();
+  t.Send("Enter");
+  ASSERT_TRUE(t.WaitFor("filename")) << Dump();
+  t.Send("Up");  // from "Display Graph Mode" to the table
+  t.Send("Enter");
+  ASSERT_TRUE(t.WaitFor("Summary Interval (0-60) min:")) << Dump();
+  t.Type("0");
+  t.Send("Enter");
+  ASSERT_TRUE(t.WaitFor("10:03:00")) << Dump();
+  const ScreenLines s = t.Screen();
+  EXPECT_EQ(Columns(s[5], 5, 54), "   .02   10:02:00  06/22/99   .01     .02     .015") << Dump();
+  t.Send("Escape");
+  ASSERT_TRUE(t.WaitFor("Files Menu")) << Dump();
+  t.Send("Escape");
+  ASSERT_TRUE(t.WaitUntil(MainMenuShown)) << Dump();
+  EXPECT_EQ(QuitFromMainMenu(), 0);
 }
 
 TEST_F(OperateE2eTest, AMissingPortIsReportedInItsBox) {
