@@ -6,6 +6,7 @@
 #include <cstring>
 #include <cctype>
 #include <cstdlib>
+#include <new>
 
 #include "platform/cell_screen.h"
 #include "platform/console_fonts.h"
@@ -62,14 +63,29 @@ bool Graphics::SetMode(GraphicsMode mode) {
 
 void Graphics::Clear() {
   ++version_;
-  pixels_.assign(static_cast<size_t>(width_) * height_, 0);
-  largestFramebuffer_ = std::max(largestFramebuffer_, pixels_.capacity());
-  // Back in text mode the framebuffer of the last graphics mode (300 kB for
-  // VGA, left by the start-up probe) is given back, not kept for later.
-  if (pixels_.empty()) pixels_.shrink_to_fit();
+  // A fresh framebuffer each time: back in text mode the last graphics
+  // mode's (300 kB for VGA) is given back, not kept for later.
+  pixels_.Reset(static_cast<size_t>(width_) * height_);
+  largestFramebuffer_ = std::max(largestFramebuffer_, pixels_.size());
   text_.assign(kScreenRows * kScreenCols, 0);
   penX_ = width_ / 2;
   penY_ = height_ / 2;
+}
+
+Graphics::Pixels& Graphics::Pixels::operator=(const Pixels& other) {
+  if (this == &other) return *this;
+  Reset(other.size_);
+  if (size_ > 0) std::memcpy(data_.get(), other.data_.get(), size_);
+  return *this;
+}
+
+void Graphics::Pixels::Reset(std::size_t size) {
+  data_.reset();
+  size_ = 0;
+  if (size == 0) return;
+  data_.reset(static_cast<std::uint8_t*>(std::calloc(size, 1)));
+  if (!data_) throw std::bad_alloc();
+  size_ = size;
 }
 
 void Graphics::ResetPalette() { std::copy(std::begin(kDefaultEgaPalette), std::end(kDefaultEgaPalette), palette_); }

@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -95,7 +97,27 @@ class Graphics {
   std::uint64_t version_ = 0;
   int width_ = 0, height_ = 0, cellWidth_ = 8, cellHeight_ = 8;
   int color_ = 1;
-  std::vector<std::uint8_t> pixels_;
+  // The framebuffer: memory that reads as zero until written (calloc), so a
+  // cleared screen costs no resident memory until it is drawn on.
+  class Pixels {
+   public:
+    Pixels() = default;
+    Pixels(const Pixels& other) { *this = other; }
+    Pixels& operator=(const Pixels& other);
+    void Reset(std::size_t size);  // every pixel 0
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    std::uint8_t& operator[](std::size_t i) { return data_.get()[i]; }
+    std::uint8_t operator[](std::size_t i) const { return data_.get()[i]; }
+
+   private:
+    struct Free {
+      void operator()(std::uint8_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<std::uint8_t[], Free> data_;
+    std::size_t size_ = 0;
+  };
+  Pixels pixels_;
   std::size_t largestFramebuffer_ = 0;
   std::vector<std::uint8_t> text_;  // 80 x 25 characters printed
   int palette_[16] = {};
