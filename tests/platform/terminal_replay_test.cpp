@@ -125,6 +125,33 @@ std::vector<Step> Mixed(std::uint32_t seed) {
   return steps;
 }
 
+// A scroll leaves the region set to the list's rows; the edits that follow
+// sit on both sides of its margins, where a one-line move down at the bottom
+// margin would scroll the region, and one up at the top margin would stay.
+std::vector<Step> AcrossTheMargins(std::uint32_t seed) {
+  std::mt19937 random(seed);
+  std::vector<Step> steps;
+  int first = 100;
+  steps.push_back({FramedList(first, 1)});
+  for (int i = 0; i < 12; ++i) {
+    first += 1;
+    DisplayGrid scrolled = FramedList(first, 1);
+    steps.push_back({scrolled});
+    DisplayGrid edited = scrolled;
+    const int col = static_cast<int>(random() % 70) + 2;
+    edited.Cells[1][col + 1] = DisplayCell{U'W', 14, 1, false};   // above the top margin
+    edited.Cells[2][col] = DisplayCell{U'Q', 14, 1, false};       // its first row
+    edited.Cells[22][col] = DisplayCell{U'X', 14, 1, false};      // the last row
+    edited.Cells[23][col + 1] = DisplayCell{U'Y', 14, 1, false};  // below the bottom margin
+    edited.Cells[24][col] = DisplayCell{U'Z', 0, 3, false};
+    edited.CursorVisible = i % 2 == 0;
+    edited.CursorRow = i % 4 < 2 ? 25 : 2;
+    edited.CursorCol = col + 1;
+    steps.push_back({edited});
+  }
+  return steps;
+}
+
 struct ReplayCase {
   std::string Name;
   std::string Term;
@@ -219,6 +246,7 @@ std::vector<ReplayCase> Cases() {
     cases.push_back({t + "RandomEdits", term, ColourMode::Sixteen, 25, RandomEdits});
     cases.push_back({t + "Mixed", term, ColourMode::Sixteen, 25, Mixed});
     cases.push_back({t + "MixedOn24Rows", term, ColourMode::Sixteen, 24, Mixed});
+    cases.push_back({t + "AcrossTheMargins", term, ColourMode::Sixteen, 25, AcrossTheMargins});
   }
   cases.push_back({"XtermEightColours", "xterm-256color", ColourMode::Eight, 25, RandomEdits});
   cases.push_back({"XtermNoColours", "xterm-256color", ColourMode::None, 25, RandomEdits});
