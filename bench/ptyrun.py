@@ -78,10 +78,18 @@ class PtyProgram:
                 break
         return bytes(got)
 
-    def wait_for(self, text, limit=20.0):
-        """Reads until `text` has come (in what arrives from now on); returns
-        the time the chunk holding it came, or None."""
+    def mark(self):
+        """A place in the output, for wait_for's since."""
+        return len(self.output)
+
+    def wait_for(self, text, limit=20.0, since=None):
+        """Reads until `text` has come (in what arrives from now on, or since
+        a mark); returns the time the chunk holding it came, or None."""
         seen = bytearray()
+        if since is not None:
+            seen += self.output[since:]
+            if text in seen:
+                return self.chunks[-1][0]
         end = time.monotonic() + limit
         while time.monotonic() < end:
             r, _, _ = select.select([self.fd], [], [], max(0.0, end - time.monotonic()))

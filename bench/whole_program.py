@@ -188,32 +188,39 @@ def screen_bytes_rows(term):
 
 # --- the live graph: first and steady reading; CPU between readings -------------
 
-def next_reading(p, limit):
-    """The bytes of the next reading: the next output after a quiet time,
-    with all that follows it until 1.5 s pass without output (the message
-    line's "Saving Data File" and the hint back come within that)."""
+def next_reading(p, stored, k, limit):
+    """The bytes of reading k: all the terminal got from the end of the
+    reading before (the program writes nothing between readings) until the
+    data file holds k records and then 1.5 s pass without output (the
+    message line's "Saving Data File" and the hint back come within that).
+    None if the data file does not reach k records in time."""
+    mark = p.mark()
     end = time.monotonic() + limit
-    got = b""
-    while time.monotonic() < end and not got:
-        got = p.pump(0.5)
-    return got + p.settle(1.5) if got else None
+    while stored() < k:
+        if time.monotonic() > end:
+            return None
+        p.pump(0.1)
+    p.settle(1.5)
+    return bytes(p.output[mark:])
 
 
 def start_run(p):
     """Operate Instrument, Start Auto Sample, and its answers: a reading a
     minute, the hour's display, an alarm level no reading reaches."""
-    p.keys("Enter", "Enter")
-    for prompt, answer in ((b"Filename", "RUN"), (b"Sample Interval", "1"), (b"Summary Interval", "0"),
-                           (b"Display Period", "HOUR"), (b"Alarm level", ".999")):
-        if p.wait_for(prompt) is None:
-            return False
-        p.settle(0.2)
+    # The terminal gets only the cells that change, so one question's text
+    # need not come whole after another's: each answer follows once the
+    # screen is quiet.
+    p.keys("Enter", "Enter", quiet=0.5)
+    for answer in ("RUN", "1", "0", "HOUR", ".999"):
         for ch in answer:
             p.send(ch)
+        p.settle(0.2)
+        mark = p.mark()
         p.send("Enter")
-    if p.wait_for(b"Sample:", 30) is None:
+        p.settle(0.5)
+    if p.wait_for(b"Sample:", 30, since=mark) is None:
         return False
-    p.settle(0.4)
+    p.settle(0.5)
     return True
 
 
@@ -239,8 +246,8 @@ def live_graph_rows(term, waiting=None, window_done=None):
         return
     readings = []
     for k in range(1, STEADY_READING + 1):
-        got = next_reading(p, 90)
-        readings.append((got, stored()))
+        got = next_reading(p, stored, k, 90)
+        readings.append(got)
         if k == 1 and waiting:
             shared["run"] = p
             waiting.set()
@@ -251,10 +258,8 @@ def live_graph_rows(term, waiting=None, window_done=None):
             break
 
     def check(k):
-        got, count = readings[k - 1] if len(readings) >= k else (None, 0)
-        if got is None:
-            return None, f"reading {k} did not come"
-        return len(got), "" if count == k else f"the data file held {count} records, not {k}"
+        got = readings[k - 1] if len(readings) >= k else None
+        return (None, f"reading {k} was not stored") if got is None else (len(got), "")
 
     first, note = check(1)
     row("bytes: live graph, first reading" + tag, "-", None, first, "B", "", None,
