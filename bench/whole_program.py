@@ -250,6 +250,7 @@ def live_graph_rows(term, waiting=None, window_done=None):
         readings.append(got)
         if k == 1 and waiting:
             shared["run"] = p
+            shared["run_stored"] = stored
             waiting.set()
             # The window runs while this one reads its output.
             while not window_done.is_set():
@@ -311,11 +312,16 @@ def waiting_rows(run_waiting, window_done):
     measured = dict(peers, menu=menu)
     if run:
         measured["run"] = run
+    stored = shared.get("run_stored", lambda: 0)
+    stored_before = stored()
     before = {n: p.cpu_ticks() for n, p in measured.items()}
     t0 = time.monotonic()
     pump_all([p for n, p in measured.items() if n != "run"], IDLE)
     wall = time.monotonic() - t0
     ticks = {n: p.cpu_ticks() - before[n] for n, p in measured.items()}
+    # A reading that fell inside the window would make it no wait.
+    if "run" in ticks and stored() != stored_before:
+        del ticks["run"]
     window_done.set()
 
     def share(n):
@@ -323,7 +329,7 @@ def waiting_rows(run_waiting, window_done):
 
     for ours, what in (("menu", "main menu"), ("run", "between readings")):
         if ours not in ticks:
-            row(f"CPU waiting {IDLE:.0f} s: {what}", "-", None, None, "%", note="not measured")
+            row(f"CPU waiting {IDLE:.0f} s: {what}", "-", None, None, "%", note="not measured: no run waiting between two readings")
             continue
         for name in peers:
             row(f"CPU waiting {IDLE:.0f} s: {what}", name, share(name), share(ours), "%", "0.00 %", 0.005,
