@@ -56,8 +56,15 @@ def fixed_wait(seconds):
     return (int(seconds * TICKS_PER_SECOND + 1e-9) + 1) / TICKS_PER_SECOND
 
 
+SCRATCH = []
+
+
 def scratch():
-    return tempfile.mkdtemp(prefix="vtx-bench-")
+    """A folder of its own, removed when the run ends."""
+    d = tempfile.mkdtemp(prefix="vtx-bench-")
+    with lock:
+        SCRATCH.append(d)
+    return d
 
 
 class Simulator:
@@ -544,6 +551,8 @@ def main():
     for t in threads:
         t.join()
     loaded_memory_rows()
+    for d in SCRATCH:
+        shutil.rmtree(d, ignore_errors=True)
     for r in sorted(rows, key=lambda r: (section(r["measure"]), "[tmux" in r["measure"])):
         print(json.dumps(r))
 
