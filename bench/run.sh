@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # make bench: builds the program, the simulator, the fixture writer and the
 # in-process benchmark, runs the whole-program rows and the in-process ones
-# side by side (the download waits out its protocol for about five minutes;
+# side by side (the download waits out its protocol for 4 min 41 s;
 # the rest fits beside it), and prints the one table, headed by its date and
 # commit.
 #   run.sh [BUILD_DIR] [--quick]
