@@ -101,8 +101,10 @@ class PtyProgram:
         return None
 
     def send(self, key):
+        """Writes the key; returns the time just before it went."""
+        sent = time.monotonic()
         os.write(self.fd, KEYS.get(key, key.encode() if isinstance(key, str) else key))
-        return time.monotonic()
+        return sent
 
     def keys(self, *keys, quiet=0.4):
         for k in keys:

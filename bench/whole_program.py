@@ -5,7 +5,7 @@
 # per row for the table maker:
 #   measure, peer, peer_value, ours, unit, goal (its text), limit (the
 #   largest "ours" that meets the goal, or null), note
-#   whole_program.py BUILD_DIR [--quick]
+#   whole_program.py BUILD_DIR [--quick] [--scale]   (--scale: those rows alone)
 import json
 import os
 import re
@@ -535,11 +535,20 @@ def main():
     records = 100 if QUICK else 1022
     run_waiting, window_done = threading.Event(), threading.Event()
 
+    if "--scale" in sys.argv:
+        all_scale_rows()
+        print_rows()
+        return
+    # The scale rows time a screen to the millisecond: in a process of their
+    # own, no other thread of this one holds them up between a key and its
+    # time stamp.
+    scale = subprocess.Popen([sys.executable, os.path.abspath(__file__), BUILD, "--scale"] + sys.argv[2:],
+                             stdout=subprocess.PIPE, text=True)
+
     def screens():
         single_sample_row()
         for term in TERMS:
             screen_bytes_rows(term)
-        all_scale_rows()
 
     threads = [threading.Thread(target=download_row, args=(records,)),
                threading.Thread(target=live_graph_rows, args=(TERMS[0], run_waiting, window_done)),
@@ -551,6 +560,12 @@ def main():
     for t in threads:
         t.join()
     loaded_memory_rows()
+    scale_out, _ = scale.communicate()
+    rows.extend(json.loads(line) for line in scale_out.splitlines() if line.strip())
+    print_rows()
+
+
+def print_rows():
     for d in SCRATCH:
         shutil.rmtree(d, ignore_errors=True)
     for r in sorted(rows, key=lambda r: (section(r["measure"]), "[tmux" in r["measure"])):
