@@ -19,11 +19,17 @@ CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
 
 class PtyProgram:
-    def __init__(self, argv, cwd=None, env=None, rows=25, cols=80):
+    def __init__(self, argv, cwd=None, env=None, rows=25, cols=80, term="xterm-256color"):
         full_env = dict(os.environ)
-        full_env.update({"TERM": "xterm-256color", "LC_ALL": "C.UTF-8", "LINES": str(rows),
+        full_env.update({"TERM": term, "LC_ALL": "C.UTF-8", "LINES": str(rows),
                          "COLUMNS": str(cols)})
-        full_env.update(env or {})
+        # None takes a variable out: a peer must not read the user's
+        # settings (LESSOPEN, a pager's history file).
+        for name, value in (env or {}).items():
+            if value is None:
+                full_env.pop(name, None)
+            else:
+                full_env[name] = value
         pid, fd = pty.fork()
         if pid == 0:
             try:
@@ -72,10 +78,18 @@ class PtyProgram:
                 break
         return bytes(got)
 
-    def wait_for(self, text, limit=20.0):
-        """Reads until `text` has come (in what arrives from now on); returns
-        the time the chunk holding it came, or None."""
+    def mark(self):
+        """A place in the output, for wait_for's since."""
+        return len(self.output)
+
+    def wait_for(self, text, limit=20.0, since=None):
+        """Reads until `text` has come (in what arrives from now on, or since
+        a mark); returns the time the chunk holding it came, or None."""
         seen = bytearray()
+        if since is not None:
+            seen += self.output[since:]
+            if text in seen:
+                return self.chunks[-1][0]
         end = time.monotonic() + limit
         while time.monotonic() < end:
             r, _, _ = select.select([self.fd], [], [], max(0.0, end - time.monotonic()))
@@ -87,18 +101,15 @@ class PtyProgram:
         return None
 
     def send(self, key):
+        """Writes the key; returns the time just before it went."""
+        sent = time.monotonic()
         os.write(self.fd, KEYS.get(key, key.encode() if isinstance(key, str) else key))
-        return time.monotonic()
+        return sent
 
     def keys(self, *keys, quiet=0.4):
         for k in keys:
             self.send(k)
             self.settle(quiet)
-
-    def cpu_seconds(self):
-        with open(f"/proc/{self.pid}/stat") as f:
-            fields = f.read().rsplit(")", 1)[1].split()
-        return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
 
     def status(self, name):
         with open(f"/proc/{self.pid}/status") as f:
@@ -114,11 +125,20 @@ class PtyProgram:
         with open(f"/proc/{self.pid}/smaps_rollup") as f:
             return f.read()
 
-    def idle_cpu_share(self, seconds=10.0):
-        """CPU share over `seconds` of wall time, output read meanwhile."""
-        c0, t0 = self.cpu_seconds(), time.monotonic()
-        self.pump(seconds)
-        return (self.cpu_seconds() - c0) / (time.monotonic() - t0)
+    def cpu_ticks(self):
+        """utime + stime in clock ticks, from /proc/PID/stat."""
+        with open(f"/proc/{self.pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return int(fields[11]) + int(fields[12])
+
+    def pss_kb(self):
+        for line in self.smaps_rollup().splitlines():
+            if line.startswith("Pss:"):
+                return int(line.split()[1])
+        return 0
+
+    def last_chunk_time(self):
+        return self.chunks[-1][0] if self.chunks else None
 
     def close(self):
         try:
@@ -137,3 +157,18 @@ class PtyProgram:
             except (ProcessLookupError, ChildProcessError):
                 pass
         os.close(self.fd)
+
+
+def pump_all(programs, seconds):
+    """Reads every program's output for this long, so that none of them
+    blocks on a full terminal while it is measured."""
+    end = time.monotonic() + seconds
+    live = {p.fd: p for p in programs}
+    while live:
+        left = end - time.monotonic()
+        if left <= 0:
+            return
+        r, _, _ = select.select(list(live), [], [], left)
+        for fd in r:
+            if not live[fd]._read_into(bytearray()):
+                del live[fd]
