@@ -73,18 +73,29 @@ void ShellSortEntries(std::vector<std::string>& entries) {
 std::vector<std::string> ScanDataFiles(Context& ctx, const std::string& prefix) {
   ClearMessageLine(ctx);
   ShowMessage(ctx, "Getting Directory - wait");
+  // The list shows the first entries by name, not the first ones the
+  // patterns happened to find; of a folder of more files than it holds,
+  // only those first ones are kept while searching (a heap whose top is the
+  // last of them), so a folder of 10,000 files costs no more than one of
+  // 999.
+  const std::size_t capacity = static_cast<std::size_t>(DirectoryListCapacity);
   std::vector<std::string> entries;
   DirectorySearch search(ctx.platform.files);
   // A pattern whose search finds nothing, or fails, adds nothing; the
   // others are still searched.
   for (const std::string& pattern : SearchPatterns(prefix))
-    for (int found = search.FindFirst(pattern, 0); found == 0; found = search.FindNext())
-      entries.push_back(DirectoryEntry(search.Found().Name, search.FoundDate(), search.FoundTime()));
-  // All matches are sorted before the list is cut to its capacity, so a
-  // folder of more files than the list holds shows the first ones by name,
-  // not the first ones the patterns happened to find.
+    for (int found = search.FindFirst(pattern, 0); found == 0; found = search.FindNext()) {
+      std::string entry = DirectoryEntry(search.Found().Name, search.FoundDate(), search.FoundTime());
+      if (entries.size() < capacity) {
+        entries.push_back(std::move(entry));
+        std::push_heap(entries.begin(), entries.end());
+      } else if (entry < entries.front()) {
+        std::pop_heap(entries.begin(), entries.end());
+        entries.back() = std::move(entry);
+        std::push_heap(entries.begin(), entries.end());
+      }
+    }
   ShellSortEntries(entries);
-  if (entries.size() > static_cast<std::size_t>(DirectoryListCapacity)) entries.resize(DirectoryListCapacity);
   return entries;
 }
 
