@@ -15,7 +15,7 @@
 
 namespace vtx {
 
-struct AlsaLibrary::Functions {
+struct AlsaFunctions {
   decltype(&::snd_lib_error_set_handler) ErrorSetHandler = nullptr;
   decltype(&::snd_pcm_open) Open = nullptr;
   decltype(&::snd_pcm_nonblock) Nonblock = nullptr;
@@ -29,17 +29,18 @@ struct AlsaLibrary::Functions {
 };
 
 AlsaLibrary::AlsaLibrary(const std::string& soname)
-    : functions_(std::make_unique<Functions>()),
-      library_(soname, {LibraryFunction("snd_lib_error_set_handler", functions_->ErrorSetHandler),
-                        LibraryFunction("snd_pcm_open", functions_->Open),
-                        LibraryFunction("snd_pcm_nonblock", functions_->Nonblock),
-                        LibraryFunction("snd_pcm_set_params", functions_->SetParams),
-                        LibraryFunction("snd_pcm_close", functions_->Close),
-                        LibraryFunction("snd_pcm_prepare", functions_->Prepare),
-                        LibraryFunction("snd_pcm_writei", functions_->Writei),
-                        LibraryFunction("snd_pcm_recover", functions_->Recover),
-                        LibraryFunction("snd_pcm_drop", functions_->Drop),
-                        LibraryFunction("snd_pcm_drain", functions_->Drain)}) {}
+    : LibraryFunctions(soname, [](Functions& t) -> std::vector<SharedLibrary::Symbol> {
+        return {LibraryFunction("snd_lib_error_set_handler", t.ErrorSetHandler),
+                LibraryFunction("snd_pcm_open", t.Open),
+                LibraryFunction("snd_pcm_nonblock", t.Nonblock),
+                LibraryFunction("snd_pcm_set_params", t.SetParams),
+                LibraryFunction("snd_pcm_close", t.Close),
+                LibraryFunction("snd_pcm_prepare", t.Prepare),
+                LibraryFunction("snd_pcm_writei", t.Writei),
+                LibraryFunction("snd_pcm_recover", t.Recover),
+                LibraryFunction("snd_pcm_drop", t.Drop),
+                LibraryFunction("snd_pcm_drain", t.Drain)};
+      }) {}
 
 AlsaLibrary::~AlsaLibrary() = default;
 

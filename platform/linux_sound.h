@@ -22,30 +22,16 @@ namespace vtx {
 
 // alsa-lib's functions that the sound device calls, resolved from the
 // library when it is first needed.
-class AlsaLibrary {
+struct AlsaFunctions;
+
+class AlsaLibrary : public LibraryFunctions<AlsaFunctions> {
  public:
   static constexpr const char* kSoname = "libasound.so.2";
   explicit AlsaLibrary(const std::string& soname = kSoname);
   ~AlsaLibrary();
-  AlsaLibrary(const AlsaLibrary&) = delete;
-  AlsaLibrary& operator=(const AlsaLibrary&) = delete;
 
-  // The one the program's tones use.
+  // The one the program uses.
   static AlsaLibrary& Program();
-
-  // Loads it the first time; false (with the reason in Problem) when the
-  // library or one of its functions is missing.
-  bool Load() { return library_.Load(); }
-  const std::string& Problem() const { return library_.Problem(); }
-  int Opens() const { return library_.Opens(); }
-
-  struct Functions;
-  // The table, once Load has said true.
-  const Functions& Call() const { return *functions_; }
-
- private:
-  std::unique_ptr<Functions> functions_;
-  SharedLibrary library_;
 };
 
 struct SoundSetting {

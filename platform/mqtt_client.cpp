@@ -23,7 +23,7 @@
 
 namespace vtx {
 
-struct MosquittoLibrary::Functions {
+struct MosquittoFunctions {
   decltype(&::mosquitto_lib_init) LibInit = nullptr;
   decltype(&::mosquitto_new) New = nullptr;
   decltype(&::mosquitto_destroy) Destroy = nullptr;
@@ -47,27 +47,28 @@ struct MosquittoLibrary::Functions {
 };
 
 MosquittoLibrary::MosquittoLibrary(const std::string& soname)
-    : functions_(std::make_unique<Functions>()),
-      library_(soname, {LibraryFunction("mosquitto_lib_init", functions_->LibInit),
-                        LibraryFunction("mosquitto_new", functions_->New),
-                        LibraryFunction("mosquitto_destroy", functions_->Destroy),
-                        LibraryFunction("mosquitto_connect_callback_set", functions_->ConnectCallbackSet),
-                        LibraryFunction("mosquitto_disconnect_callback_set", functions_->DisconnectCallbackSet),
-                        LibraryFunction("mosquitto_publish_callback_set", functions_->PublishCallbackSet),
-                        LibraryFunction("mosquitto_will_set", functions_->WillSet),
-                        LibraryFunction("mosquitto_username_pw_set", functions_->UsernamePwSet),
-                        LibraryFunction("mosquitto_tls_set", functions_->TlsSet),
-                        LibraryFunction("mosquitto_int_option", functions_->IntOption),
-                        LibraryFunction("mosquitto_strerror", functions_->Strerror),
-                        LibraryFunction("mosquitto_connack_string", functions_->ConnackString),
-                        LibraryFunction("mosquitto_publish", functions_->Publish),
-                        LibraryFunction("mosquitto_connect", functions_->Connect),
-                        LibraryFunction("mosquitto_disconnect", functions_->Disconnect),
-                        LibraryFunction("mosquitto_socket", functions_->Socket),
-                        LibraryFunction("mosquitto_want_write", functions_->WantWrite),
-                        LibraryFunction("mosquitto_loop_read", functions_->LoopRead),
-                        LibraryFunction("mosquitto_loop_write", functions_->LoopWrite),
-                        LibraryFunction("mosquitto_loop_misc", functions_->LoopMisc)}) {}
+    : LibraryFunctions(soname, [](Functions& t) -> std::vector<SharedLibrary::Symbol> {
+        return {LibraryFunction("mosquitto_lib_init", t.LibInit),
+                LibraryFunction("mosquitto_new", t.New),
+                LibraryFunction("mosquitto_destroy", t.Destroy),
+                LibraryFunction("mosquitto_connect_callback_set", t.ConnectCallbackSet),
+                LibraryFunction("mosquitto_disconnect_callback_set", t.DisconnectCallbackSet),
+                LibraryFunction("mosquitto_publish_callback_set", t.PublishCallbackSet),
+                LibraryFunction("mosquitto_will_set", t.WillSet),
+                LibraryFunction("mosquitto_username_pw_set", t.UsernamePwSet),
+                LibraryFunction("mosquitto_tls_set", t.TlsSet),
+                LibraryFunction("mosquitto_int_option", t.IntOption),
+                LibraryFunction("mosquitto_strerror", t.Strerror),
+                LibraryFunction("mosquitto_connack_string", t.ConnackString),
+                LibraryFunction("mosquitto_publish", t.Publish),
+                LibraryFunction("mosquitto_connect", t.Connect),
+                LibraryFunction("mosquitto_disconnect", t.Disconnect),
+                LibraryFunction("mosquitto_socket", t.Socket),
+                LibraryFunction("mosquitto_want_write", t.WantWrite),
+                LibraryFunction("mosquitto_loop_read", t.LoopRead),
+                LibraryFunction("mosquitto_loop_write", t.LoopWrite),
+                LibraryFunction("mosquitto_loop_misc", t.LoopMisc)};
+      }) {}
 
 MosquittoLibrary::~MosquittoLibrary() = default;
 

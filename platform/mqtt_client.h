@@ -24,27 +24,21 @@ namespace vtx {
 
 // libmosquitto's functions that the client calls, resolved (and the
 // library initialised) when first needed.
-class MosquittoLibrary {
+struct MosquittoFunctions;
+
+class MosquittoLibrary : public LibraryFunctions<MosquittoFunctions> {
  public:
   static constexpr const char* kSoname = "libmosquitto.so.1";
   explicit MosquittoLibrary(const std::string& soname = kSoname);
   ~MosquittoLibrary();
-  MosquittoLibrary(const MosquittoLibrary&) = delete;
-  MosquittoLibrary& operator=(const MosquittoLibrary&) = delete;
 
-  // The one the program's broker client uses.
+  // The one the program uses.
   static MosquittoLibrary& Program();
 
+  // Loads it and initialises it the first time.
   bool Load();
-  const std::string& Problem() const { return library_.Problem(); }
-  int Opens() const { return library_.Opens(); }
-
-  struct Functions;
-  const Functions& Call() const { return *functions_; }
 
  private:
-  std::unique_ptr<Functions> functions_;
-  SharedLibrary library_;
   std::once_flag initialised_;
 };
 

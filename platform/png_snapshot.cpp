@@ -9,7 +9,7 @@
 
 namespace vtx {
 
-struct PngLibrary::Functions {
+struct PngFunctions {
   decltype(&::png_create_write_struct) CreateWriteStruct = nullptr;
   decltype(&::png_create_info_struct) CreateInfoStruct = nullptr;
   decltype(&::png_set_longjmp_fn) SetLongjmpFn = nullptr;
@@ -23,17 +23,18 @@ struct PngLibrary::Functions {
 };
 
 PngLibrary::PngLibrary(const std::string& soname)
-    : functions_(std::make_unique<Functions>()),
-      library_(soname, {LibraryFunction("png_create_write_struct", functions_->CreateWriteStruct),
-                        LibraryFunction("png_create_info_struct", functions_->CreateInfoStruct),
-                        LibraryFunction("png_set_longjmp_fn", functions_->SetLongjmpFn),
-                        LibraryFunction("png_destroy_write_struct", functions_->DestroyWriteStruct),
-                        LibraryFunction("png_init_io", functions_->InitIo),
-                        LibraryFunction("png_set_IHDR", functions_->SetIhdr),
-                        LibraryFunction("png_set_pHYs", functions_->SetPhys),
-                        LibraryFunction("png_write_info", functions_->WriteInfo),
-                        LibraryFunction("png_write_image", functions_->WriteImage),
-                        LibraryFunction("png_write_end", functions_->WriteEnd)}) {}
+    : LibraryFunctions(soname, [](Functions& t) -> std::vector<SharedLibrary::Symbol> {
+        return {LibraryFunction("png_create_write_struct", t.CreateWriteStruct),
+                LibraryFunction("png_create_info_struct", t.CreateInfoStruct),
+                LibraryFunction("png_set_longjmp_fn", t.SetLongjmpFn),
+                LibraryFunction("png_destroy_write_struct", t.DestroyWriteStruct),
+                LibraryFunction("png_init_io", t.InitIo),
+                LibraryFunction("png_set_IHDR", t.SetIhdr),
+                LibraryFunction("png_set_pHYs", t.SetPhys),
+                LibraryFunction("png_write_info", t.WriteInfo),
+                LibraryFunction("png_write_image", t.WriteImage),
+                LibraryFunction("png_write_end", t.WriteEnd)};
+      }) {}
 
 PngLibrary::~PngLibrary() = default;
 

@@ -12,27 +12,16 @@
 namespace vtx {
 
 // libpng's functions that the pictures use, resolved when first needed.
-class PngLibrary {
+struct PngFunctions;
+
+class PngLibrary : public LibraryFunctions<PngFunctions> {
  public:
   static constexpr const char* kSoname = "libpng16.so.16";
   explicit PngLibrary(const std::string& soname = kSoname);
   ~PngLibrary();
-  PngLibrary(const PngLibrary&) = delete;
-  PngLibrary& operator=(const PngLibrary&) = delete;
 
-  // The one the program's pictures use.
+  // The one the program uses.
   static PngLibrary& Program();
-
-  bool Load() { return library_.Load(); }
-  const std::string& Problem() const { return library_.Problem(); }
-  int Opens() const { return library_.Opens(); }
-
-  struct Functions;
-  const Functions& Call() const { return *functions_; }
-
- private:
-  std::unique_ptr<Functions> functions_;
-  SharedLibrary library_;
 };
 
 // False when no graphics mode is set, libpng cannot be loaded (the reason

@@ -4,6 +4,7 @@
 // functions are resolved then into a table of the caller's, all or none.
 #pragma once
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -54,5 +55,34 @@ template <typename F>
 SharedLibrary::Symbol LibraryFunction(const char* name, F*& slot) {
   return {name, &slot, [](void* s, void* address) { *static_cast<F**>(s) = reinterpret_cast<F*>(address); }};
 }
+
+// One library's users share this: its table of functions (a struct the
+// user defines where the library's own types are known), made with the
+// object and filled at the first Load.
+template <typename Table>
+class LibraryFunctions {
+ public:
+  using Functions = Table;
+  LibraryFunctions(const LibraryFunctions&) = delete;
+  LibraryFunctions& operator=(const LibraryFunctions&) = delete;
+
+  // Loads it the first time; false (with the reason in Problem) when the
+  // library or one of its functions is missing.
+  bool Load() { return library_.Load(); }
+  const std::string& Problem() const { return library_.Problem(); }
+  int Opens() const { return library_.Opens(); }
+  // The table, once Load has said true.
+  const Functions& Call() const { return *functions_; }
+
+ protected:
+  // symbols(table): every entry of the table, made with LibraryFunction.
+  template <typename Symbols>
+  LibraryFunctions(const std::string& soname, Symbols symbols)
+      : functions_(std::make_unique<Functions>()), library_(soname, symbols(*functions_)) {}
+  ~LibraryFunctions() = default;
+
+  std::unique_ptr<Functions> functions_;
+  SharedLibrary library_;
+};
 
 }  // namespace vtx

@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "records/data_record.h"
 #include "tests/e2e/tmux_session.h"
 #include "tests/support/temp_directory.h"
+#include "util/date_codec.h"
 
 namespace vtx::test {
 
@@ -70,6 +73,35 @@ class E2eTest : public ::testing::Test {
   void Choose(int downs) {
     for (int i = 0; i < downs; ++i) session_->Send("Down");
     session_->Send("Enter");
+  }
+
+  // RUN.001 in the program's folder: the readings .01, .02 and .03 at 10:01,
+  // 10:02 and 10:03 on 06/22/99.
+  void WriteThreeReadings() {
+    DataSet set(3);
+    for (int n = 1; n <= 3; ++n)
+      set.Records[static_cast<std::size_t>(n)] = {EncodeReading(0.01 * n),
+                                                  static_cast<std::int16_t>(PackDate(6, 22, 1999)),
+                                                  static_cast<std::int16_t>(PackTime(10, n, 0))};
+    std::ofstream(Dir() + "/RUN.001", std::ios::binary) << EncodeRecords(set, 3);
+  }
+
+  // From the main menu: RUN.001 loaded and its table asked for, summary
+  // interval 0 (the table is on its way when this returns).
+  ::testing::AssertionResult AskForTheRunsTable() {
+    TmuxSession& t = *session_;
+    Choose(1);
+    if (!t.WaitFor("Files Menu")) return ::testing::AssertionFailure() << "no Files menu\n" << Dump();
+    Choose(0);  // Load File to Memory
+    if (!t.WaitFor("RUN.001")) return ::testing::AssertionFailure() << "no RUN.001 to choose\n" << Dump();
+    t.Send("Enter");
+    if (!t.WaitFor("filename")) return ::testing::AssertionFailure() << "RUN.001 not loaded\n" << Dump();
+    t.Send("Up");  // from "Display Graph Mode" to the table
+    t.Send("Enter");
+    if (!t.WaitFor("Summary Interval (0-60) min:")) return ::testing::AssertionFailure() << "no question\n" << Dump();
+    t.Type("0");
+    t.Send("Enter");
+    return ::testing::AssertionSuccess();
   }
 
   // ESC, y from the main menu; the program's exit status or -1.

@@ -116,25 +116,10 @@ TEST_F(OperateE2eTest, ALocaleWithADecimalCommaKeepsTheNumbersAsTheInstrumentWri
   if (std::system(("mkdir -p " + locales + " && localedef -i de_DE -f UTF-8 " + locales +
                    "/de_DE.UTF-8 >/dev/null 2>&1").c_str()) != 0)
     GTEST_SKIP() << "no German locale can be made here";
-  DataSet set(3);
-  for (int n = 1; n <= 3; ++n)
-    set.Records[static_cast<std::size_t>(n)] = {EncodeReading(0.01f * static_cast<float>(n)),
-                                                static_cast<std::int16_t>(PackDate(6, 22, 1999)),
-                                                static_cast<std::int16_t>(PackTime(10, n, 0))};
-  std::ofstream(Dir() + "/RUN.001", std::ios::binary) << EncodeRecords(set, 3);
+  WriteThreeReadings();
   TmuxSession& t = Start({"VTX_ADAPTER=none", "LOCPATH=" + locales, "LANG=de_DE.UTF-8", "LC_ALL=de_DE.UTF-8"});
   ASSERT_TRUE(PassTitle());
-  Choose(1);
-  ASSERT_TRUE(t.WaitFor("Files Menu")) << Dump();
-  Choose(0);  // Load File to Memory
-  ASSERT_TRUE(t.WaitFor("RUN.001")) << Dump();
-  t.Send("Enter");
-  ASSERT_TRUE(t.WaitFor("filename")) << Dump();
-  t.Send("Up");  // from "Display Graph Mode" to the table
-  t.Send("Enter");
-  ASSERT_TRUE(t.WaitFor("Summary Interval (0-60) min:")) << Dump();
-  t.Type("0");
-  t.Send("Enter");
+  ASSERT_TRUE(AskForTheRunsTable());
   ASSERT_TRUE(t.WaitFor("10:03:00")) << Dump();
   const ScreenLines s = t.Screen();
   EXPECT_EQ(Columns(s[5], 5, 54), "   .02   10:02:00  06/22/99   .01     .02     .015") << Dump();

@@ -53,25 +53,10 @@ TEST_F(ShortTerminalE2eTest, ABoxStandsWhereItDoesOn25Rows) {
 // the last row; on the stored graph the axis title (row 24) and the key help
 // (the message line) share the last row, both whole.
 TEST_F(ShortTerminalE2eTest, TheTableAndTheStoredGraphKeepEveryText) {
-  DataSet set(3);
-  for (int n = 1; n <= 3; ++n)
-    set.Records[static_cast<std::size_t>(n)] = {EncodeReading(0.01 * n),
-                                                static_cast<std::int16_t>(PackDate(6, 22, 1999)),
-                                                static_cast<std::int16_t>(PackTime(10, n, 0))};
-  std::ofstream(Dir() + "/RUN.001", std::ios::binary) << EncodeRecords(set, 3);
+  WriteThreeReadings();
   TmuxSession& t = Start({"VTX_ADAPTER=EGA"}, 80, 24);
   ASSERT_TRUE(PassTitle());
-  Choose(1);
-  ASSERT_TRUE(t.WaitFor("Files Menu")) << Dump();
-  Choose(0);  // Load File to Memory
-  ASSERT_TRUE(t.WaitFor("RUN.001")) << Dump();
-  t.Send("Enter");
-  ASSERT_TRUE(t.WaitFor("filename")) << Dump();
-  t.Send("Up");  // from "Display Graph Mode" to the table
-  t.Send("Enter");
-  ASSERT_TRUE(t.WaitFor("Summary Interval (0-60) min:")) << Dump();
-  t.Type("0");
-  t.Send("Enter");
+  ASSERT_TRUE(AskForTheRunsTable());
   ASSERT_TRUE(t.WaitUntil([](const ScreenLines& s) {
     return s.size() == 24 && s[23].find("PAGEUP/DWN | P=Print Data | F=Print to Disk | <ESC>=Exit") != std::string::npos;
   })) << Dump();
