@@ -292,59 +292,14 @@ void TerminalWriter::SetRegion(State& s, std::string& out, int top, int bottom) 
   s.Row = s.Col = -1;  // DECSTBM homes the cursor on some terminals
 }
 
-std::string TerminalWriter::Render(State& s, const DisplayGrid& grid, int rows, const Scroll* scroll) const {
+std::string TerminalWriter::Render(State& s, const DisplayGrid& grid, int rows, const Scroll* scroll,
+                                   int leadRow) const {
   std::string out;
   if (grid.CursorVisible == false && s.Visible != 0 && !strings_.Civis.empty()) {
     out += strings_.Civis;
     s.Visible = 0;
   }
-  if (scroll != nullptr) {
-    SetRegion(s, out, scroll->Top, scroll->Bottom);
-    const int k = std::abs(scroll->By);
-    if (strings_.Bce) {
-      // The lines opened take the background in force: the one most of
-      // their blanks want.
-      const int first = scroll->By > 0 ? scroll->Bottom - k + 1 : scroll->Top;
-      int count[256] = {};
-      int bg = -1, most = 0;
-      for (int r = first; r < first + k; ++r)
-        for (int c = 0; c < kScreenCols; ++c) {
-          const DisplayCell& cell = grid.Cells[r][c];
-          const Pen p = PenFor(cell);
-          if (cell.Glyph != U' ' || p.Blink || p.Rev || p.Bg < 0) continue;
-          if (++count[p.Bg] > most) most = count[p.Bg], bg = p.Bg;
-        }
-      if (bg >= 0 && !(s.PenKnown && s.Ink.Bg == bg)) {
-        Pen ink = s.PenKnown ? s.Ink : Pen{};
-        ink.Bg = bg;
-        ink.Blink = ink.Rev = false;
-        SetPen(s, out, ink);
-      }
-    }
-    if (scroll->By > 0) {
-      MoveTo(s, out, scroll->Bottom, s.Col >= 0 ? s.Col : 0, nullptr);
-      std::string lines = Repeat(strings_.Ind, k);
-      if (k > 1 && !strings_.Indn.empty() && Expand(strings_.Indn, k).size() < lines.size())
-        lines = Expand(strings_.Indn, k);
-      out += lines;
-      for (int r = scroll->Top; r <= scroll->Bottom - k; ++r) s.Cells[r] = s.Cells[r + k];
-    } else {
-      MoveTo(s, out, scroll->Top, s.Col >= 0 ? s.Col : 0, nullptr);
-      std::string lines = Repeat(strings_.Ri, k);
-      if (k > 1 && !strings_.Rin.empty() && Expand(strings_.Rin, k).size() < lines.size())
-        lines = Expand(strings_.Rin, k);
-      out += lines;
-      for (int r = scroll->Bottom; r >= scroll->Top + k; --r) s.Cells[r] = s.Cells[r - k];
-    }
-    // The lines opened: blank in the background in force where erases take
-    // it, else not known.
-    const int first = scroll->By > 0 ? scroll->Bottom - k + 1 : scroll->Top;
-    Pen blank;
-    if (s.PenKnown) blank.Bg = s.Ink.Bg;
-    for (int r = first; r < first + k; ++r)
-      for (Look& l : s.Cells[r]) l = strings_.Bce && s.PenKnown ? LookOf(U' ', blank) : Look{};
-  }
-  for (int r = 0; r < rows; ++r) {
+  const auto drawRow = [&](int r) {
     std::array<Look, kScreenCols> want;
     for (int c = 0; c < kScreenCols; ++c) want[c] = LookOf(grid.Cells[r][c].Glyph, PenFor(grid.Cells[r][c]));
     // The row's last changed cell, and where its blank end begins.
@@ -354,7 +309,7 @@ std::string TerminalWriter::Render(State& s, const DisplayGrid& grid, int rows, 
         last = c;
         break;
       }
-    if (last < 0) continue;
+    if (last < 0) return;
     int blankFrom = kScreenCols;
     if (strings_.Bce && !strings_.El.empty() && mode_ != ColourMode::None) {
       const Look& end = want[kScreenCols - 1];
@@ -420,7 +375,61 @@ std::string TerminalWriter::Render(State& s, const DisplayGrid& grid, int rows, 
       else s.Col = c + 1;
       if (s.Col == kScreenCols) s.Col = kScreenCols - 1;
     }
+  };
+  // The row the cursor stands on may be drawn first, before the rest and
+  // before a scroll it is not part of: the move to it is then the
+  // shortest, often none.
+  const bool leadFirst = leadRow >= 0 && leadRow < rows &&
+                         (scroll == nullptr || leadRow < scroll->Top || leadRow > scroll->Bottom);
+  if (leadFirst) drawRow(leadRow);
+  if (scroll != nullptr) {
+    SetRegion(s, out, scroll->Top, scroll->Bottom);
+    const int k = std::abs(scroll->By);
+    if (strings_.Bce) {
+      // The lines opened take the background in force: the one most of
+      // their blanks want.
+      const int first = scroll->By > 0 ? scroll->Bottom - k + 1 : scroll->Top;
+      int count[256] = {};
+      int bg = -1, most = 0;
+      for (int r = first; r < first + k; ++r)
+        for (int c = 0; c < kScreenCols; ++c) {
+          const DisplayCell& cell = grid.Cells[r][c];
+          const Pen p = PenFor(cell);
+          if (cell.Glyph != U' ' || p.Blink || p.Rev || p.Bg < 0) continue;
+          if (++count[p.Bg] > most) most = count[p.Bg], bg = p.Bg;
+        }
+      if (bg >= 0 && !(s.PenKnown && s.Ink.Bg == bg)) {
+        Pen ink = s.PenKnown ? s.Ink : Pen{};
+        ink.Bg = bg;
+        ink.Blink = ink.Rev = false;
+        SetPen(s, out, ink);
+      }
+    }
+    if (scroll->By > 0) {
+      MoveTo(s, out, scroll->Bottom, s.Col >= 0 ? s.Col : 0, nullptr);
+      std::string lines = Repeat(strings_.Ind, k);
+      if (k > 1 && !strings_.Indn.empty() && Expand(strings_.Indn, k).size() < lines.size())
+        lines = Expand(strings_.Indn, k);
+      out += lines;
+      for (int r = scroll->Top; r <= scroll->Bottom - k; ++r) s.Cells[r] = s.Cells[r + k];
+    } else {
+      MoveTo(s, out, scroll->Top, s.Col >= 0 ? s.Col : 0, nullptr);
+      std::string lines = Repeat(strings_.Ri, k);
+      if (k > 1 && !strings_.Rin.empty() && Expand(strings_.Rin, k).size() < lines.size())
+        lines = Expand(strings_.Rin, k);
+      out += lines;
+      for (int r = scroll->Bottom; r >= scroll->Top + k; --r) s.Cells[r] = s.Cells[r - k];
+    }
+    // The lines opened: blank in the background in force where erases take
+    // it, else not known.
+    const int first = scroll->By > 0 ? scroll->Bottom - k + 1 : scroll->Top;
+    Pen blank;
+    if (s.PenKnown) blank.Bg = s.Ink.Bg;
+    for (int r = first; r < first + k; ++r)
+      for (Look& l : s.Cells[r]) l = strings_.Bce && s.PenKnown ? LookOf(U' ', blank) : Look{};
   }
+  for (int r = 0; r < rows; ++r)
+    if (r != leadRow || !leadFirst) drawRow(r);
   if (grid.CursorVisible) {
     const int row = std::clamp(grid.CursorRow - 1, 0, rows - 1);
     const int col = std::clamp(grid.CursorCol - 1, 0, kScreenCols - 1);
@@ -452,7 +461,18 @@ std::string TerminalWriter::Draw(const DisplayGrid& grid, int rows) {
   }
   // The plain draw first; a scroll that costs fewer bytes takes its place.
   chosen_ = state_;
-  std::string best = Render(chosen_, grid, rows, nullptr);
+  std::string best = Render(chosen_, grid, rows, nullptr, -1);
+  // Each way of drawing is also tried from the cursor's row first.
+  const int cursorRow = state_.Row;
+  const auto tryRender = [&](const Scroll* scroll, int leadRow) {
+    trial_ = state_;
+    std::string bytes = Render(trial_, grid, rows, scroll, leadRow);
+    if (bytes.size() < best.size()) {
+      best = std::move(bytes);
+      chosen_ = trial_;
+    }
+  };
+  if (cursorRow >= 0) tryRender(nullptr, cursorRow);
   if (!strings_.Csr.empty() && !strings_.Ind.empty() && !strings_.Ri.empty()) {
     // Rows of the new grid that the shown ones are, moved by k lines.
     auto& want = want_;
@@ -485,12 +505,8 @@ std::string TerminalWriter::Draw(const DisplayGrid& grid, int rows) {
         scroll.Top = bestStart + by;
         scroll.Bottom = bestStart + bestLen - 1;
       }
-      trial_ = state_;
-      std::string bytes = Render(trial_, grid, rows, &scroll);
-      if (bytes.size() < best.size()) {
-        best = std::move(bytes);
-        chosen_ = trial_;
-      }
+      tryRender(&scroll, -1);
+      if (cursorRow >= 0) tryRender(&scroll, cursorRow);
     }
   }
   state_ = chosen_;

@@ -80,7 +80,9 @@ class TerminalWriter {
   };
   Pen PenFor(const DisplayCell& cell) const;
   Look LookOf(char32_t glyph, const Pen& ink) const;
-  std::string Render(State& s, const DisplayGrid& grid, int rows, const Scroll* scroll) const;
+  // leadRow: a row drawn before the others (and before a scroll it is not
+  // part of), -1 for none.
+  std::string Render(State& s, const DisplayGrid& grid, int rows, const Scroll* scroll, int leadRow) const;
   void SetPen(State& s, std::string& out, const Pen& want) const;
   void MoveTo(State& s, std::string& out, int row, int col, const std::array<Look, kScreenCols>* want) const;
   std::string Horizontal(const State& s, int row, int from, int to, const std::array<Look, kScreenCols>* want) const;
