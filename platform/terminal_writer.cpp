@@ -271,6 +271,12 @@ void TerminalWriter::MoveTo(State& s, std::string& out, int row, int col,
   if (s.Row == row && s.Col == col) return;
   std::string best = Expand(strings_.Cup, row, col);
   if (row == 0 && col == 0 && !strings_.Home.empty() && strings_.Home.size() < best.size()) best = strings_.Home;
+  // To the first column from anywhere: a carriage return, then the row
+  // (both absolute, so right wherever the cursor was).
+  if (col == 0 && !strings_.Cr.empty() && !strings_.Vpa.empty()) {
+    const std::string crVpa = strings_.Cr + Expand(strings_.Vpa, row);
+    if (crVpa.size() < best.size()) best = crVpa;
+  }
   if (s.Row >= 0 && s.Col >= 0) {
     const std::string v = Vertical(s, s.Row, row);
     if (v != "\x01") {
