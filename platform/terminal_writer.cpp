@@ -7,7 +7,7 @@ namespace vtx {
 
 namespace {
 
-// PC colour number -> the terminal's colour number (the curses order).
+// PC colour number -> the terminal's colour number (the ANSI order).
 constexpr int kTerminalColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // The numbers of a plain "ESC [ n;n m" string, "" when it is not one.
@@ -202,10 +202,11 @@ void TerminalWriter::SetPen(State& s, std::string& out, const Pen& want) const {
   s.Ink = want;
 }
 
-// Along a row from column `from` to `to`, the cursor's column known.
-std::string TerminalWriter::Horizontal(const State& s, int row, int from, int to,
+// Along a row from column `from` to `to`, the cursor's column known; none
+// where the entry has no way along the row.
+std::optional<std::string> TerminalWriter::Horizontal(const State& s, int row, int from, int to,
                                        const std::array<Look, kScreenCols>* want) const {
-  if (from == to) return {};
+  if (from == to) return std::string();  // already there
   std::string best;
   bool have = false;
   if (!strings_.Hpa.empty()) KeepShorter(best, have, Expand(strings_.Hpa, to));
@@ -241,13 +242,15 @@ std::string TerminalWriter::Horizontal(const State& s, int row, int from, int to
         if (auto [ok, text] = rewrite(0, to); ok) KeepShorter(best, have, strings_.Cr + text);
     }
   }
-  return have ? best : std::string("\x01");  // no way along the row (never cheaper than cup)
+  if (!have) return std::nullopt;
+  return best;
 }
 
 // Up or down a column, the cursor's row known. A relative move never crosses
 // a scroll margin: at the margin a line feed or reverse index scrolls.
-std::string TerminalWriter::Vertical(const State& s, int from, int to) const {
-  if (from == to) return {};
+// None where no relative move will do.
+std::optional<std::string> TerminalWriter::Vertical(const State& s, int from, int to) const {
+  if (from == to) return std::string();  // already there
   std::string best;
   bool have = false;
   if (!strings_.Vpa.empty()) KeepShorter(best, have, Expand(strings_.Vpa, to));
@@ -263,7 +266,8 @@ std::string TerminalWriter::Vertical(const State& s, int from, int to) const {
     if (!strings_.Cuu.empty()) KeepShorter(best, have, Expand(strings_.Cuu, n));
     if (!strings_.Cuu1.empty() && n <= 4) KeepShorter(best, have, Repeat(strings_.Cuu1, n));
   }
-  return have ? best : std::string("\x01");
+  if (!have) return std::nullopt;
+  return best;
 }
 
 void TerminalWriter::MoveTo(State& s, std::string& out, int row, int col,
@@ -278,10 +282,9 @@ void TerminalWriter::MoveTo(State& s, std::string& out, int row, int col,
     if (crVpa.size() < best.size()) best = crVpa;
   }
   if (s.Row >= 0 && s.Col >= 0) {
-    const std::string v = Vertical(s, s.Row, row);
-    if (v != "\x01") {
-      const std::string h = Horizontal(s, row, s.Col, col, want);
-      if (h != "\x01" && v.size() + h.size() < best.size()) best = v + h;
+    if (const std::optional<std::string> v = Vertical(s, s.Row, row)) {
+      const std::optional<std::string> h = Horizontal(s, row, s.Col, col, want);
+      if (h && v->size() + h->size() < best.size()) best = *v + *h;
     }
   }
   out += best;
@@ -350,7 +353,6 @@ std::string TerminalWriter::Render(State& s, const DisplayGrid& grid, int rows, 
         continue;
       }
       MoveTo(s, out, r, c, &want);
-      // A space keeps the foreground in force: it does not show.
       // A space takes the foreground in force (it does not show), or, where
       // the pen changes anyway, that of the next glyph to be written.
       Pen ink = PenFor(cell);

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,8 +86,9 @@ class TerminalWriter {
   std::string Render(State& s, const DisplayGrid& grid, int rows, const Scroll* scroll, int leadRow) const;
   void SetPen(State& s, std::string& out, const Pen& want) const;
   void MoveTo(State& s, std::string& out, int row, int col, const std::array<Look, kScreenCols>* want) const;
-  std::string Horizontal(const State& s, int row, int from, int to, const std::array<Look, kScreenCols>* want) const;
-  std::string Vertical(const State& s, int from, int to) const;
+  std::optional<std::string> Horizontal(const State& s, int row, int from, int to,
+                                        const std::array<Look, kScreenCols>* want) const;
+  std::optional<std::string> Vertical(const State& s, int from, int to) const;
   void SetRegion(State& s, std::string& out, int top, int bottom) const;
   std::string FullRegion(State& s) const;
   void Forget(State& s) const;
