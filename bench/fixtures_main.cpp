@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <string>
 
+#include "platform/linux_files.h"
 #include "records/alarm_log_line.h"
 #include "records/data_record.h"
 #include "records/summaries.h"
@@ -38,10 +38,17 @@ DataSet BenchSet(long count) {
   return set;
 }
 
+// The program's own file writes, less the syncs: a fixture is made again
+// whenever it is lost, and a folder of 10,000 synced files would take the
+// benchmark's time.
+class FixtureFiles : public LinuxFiles {
+ protected:
+  bool Syncs() const override { return false; }
+};
+
 bool WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-  return static_cast<bool>(out.flush());
+  FixtureFiles files;
+  return files.ReplaceWhole(path, bytes).Error == 0;
 }
 
 bool WriteData(const std::string& path, long count) {
@@ -63,7 +70,7 @@ bool WriteTable(const std::string& path, long count) {
 // Alarm rises and falls a minute apart around a set-point of .050 mg/m3,
 // as the sampling run appends them.
 bool WriteAlarmLog(const std::string& path, long lines) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::string text;
   char field[8];
   for (long n = 0; n < lines; ++n) {
     const DataRecord record = BenchRecord(n);
@@ -72,10 +79,10 @@ bool WriteAlarmLog(const std::string& path, long lines) {
     std::snprintf(field, sizeof field, "%4.3f", level);
     const CalendarDate date = UnpackDate(static_cast<PackedDate>(record.Date));
     const ClockTime time = UnpackTime(static_cast<PackedTime>(record.Time));
-    out << AlarmLogLine(std::string(field + 1), " mg/m3 ", FormatTime(time), FormatDate(date), above, 0.050f)
-        << "\r\n";
+    text += AlarmLogLine(std::string(field + 1), " mg/m3 ", FormatTime(time), FormatDate(date), above, 0.050f);
+    text += "\r\n";
   }
-  return static_cast<bool>(out.flush());
+  return WriteBytes(path, text);
 }
 
 // Data files S0000000.001 on, one record each, as a folder of many runs.
