@@ -3,6 +3,8 @@
 #include <initializer_list>
 #include <utility>
 
+#include "util/utf8.h"
+
 namespace vtx {
 
 namespace {
@@ -184,30 +186,11 @@ KeyDecoder::Step KeyDecoder::DecodeCharacter(bool final) {
     Take(1, std::nullopt);
     return Step::Done;
   }
-  const std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                             : lead >= 0xF0 && lead <= 0xF4                                  ? 4
-                                                                                             : 1;
-  for (std::size_t k = 1; k < length; ++k) {
-    if (k == s.size()) {
-      if (!final) return Step::NeedMore;
-      break;
-    }
-    // The second byte also rules out overlong forms, surrogates and code
-    // points above U+10FFFF.
-    unsigned char low = 0x80, high = 0xBF;
-    if (k == 1) {
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-    }
-    const auto b = static_cast<unsigned char>(s[k]);
-    if (b < low || b > high) break;
-    if (k + 1 == length) {
-      Take(length, std::nullopt);
-      return Step::Done;
-    }
+  if (const std::size_t length = Utf8SequenceAt(s, 0); length > 0) {
+    Take(length, std::nullopt);
+    return Step::Done;
   }
+  if (!final && Utf8SequenceCut(s, 0)) return Step::NeedMore;
   Take(1, std::nullopt);
   return Step::Done;
 }

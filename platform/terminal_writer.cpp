@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "util/utf8.h"
+
 namespace vtx {
 
 namespace {
@@ -19,25 +21,11 @@ std::string SgrNumbers(const std::string& s) {
   return inner;
 }
 
-void AppendUtf8(std::string& out, char32_t g) {
-  // A glyph that is a control, or no character at all, would move the
-  // terminal's cursor where the writer does not believe it to be.
+// A glyph that is a control, or no character at all, would move the
+// terminal's cursor where the writer does not believe it to be.
+void AppendGlyph(std::string& out, char32_t g) {
   if (g < 0x20 || (g >= 0x7F && g <= 0x9F) || (g >= 0xD800 && g <= 0xDFFF) || g > 0x10FFFF) g = U'?';
-  if (g < 0x80) {
-    out += static_cast<char>(g);
-  } else if (g < 0x800) {
-    out += static_cast<char>(0xC0 | (g >> 6));
-    out += static_cast<char>(0x80 | (g & 0x3F));
-  } else if (g < 0x10000) {
-    out += static_cast<char>(0xE0 | (g >> 12));
-    out += static_cast<char>(0x80 | ((g >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (g & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (g >> 18));
-    out += static_cast<char>(0x80 | ((g >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((g >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (g & 0x3F));
-  }
+  AppendUtf8(out, g);
 }
 
 std::string Repeat(const std::string& s, int n) {
@@ -219,7 +207,7 @@ std::optional<std::string> TerminalWriter::Horizontal(const State& s, int row, i
       const Look& shown = s.Cells[row][c];
       const Look& w = (*want)[c];
       if (!shown.Known || !(shown == w) || !(LookOf(w.Glyph, s.Ink) == w)) return {false, {}};
-      AppendUtf8(text, w.Glyph);
+      AppendGlyph(text, w.Glyph);
     }
     return {true, text};
   };
@@ -376,7 +364,7 @@ std::string TerminalWriter::Render(State& s, const DisplayGrid& grid, int rows, 
       }
       SetPen(s, out, ink);
       if (margins) out += strings_.Rmam;
-      AppendUtf8(out, cell.Glyph);
+      AppendGlyph(out, cell.Glyph);
       if (margins) out += strings_.Smam;
       s.Cells[r][c] = want[c];
       if (lastColumn && (strings_.Am || margins)) s.Row = s.Col = -1;  // in the margin: not to be trusted

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "util/json_text.h"
+#include "util/utf8.h"
 
 namespace vtx {
 
@@ -50,8 +51,7 @@ std::string DisplayText(const std::string& bytes) {
       at += length;
       continue;
     } else {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
+      AppendUtf8(out, c);
     }
     ++at;
   }

@@ -2,16 +2,10 @@
 // live outlets): one string rule, so a name comes out the same everywhere.
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace vtx {
-
-// The length of the well-formed UTF-8 sequence of two to four bytes at at,
-// 0 when there is none: no overlong form, no surrogate, nothing above
-// U+10FFFF, no sequence cut short.
-std::size_t Utf8SequenceAt(std::string_view text, std::size_t at);
 
 // The text as a JSON string, quotes included. A name is bytes, not always
 // UTF-8 (a DOS name may hold code-page-437 letters): well-formed UTF-8 is

@@ -9,6 +9,7 @@
 #include "fuzz/support/fuzz_world.h"
 #include "platform/terminal_strings.h"
 #include "platform/terminal_writer.h"
+#include "util/utf8.h"
 
 namespace vtx::fuzz {
 
@@ -45,16 +46,11 @@ void CheckBytes(const std::string& out, const std::set<char32_t>& glyphs) {
       ++i;
       continue;
     }
-    char32_t g = b;
-    int more = 0;
-    if (b >= 0xF0) g = b & 0x07, more = 3;
-    else if (b >= 0xE0) g = b & 0x0F, more = 2;
-    else if (b >= 0xC0) g = b & 0x1F, more = 1;
-    FUZZ_CHECK(b < 0x80 || b >= 0xC0, "byte %zu: 0x%02X starts no character", i, b);
-    FUZZ_CHECK(i + more < out.size(), "byte %zu: a cut character", i);
-    for (int k = 1; k <= more; ++k) g = (g << 6) | (static_cast<unsigned char>(out[i + k]) & 0x3F);
+    const std::size_t length = b < 0x80 ? 1 : Utf8SequenceAt(out, i);
+    FUZZ_CHECK(length > 0, "byte %zu: 0x%02X starts no whole character", i, b);
+    const char32_t g = Utf8CodePoint(out, i, length);
     FUZZ_CHECK(glyphs.count(g) == 1, "byte %zu: U+%04X is no glyph of the grid", i, static_cast<unsigned>(g));
-    i += 1 + more;
+    i += length;
   }
 }
 

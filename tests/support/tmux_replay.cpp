@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "tests/support/run_command.h"
+#include "util/utf8.h"
 
 namespace vtx::test {
 
@@ -61,16 +62,12 @@ std::vector<EmulatedCell> ParseCapturedLine(const std::string& line, int columns
       i = end + 1;
       continue;
     }
-    char32_t g = b;
-    int more = 0;
-    if (b >= 0xF0) g = b & 0x07, more = 3;
-    else if (b >= 0xE0) g = b & 0x0F, more = 2;
-    else if (b >= 0xC0) g = b & 0x1F, more = 1;
-    for (int k = 0; k < more && i + 1 + k < line.size(); ++k)
-      g = (g << 6) | (static_cast<unsigned char>(line[i + 1 + k]) & 0x3F);
-    i += 1 + more;
+    // A byte that starts no whole character is a cell of its own.
+    const std::size_t sequence = b < 0x80 ? 0 : Utf8SequenceAt(line, i);
+    const std::size_t length = sequence > 0 ? sequence : 1;
     EmulatedCell cell = pen;
-    cell.Glyph = g;
+    cell.Glyph = Utf8CodePoint(line, i, length);
+    i += length;
     cells.push_back(cell);
   }
   EmulatedCell cleared;
