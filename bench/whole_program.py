@@ -396,21 +396,23 @@ def timed_case(prepare, reach):
     return best, peak
 
 
-def chooser_time(p):
+def timed_enter(p, text):
+    """ENTER, and the seconds from it to the last byte of the screen that
+    shows text; None when that screen never came."""
     t0 = p.send("Enter")
-    if p.wait_for(b"Directory", 120) is None:
+    if p.wait_for(text, 120) is None:
         return None
     p.settle(0.3)
     return p.last_chunk_time() - t0
+
+
+def chooser_time(p):
+    return timed_enter(p, b"Directory")
 
 
 def viewer_time(p):
     p.keys("Down", "Down", "Down", quiet=0.2)
-    t0 = p.send("Enter")
-    if p.wait_for(b"Alarm Event", 120) is None:
-        return None
-    p.settle(0.3)
-    return p.last_chunk_time() - t0
+    return timed_enter(p, b"Alarm Event")
 
 
 def table_time(p):
@@ -418,20 +420,15 @@ def table_time(p):
     screen (ENTER on the summary question to the table), added."""
     if step(p, "Enter", b"SET.001") is None:
         return None
-    t0 = p.send("Enter")
-    if p.wait_for(b"filename", 120) is None:
+    loaded = timed_enter(p, b"filename")
+    if loaded is None:
         return None
-    p.settle(0.3)
-    loaded = p.last_chunk_time()
     p.send("Up")
     p.settle(0.2)
     if step(p, "Enter", b"Summary") is None:
         return None
-    t1 = p.send("Enter")
-    if p.wait_for(b"P=Print", 120) is None:
-        return None
-    p.settle(0.3)
-    return (loaded - t0) + (p.last_chunk_time() - t1)
+    shown = timed_enter(p, b"P=Print")
+    return None if shown is None else loaded + shown
 
 
 def scale_rows(what, sizes, unit_name, prepare, reach, note=""):
