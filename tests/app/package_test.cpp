@@ -31,12 +31,9 @@ TEST(Install, PutsTheProgramAndItsManualPageUnderThePrefix) {
 TEST(DebianPackage, HoldsTheProgramAndTheManualPageDeclaresItsLibrariesAndInstalls) {
   TempDirectory dir;
   // The package and cpack's staging go to the scratch folder, not the build.
-  const CommandResult built = RunCommand("cpack -G DEB -B " + ShellQuote(dir.PathOf("pkg")) + " --config " +
-                                         ShellQuote(kBuild + "/CPackConfig.cmake"));
+  CommandResult built;
+  const std::string deb = BuildDebianPackage(kBuild, dir.PathOf("pkg"), built);
   ASSERT_EQ(built.Status, 0) << built.Output;
-  std::string deb;
-  for (const auto& e : std::filesystem::directory_iterator(dir.PathOf("pkg")))
-    if (e.path().extension() == ".deb") deb = e.path().string();
   ASSERT_FALSE(deb.empty()) << built.Output;
 
   const CommandResult contents = RunCommand("dpkg-deb -c " + ShellQuote(deb));

@@ -1,5 +1,7 @@
 #include "tests/support/run_command.h"
 
+#include <filesystem>
+
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -29,6 +31,14 @@ std::string ShellQuote(const std::string& text) {
   std::string q = "'";
   for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return q + "'";
+}
+
+std::string BuildDebianPackage(const std::string& buildDir, const std::string& folder, CommandResult& built) {
+  built = RunCommand("cpack -G DEB -B " + ShellQuote(folder) + " --config " + ShellQuote(buildDir + "/CPackConfig.cmake"));
+  if (built.Status != 0) return {};
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    if (e.path().extension() == ".deb") return e.path().string();
+  return {};
 }
 
 }  // namespace vtx::test

@@ -20,4 +20,9 @@ CommandResult RunCommandStdout(const std::string& command);
 // The text quoted for the shell.
 std::string ShellQuote(const std::string& text);
 
+// The Debian package of the build in buildDir, made by cpack in folder
+// (its staging too, so nothing lands in the build): the .deb's path, ""
+// when none was made (built holds what cpack said).
+std::string BuildDebianPackage(const std::string& buildDir, const std::string& folder, CommandResult& built);
+
 }  // namespace vtx::test
