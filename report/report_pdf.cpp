@@ -74,8 +74,8 @@ std::vector<FigureRow> FigureRows(const ReportContent& c) {
       {"Sample interval", f.IntervalSeconds > 0 ? DurationText(f.IntervalSeconds) : "none (fewer than two records)",
        "the median spacing of consecutive records"},
       {"Sampled time", MinutesText(f.SampledMinutes) + "; unsampled " + MinutesText(f.UnsampledMinutes),
-       "each reading stands for the time to the next record, at most one interval; the last reading for one "
-       "interval; unsampled: the rest of the span"},
+       "each reading stands for the time to the next record, at most one interval, the last for one; unsampled: "
+       "the rest of the span"},
       {"TWA, sampled time", average(f.TwaSampled, "none (no sampled time)"),
        "\u03A3 reading \u00D7 time \u00F7 sampled time"},
       {"TWA, 8 hours", average(f.Twa8h, "none (no sampled time)"),
@@ -232,7 +232,7 @@ class CurvePen {
   // Ends the piece: what follows starts a new one.
   void Break() {
     Flush();
-    if (points_ == 1) cairo_rectangle(cr_, lastX_ - 0.75, lastY_ - 0.75, 1.5, 1.5);
+    if (points_ == 1) cairo_rectangle(cr_, lastX_ - 0.5, lastY_ - 0.5, 1, 1);  // stroked: a solid 2-point dot
     points_ = 0;
   }
 

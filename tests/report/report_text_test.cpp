@@ -82,6 +82,18 @@ TEST(ReportJson, FiguresThereAreNoneOfAreNull) {
     EXPECT_NE(json.find(part), std::string::npos) << part << " in " << json;
 }
 
+// One record: no spacing, so no interval, and no figure of it.
+TEST(ReportJson, ASingleRecordHasNoSampleInterval) {
+  std::vector<DataSet> sets;
+  sets.push_back(test::SetOf({test::RecordAt(0.03, {2026, 6, 22, 9, 0, 0})}));
+  const Timeline line = MakeTimeline(sets);
+  const std::string json = FiguresJson({{"S.001"}, "mg/m3"}, line, ComputeFigures(line, 0.05));
+  EXPECT_NE(json.find(R"("readings":1,"status_readings":0,"duplicates_dropped":0,"sample_interval_minutes":null,)"
+                      R"("sampled_minutes":0,"unsampled_minutes":0,"twa_sampled":null,)"),
+            std::string::npos)
+      << json;
+}
+
 TEST(ReportJson, NamesThatAreNotUtf8StillGiveValidTexts) {
   const std::string name = "R\xE9SULT\x01\"\\.001";
   EXPECT_EQ(JsonString(name), R"("R\u00e9SULT\u0001\"\\.001")");
