@@ -195,7 +195,8 @@ class ReportFigureTexts : public ReportPdf, public ::testing::WithParamInterface
 
 TEST_P(ReportFigureTexts, ReadAsTheyShould) {
   Make(GetParam().Records, 0.05, "f.pdf");
-  const std::string text = test::PdfText(Path("f.pdf"));
+  // A figure's name and its value, however far apart the layout sets them.
+  const std::string text = std::regex_replace(test::PdfText(Path("f.pdf")), std::regex(" +"), " ");
   for (const char* part : GetParam().Texts) EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
 }
 
