@@ -43,8 +43,9 @@ constexpr const char* kHelp =
     "  --help           this text\n"
     "  --version        the version\n"
     "\n"
-    "Exit status: 0 done, 1 a file could not be read or was damaged, or the\n"
-    "report could not be written, 2 a usage error. See vtx-report(1).\n";
+    "Exit status: 0 done, 1 a file could not be read, was empty or damaged,\n"
+    "two records of one moment disagree, or the report could not be written,\n"
+    "2 a usage error. See vtx-report(1).\n";
 
 struct Options {
   bool Json = false;

@@ -216,7 +216,8 @@ TEST(ReportProgram, TheManualPageRendersAndNamesWhatTheProgramReads) {
   const CommandResult r = RunCommandStdout("env -u MAN_KEEP_FORMATTING MANWIDTH=80 man -l " + ShellQuote(page));
   ASSERT_EQ(r.Status, 0);
   for (const char* text : {"NAME", "SYNOPSIS", "OPTIONS", "EXIT STATUS", "--limit", "--interval", "--paper", "--json",
-                           "twa_sampled", "twa_8h", "max_15min_average", "minutes_above_limit", "CONFIG.DAT",
+                           "twa_sampled", "twa_8h", "max_15min_average", "minutes_above_limit", "duplicates_dropped",
+                           "unsampled_minutes", "9000 bytes", "conflict", "CONFIG.DAT",
                            "ALARM.LOG", "LC_PAPER"})
     EXPECT_NE(r.Output.find(text), std::string::npos) << text;
 }
