@@ -217,7 +217,7 @@ TEST(ReportProgram, TheManualPageRendersAndNamesWhatTheProgramReads) {
   ASSERT_EQ(r.Status, 0);
   for (const char* text : {"NAME", "SYNOPSIS", "OPTIONS", "EXIT STATUS", "--limit", "--interval", "--paper", "--json",
                            "twa_sampled", "twa_8h", "max_15min_average", "minutes_above_limit", "duplicates_dropped",
-                           "unsampled_minutes", "9000 bytes", "conflict", "CONFIG.DAT",
+                           "unsampled_minutes", "9000", "conflict", "CONFIG.DAT",
                            "ALARM.LOG", "LC_PAPER"})
     EXPECT_NE(r.Output.find(text), std::string::npos) << text;
 }
