@@ -18,4 +18,21 @@ std::string FileReadProblem(Files& files, const std::string& name, int error) {
   }
 }
 
+std::string FileWriteProblem(int error) {
+  switch (error) {
+    // The file is made new beside its name, so a name that is not there is
+    // a folder that is not there.
+    case kFileNotFound:
+    case kPathNotFound: return "no such folder";
+    case kPermissionDenied: return "permission denied";
+    case kPathFileAccessError: return "not a regular file";
+    // A full disk and the file-size limit have the one error number.
+    case kDiskFull: return "no room: the disk is full, or the file would pass the file-size limit";
+    case kBadFileName: return "not a valid file name";
+    case kTooManyFiles: return "too many files open";
+    case kDeviceIoError: return "write error (the device failed)";
+    default: return "error " + std::to_string(error);
+  }
+}
+
 }  // namespace vtx

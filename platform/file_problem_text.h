@@ -1,5 +1,5 @@
 // What a command-line program (vtx-export, vtx-report) says of a file it
-// could not read: the cause in words, not the number.
+// could not read or write: the cause in words, not the number.
 #pragma once
 
 #include <string>
@@ -9,5 +9,9 @@
 namespace vtx {
 
 std::string FileReadProblem(Files& files, const std::string& name, int error);
+
+// What it says of a file it could not write or put in place, from the
+// error number of the failed step.
+std::string FileWriteProblem(int error);
 
 }  // namespace vtx

@@ -99,20 +99,69 @@ std::string IsoTime(std::int64_t seconds) {
   return text;
 }
 
+int FirstImpossibleRecord(const DataSet& set) {
+  for (int n = 1; n <= set.Count; ++n) {
+    const DataRecord& stored = set.Records[static_cast<std::size_t>(n)];
+    const CalendarDate date = UnpackDate(static_cast<PackedDate>(stored.Date));
+    if (!DateExists(ReportYear(date), date.Month, date.Day) ||
+        !TimeExists(UnpackTime(static_cast<PackedTime>(stored.Time))))
+      return n;
+  }
+  return 0;
+}
+
 Timeline MakeTimeline(const std::vector<DataSet>& sets) {
   Timeline line;
-  for (const DataSet& set : sets)
+  std::vector<int> starts;  // the Sequence of each set's first record
+  std::size_t total = 0;
+  for (const DataSet& set : sets) total += static_cast<std::size_t>(std::max(set.Count, 0));
+  line.Records.reserve(total);
+  int sequence = 0;
+  for (const DataSet& set : sets) {
+    starts.push_back(sequence);
     for (int n = 1; n <= set.Count; ++n) {
       const DataRecord& stored = set.Records[static_cast<std::size_t>(n)];
       TimedRecord rec;
       rec.Stored = stored;
+      rec.Sequence = sequence++;
       rec.Value = StoredLevel(stored);
       rec.Time = StoredSeconds(UnpackDate(static_cast<PackedDate>(stored.Date)),
                                UnpackTime(static_cast<PackedTime>(stored.Time)));
       line.Records.push_back(rec);
     }
-  std::stable_sort(line.Records.begin(), line.Records.end(),
-                   [](const TimedRecord& a, const TimedRecord& b) { return a.Time < b.Time; });
+  }
+  // In place, with the order given as the tie-break: a stable sort would
+  // take a second copy of every record.
+  std::sort(line.Records.begin(), line.Records.end(), [](const TimedRecord& a, const TimedRecord& b) {
+    return a.Time != b.Time ? a.Time < b.Time : a.Sequence < b.Sequence;
+  });
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < line.Records.size(); ++i) {
+    const TimedRecord& rec = line.Records[i];
+    if (kept > 0 && line.Records[kept - 1].Time == rec.Time) {
+      const TimedRecord& before = line.Records[kept - 1];
+      if (before.Stored.Value == rec.Stored.Value) {
+        ++line.DuplicatesDropped;
+        continue;
+      }
+      if (!line.Conflict) {
+        auto place = [&](int seq, int& set, int& record) {
+          set = static_cast<int>(std::upper_bound(starts.begin(), starts.end(), seq) - starts.begin()) - 1;
+          record = seq - starts[static_cast<std::size_t>(set)] + 1;
+        };
+        RecordConflict c;
+        c.Time = rec.Time;
+        place(before.Sequence, c.FirstSet, c.FirstRecord);
+        place(rec.Sequence, c.SecondSet, c.SecondRecord);
+        c.First = before.Stored;
+        c.Second = rec.Stored;
+        line.Conflict = c;
+      }
+      continue;
+    }
+    line.Records[kept++] = rec;
+  }
+  line.Records.resize(kept);
   line.Interval = MedianSpacing(line.Records);
   return line;
 }
@@ -149,6 +198,7 @@ ExposureFigures ComputeFigures(const Timeline& line, std::optional<double> limit
       aboveSeconds += standing[i];
   }
   f.SampledMinutes = static_cast<double>(sampledSeconds) / 60.0;
+  f.UnsampledMinutes = static_cast<double>(line.End() - line.First() - sampledSeconds) / 60.0;
   if (limit) f.MinutesAboveLimit = static_cast<double>(aboveSeconds) / 60.0;
   if (sampledSeconds == 0) return f;
 

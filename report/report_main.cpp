@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_size_limit.h"
 #include "platform/linux_files.h"
 #include "report/report_run.h"
 
@@ -30,6 +31,9 @@ vtx::Paper LocalePaper() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A PDF past the file-size limit is then a failed write that is said, its
+  // temporary taken away, not a death by signal that leaves it behind.
+  vtx::IgnoreFileSizeLimitSignal();
   std::vector<std::string> args(argv + 1, argv + argc);
   vtx::LinuxFiles files;
   return vtx::RunReport(args, files, {LocalePaper(), VTX_VERSION}, std::cout, std::cerr);

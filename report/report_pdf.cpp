@@ -53,6 +53,11 @@ std::string DurationText(std::int64_t seconds) {
 
 std::string MinutesText(double minutes) { return FigureNumber(std::round(minutes * 100) / 100) + " min"; }
 
+// "1 reading", "2 readings".
+std::string Counted(int count, const std::string& noun) {
+  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
 struct FigureRow {
   std::string Name, Value, Definition;
 };
@@ -64,12 +69,13 @@ std::vector<FigureRow> FigureRows(const ReportContent& c) {
     return v ? FixedNumber(*v, 4) + unit : std::string(none);
   };
   std::vector<FigureRow> rows = {
-      {"Readings", std::to_string(f.Readings) + " readings, " + std::to_string(f.StatusReadings) + " status records",
+      {"Readings", Counted(f.Readings, "reading") + ", " + Counted(f.StatusReadings, "status record"),
        "records holding a reading; a status record holds an instrument condition instead"},
       {"Sample interval", f.IntervalSeconds > 0 ? DurationText(f.IntervalSeconds) : "none (fewer than two records)",
        "the median spacing of consecutive records"},
-      {"Sampled time", MinutesText(f.SampledMinutes),
-       "each reading stands for the time to the next record, at most one interval; the last reading for one interval"},
+      {"Sampled time", MinutesText(f.SampledMinutes) + "; unsampled " + MinutesText(f.UnsampledMinutes),
+       "each reading stands for the time to the next record, at most one interval, the last for one; unsampled: "
+       "the rest of the span"},
       {"TWA, sampled time", average(f.TwaSampled, "none (no sampled time)"),
        "\u03A3 reading \u00D7 time \u00F7 sampled time"},
       {"TWA, 8 hours", average(f.Twa8h, "none (no sampled time)"),
@@ -88,6 +94,10 @@ std::vector<FigureRow> FigureRows(const ReportContent& c) {
                     "the time of readings at or above the limit, by the alarm check's rule; a high-limit status "
                     "counts for its time"});
   }
+  if (c.Line->DuplicatesDropped > 0)
+    rows.push_back({"Duplicates dropped", std::to_string(c.Line->DuplicatesDropped),
+                    "records of the same time and the same reading as another, in the same or another file, "
+                    "counted once"});
   if (f.HighLimitReadings > 0)
     rows.push_back({"High-limit records", std::to_string(f.HighLimitReadings),
                     "readings above the top of the range (50): unsampled for the averages, above any limit"});
@@ -195,12 +205,79 @@ TimeTicks ChooseTicks(std::int64_t from, std::int64_t to) {
   return t;
 }
 
+// The curve as a path of at most four points to each column a quarter of
+// a point wide: of the records of a piece that fall in a column, the first,
+// the lowest, the highest and the last, in their order. That is the picture
+// every record would draw, down to a printer's dot, at a path's size that
+// does not grow with the records. A piece of one point is drawn as a dot.
+class CurvePen {
+ public:
+  CurvePen(cairo_t* cr, double left) : cr_(cr), left_(left) {}
+
+  void Add(double x, double y) {
+    const auto column = static_cast<std::int64_t>(std::floor((x - left_) / kColumn));
+    if (held_ && column != column_) Flush();
+    if (!held_) {
+      held_ = true;
+      column_ = column;
+      first_ = low_ = high_ = {x, y, 0};
+      at_ = 0;
+    }
+    ++at_;
+    const Point p{x, y, at_};
+    if (y < low_.Y) low_ = p;  // y grows downwards: the highest reading
+    if (y > high_.Y) high_ = p;
+    last_ = p;
+  }
+  // Ends the piece: what follows starts a new one.
+  void Break() {
+    Flush();
+    if (points_ == 1) cairo_rectangle(cr_, lastX_ - 0.5, lastY_ - 0.5, 1, 1);  // stroked: a solid 2-point dot
+    points_ = 0;
+  }
+
+ private:
+  static constexpr double kColumn = 0.25;
+  struct Point {
+    double X = 0, Y = 0;
+    long At = 0;  // its place among the column's records
+  };
+
+  void Flush() {
+    if (!held_) return;
+    held_ = false;
+    Point middle[2] = {low_, high_};
+    if (middle[1].At < middle[0].At) std::swap(middle[0], middle[1]);
+    Emit(first_);
+    for (const Point& p : middle) Emit(p);
+    Emit(last_);
+  }
+  void Emit(const Point& p) {
+    if (points_ > 0 && p.X == lastX_ && p.Y == lastY_) return;
+    if (points_ == 0) cairo_move_to(cr_, p.X, p.Y);
+    else cairo_line_to(cr_, p.X, p.Y);
+    ++points_;
+    lastX_ = p.X;
+    lastY_ = p.Y;
+  }
+
+  cairo_t* cr_;
+  double left_;
+  bool held_ = false;
+  std::int64_t column_ = 0;
+  long at_ = 0;
+  Point first_, low_, high_, last_;
+  long points_ = 0;  // drawn in the piece so far
+  double lastX_ = 0, lastY_ = 0;
+};
+
 class ReportDrawer {
  public:
   ReportDrawer(const ReportContent& c, Pages& p) : c_(c), p_(p) {}
 
-  // The first page; returns the flow lines it did not hold.
-  GraphFrame FirstPage(std::vector<FlowLine>& flow) {
+  // The first page; returns the flow lines it did not hold. Without
+  // graph, the graph's place is left empty (for counting the pages).
+  GraphFrame FirstPage(std::vector<FlowLine>& flow, bool graph = true) {
     const PageSize size = p_.Size();
     const double right = size.Width - kMargin;
     double y = kMargin + 14;
@@ -234,7 +311,7 @@ class ReportDrawer {
     y += 16;
 
     GraphFrame frame{kMargin + kLabelRoom, y + 10, right - kMargin - kLabelRoom, kGraphHeight};
-    DrawGraph(frame);
+    if (graph) DrawGraph(frame);
     y = frame.Top + frame.Height + 62;
 
     const std::vector<FigureRow> rows = FigureRows(c_);
@@ -270,7 +347,8 @@ class ReportDrawer {
           p_.Font(kSans, 11, true);
           p_.FittedText(kMargin, y + 20, line.Text, size.Width - 2 * kMargin, 11);
         } else {
-          p_.Font(line.Type == FlowLine::Mono ? kMono : kSans, 8);
+          // A column head stands over its columns only in the rows' font.
+          p_.Font(line.Type == FlowLine::Note ? kSans : kMono, 8);
           p_.FittedText(kMargin, y + 8, line.Text, size.Width - 2 * kMargin, 8);
         }
       }
@@ -316,7 +394,9 @@ class ReportDrawer {
     if (c_.Figures.Limit) largest = std::max(largest, static_cast<float>(*c_.Figures.Limit));
     const ScaleChoice scale = ChooseScale(largest);
     const double bottom = f.Top + f.Height;
-    const std::int64_t from = line.First();
+    // A single record has no interval: a minute about it, so its point
+    // stands clear of the axis.
+    const std::int64_t from = line.Interval > 0 ? line.First() : line.First() - 30;
     const std::int64_t to = std::max(line.End(), from + 60);
     auto xOf = [&](std::int64_t t) {
       return f.Left + f.Width * static_cast<double>(t - from) / static_cast<double>(to - from);
@@ -372,34 +452,17 @@ class ReportDrawer {
     p_.SetColour(kCurve);
     cairo_set_line_width(cr, 1);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    bool joined = false;
-    std::size_t piece = 0;
-    auto endPiece = [&](double x, double y) {
-      if (piece == 1) cairo_rectangle(cr, x - 0.75, y - 0.75, 1.5, 1.5);
-    };
-    double lastX = 0, lastY = 0;
+    CurvePen pen(cr, f.Left);
     for (std::size_t i = 0; i < line.Records.size(); ++i) {
       const TimedRecord& r = line.Records[i];
       if (r.Value.IsStatus()) {
-        endPiece(lastX, lastY);
-        joined = false;
-        piece = 0;
+        pen.Break();
         continue;
       }
-      const double x = xOf(r.Time), y = yOf(r.Value.Value());
-      if (joined && r.Time - line.Records[i - 1].Time <= line.Interval) {
-        cairo_line_to(cr, x, y);
-        ++piece;
-      } else {
-        endPiece(lastX, lastY);
-        cairo_move_to(cr, x, y);
-        piece = 1;
-      }
-      joined = true;
-      lastX = x;
-      lastY = y;
+      if (i > 0 && r.Time - line.Records[i - 1].Time > line.Interval) pen.Break();
+      pen.Add(xOf(r.Time), yOf(r.Value.Value()));
     }
-    endPiece(lastX, lastY);
+    pen.Break();
     cairo_stroke(cr);
     cairo_restore(cr);
 
@@ -461,7 +524,7 @@ ReportPdfResult DrawReportPdf(const ReportContent& content, Paper paper) {
   std::vector<FlowLine> flow = TablesFlow(content);
   std::vector<FlowLine> overflow;
   cairo_push_group(cr);
-  drawer.FirstPage(overflow);
+  drawer.FirstPage(overflow, false);
   cairo_pattern_destroy(cairo_pop_group(cr));
   flow.insert(flow.end(), overflow.begin(), overflow.end());
   result.Pages = 1 + drawer.FlowPages(flow, false, 2, 0);

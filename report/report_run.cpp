@@ -1,11 +1,13 @@
 // vtx-report: every data file is read whole through the file service (a
-// special file is refused, never opened blocking) before anything is
-// worked out, so a report is made from all the files named or not at all.
+// special file is refused, never opened blocking, and one longer than any
+// data file is refused by its length) before anything is worked out, so a
+// report is made from all the files named or not at all.
 // The PDF is put in place whole, and never over a file that is not a PDF:
 // a slip of -o onto a data file cannot cost a reading.
 #include "report/report_run.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <optional>
 
@@ -16,6 +18,7 @@
 #include "records/config_record.h"
 #include "records/data_record.h"
 #include "report/summary_rows.h"
+#include "util/date_codec.h"
 #include "platform/file_primitives.h"
 
 namespace vtx {
@@ -40,8 +43,9 @@ constexpr const char* kHelp =
     "  --help           this text\n"
     "  --version        the version\n"
     "\n"
-    "Exit status: 0 done, 1 a file could not be read or was damaged, or the\n"
-    "report could not be written, 2 a usage error. See vtx-report(1).\n";
+    "Exit status: 0 done, 1 a file could not be read, was empty or damaged,\n"
+    "two records of one moment disagree, or the report could not be written,\n"
+    "2 a usage error. See vtx-report(1).\n";
 
 struct Options {
   bool Json = false;
@@ -173,6 +177,70 @@ void ReadAlarms(Files& files, const Timeline& line, ReportContent& content, std:
                          (log.OtherLines == 1 ? " of it is" : "s of it are") + " not an alarm line.";
 }
 
+// The largest data file the program or the logger writes: a sampling run's
+// file of 1500 records (a logger's data set holds at most 1022). vtx itself
+// reads no more of a file than this.
+constexpr std::uint64_t kLargestDataFile = static_cast<std::uint64_t>(SampleRunCapacity) * RecordBytes;
+
+std::string TooLarge(std::uint64_t size) {
+  return "damaged: its length, " + std::to_string(size) + " bytes, is more than any data file holds (" +
+         std::to_string(kLargestDataFile) + " bytes, " + std::to_string(SampleRunCapacity) + " records); not read";
+}
+
+// A data file's records, or nothing when it could not be read, is empty or
+// is damaged (the message said). The length is judged before a byte is
+// read, and no more than the largest data file is ever read.
+std::optional<DataSet> ReadDataFile(Files& files, const std::string& name, std::ostream& err) {
+  auto problem = [&](const std::string& text) {
+    err << "vtx-report: " << name << ": " << text << "\n";
+    return std::nullopt;
+  };
+  FileStatus status;
+  if (files.Stat(name, status) == 0 && status.Type == FileStatus::Kind::Regular && status.Size > kLargestDataFile)
+    return problem(TooLarge(status.Size));
+  std::string bytes;
+  if (const int error = files.ReadWhole(name, bytes, kLargestDataFile + 1); error != 0)
+    return problem(FileReadProblem(files, name, error));
+  if (bytes.size() > kLargestDataFile) return problem(TooLarge(bytes.size()));  // it grew meanwhile
+  if (bytes.empty()) return problem("empty: it holds no record");
+  if (bytes.size() % RecordBytes != 0)
+    return problem("damaged: its length, " + std::to_string(bytes.size()) + " bytes, is not a multiple of " +
+                   std::to_string(RecordBytes) + "; the record at offset " +
+                   std::to_string(bytes.size() / RecordBytes * RecordBytes) + " is cut short");
+  DataSet set(static_cast<int>(bytes.size() / RecordBytes));
+  DecodeRecords(bytes, set);
+  if (const int n = FirstImpossibleRecord(set); n > 0) {
+    const DataRecord& r = set.Records[static_cast<std::size_t>(n)];
+    return problem("damaged: the record at offset " + std::to_string((n - 1) * RecordBytes) +
+                   " has a date or time that does not exist (stored as " +
+                   FormatDate(UnpackDate(static_cast<PackedDate>(r.Date))) + " " +
+                   FormatTime(UnpackTime(static_cast<PackedTime>(r.Time))) + ")");
+  }
+  return set;
+}
+
+std::string StoredText(const DataRecord& record) {
+  const Level level = StoredLevel(record);
+  return level.IsStatus() ? "status " + std::to_string(static_cast<int>(level.Value()))
+                          : FixedNumber(level.Value(), 3);
+}
+
+// Two records of one moment with different readings, with the files and
+// the offsets where they stand.
+std::string ConflictText(const RecordConflict& c, const std::vector<std::string>& names) {
+  const std::string& first = names[static_cast<std::size_t>(c.FirstSet)];
+  const std::string& second = names[static_cast<std::size_t>(c.SecondSet)];
+  auto at = [](const DataRecord& r, int record) {
+    return StoredText(r) + " at offset " + std::to_string((record - 1) * RecordBytes);
+  };
+  std::string text = c.FirstSet == c.SecondSet ? first + ": conflict: two records"
+                                               : first + " and " + second + ": conflict: both hold a record";
+  text += " of " + IsoTime(c.Time) + " with different readings (" + at(c.First, c.FirstRecord);
+  text += c.FirstSet == c.SecondSet ? ", " : " in " + first + ", ";
+  text += at(c.Second, c.SecondRecord) + (c.FirstSet == c.SecondSet ? "" : " in " + second) + ")";
+  return text;
+}
+
 // The PDF goes in place of a file only when that file is a PDF already.
 std::string OutputProblem(Files& files, const std::string& name) {
   FileStatus status;
@@ -203,28 +271,24 @@ int RunReport(const std::vector<std::string>& args, Files& files, const ReportEn
   std::vector<DataSet> sets;
   bool whole = true;
   for (const std::string& name : options->Names) {
-    std::string bytes;
-    if (const int error = files.ReadWhole(name, bytes); error != 0) {
-      err << "vtx-report: " << name << ": " << FileReadProblem(files, name, error) << "\n";
+    std::optional<DataSet> set = ReadDataFile(files, name, err);
+    if (!set) {
       whole = false;
       continue;
     }
-    if (bytes.size() % RecordBytes != 0) {
-      err << "vtx-report: " << name << ": damaged: its length, " << bytes.size() << " bytes, is not a multiple of "
-          << RecordBytes << "; the record at offset " << bytes.size() / RecordBytes * RecordBytes
-          << " is cut short\n";
-      whole = false;
-      continue;
-    }
-    DataSet set(static_cast<int>(bytes.size() / RecordBytes));
-    DecodeRecords(bytes, set);
-    sets.push_back(std::move(set));
+    sets.push_back(std::move(*set));
   }
   if (!whole) {
     err << "vtx-report: no report made\n";
     return 1;
   }
   const Timeline line = MakeTimeline(sets);
+  sets.clear();
+  sets.shrink_to_fit();
+  if (line.Conflict) {
+    err << "vtx-report: " << ConflictText(*line.Conflict, options->Names) << "; no report made\n";
+    return 1;
+  }
   if (line.Records.empty()) {
     err << "vtx-report: the files hold no record; no report made\n";
     return 1;
@@ -263,7 +327,7 @@ int RunReport(const std::vector<std::string>& args, Files& files, const ReportEn
     return 1;
   }
   if (const ReplaceResult written = files.ReplaceWhole(output, pdf.Bytes); written.Error != 0) {
-    err << "vtx-report: " << output << ": cannot be written (error " << written.Error << ")\n";
+    err << "vtx-report: " << output << ": cannot be written (" << FileWriteProblem(written.Error) << ")\n";
     return 1;
   }
   return status;

@@ -18,9 +18,9 @@ struct ReportEnvironment {
   std::string Version;            // the program's version
 };
 
-// 0 when the report was made; 1 when a file could not be read or was
-// damaged, the files hold no record, or the report could not be written;
-// 2 for a usage error.
+// 0 when the report was made; 1 when a file could not be read, was empty
+// or damaged, two records of one moment disagree, or the report could not
+// be written; 2 for a usage error.
 int RunReport(const std::vector<std::string>& args, Files& files, const ReportEnvironment& env, std::ostream& out,
               std::ostream& err);
 

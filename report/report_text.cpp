@@ -69,8 +69,11 @@ std::string FiguresJson(const ReportHeader& header, const Timeline& line, const 
                      ",\"last\":" + (any ? JsonString(IsoTime(line.Last())) : "null") +
                      ",\"readings\":" + std::to_string(f.Readings) +
                      ",\"status_readings\":" + std::to_string(f.StatusReadings) +
-                     ",\"sample_interval_minutes\":" + FigureNumber(static_cast<double>(f.IntervalSeconds) / 60.0) +
+                     ",\"duplicates_dropped\":" + std::to_string(line.DuplicatesDropped) +
+                     ",\"sample_interval_minutes\":" +
+                     (f.IntervalSeconds > 0 ? FigureNumber(static_cast<double>(f.IntervalSeconds) / 60.0) : "null") +
                      ",\"sampled_minutes\":" + FigureNumber(f.SampledMinutes) +
+                     ",\"unsampled_minutes\":" + FigureNumber(f.UnsampledMinutes) +
                      ",\"twa_sampled\":" + OptionalNumber(f.TwaSampled) + ",\"twa_8h\":" + OptionalNumber(f.Twa8h) +
                      ",\"max_15min_average\":" + OptionalNumber(f.Max15MinAverage) +
                      ",\"peak\":" + OptionalNumber(f.Peak) +

@@ -33,7 +33,8 @@ struct ReportHeader {
 };
 
 // The figures as one JSON object, without a line end: times in ISO 8601,
-// numbers as numbers, null for a figure there is none of; without a limit
+// numbers as numbers, null for a figure there is none of (the sample
+// interval of a single record among them); without a limit
 // "limit" is null and "minutes_above_limit" is left out.
 std::string FiguresJson(const ReportHeader& header, const Timeline& line, const ExposureFigures& f);
 

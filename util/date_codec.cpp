@@ -132,4 +132,16 @@ CalendarDate CivilFromDays(long z) {
   return date;
 }
 
+bool DateExists(int year, int month, int day) {
+  if (month < 1 || month > 12 || day < 1) return false;
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
+bool TimeExists(const ClockTime& time) {
+  return time.Hour >= 0 && time.Hour <= 23 && time.Minute >= 0 && time.Minute <= 59 && time.Second >= 0 &&
+         time.Second <= 59;
+}
+
 }  // namespace vtx

@@ -49,4 +49,10 @@ ClockTime ParseTime(std::string_view text);
 long DaysFromCivil(int year, int month, int day);
 CalendarDate CivilFromDays(long days);
 
+// Whether the calendar has the date (month 1 to 12, the day within its
+// month, 29 February in the Gregorian leap years) and the clock the time
+// (00:00:00 to 23:59:59). A packed word can hold either kind.
+bool DateExists(int year, int month, int day);
+bool TimeExists(const ClockTime& time);
+
 }  // namespace vtx

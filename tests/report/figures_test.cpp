@@ -201,6 +201,89 @@ TEST(ReportFigures, ShortAndEmptySurveys) {
   EXPECT_NEAR(*statuses.MinutesAboveLimit, 0, kTight);
 }
 
+// Ninety minutes of .080, all above a limit of .05.
+std::vector<DataRecord> NinetyMinutesHigh() { return Repeat({2026, 6, 22, 9, 0, 0}, {{90, 0.08}}); }
+
+std::vector<DataRecord> Minutes(const std::vector<DataRecord>& records, std::size_t from, std::size_t to) {
+  return {records.begin() + static_cast<long>(from), records.begin() + static_cast<long>(to)};
+}
+
+struct RepeatCase {
+  const char* Name;
+  std::vector<std::vector<DataRecord>> Files;
+  int Dropped;
+};
+void PrintTo(const RepeatCase& c, std::ostream* os) { *os << c.Name; }
+
+class ReportRepeats : public ::testing::TestWithParam<RepeatCase> {};
+
+// A record of the same moment and reading as another is the same reading:
+// the figures are those of one copy, not a survey whose spacing is 0.
+TEST_P(ReportRepeats, CountOnceAndGiveTheFiguresOfOneCopy) {
+  const Timeline line = LineOf(GetParam().Files);
+  EXPECT_FALSE(line.Conflict);
+  EXPECT_EQ(line.DuplicatesDropped, GetParam().Dropped);
+  ASSERT_EQ(line.Records.size(), 90u);
+  const ExposureFigures f = ComputeFigures(line, 0.05);
+  const ExposureFigures one = FiguresOf({NinetyMinutesHigh()}, 0.05);
+  EXPECT_EQ(f.Readings, 90);
+  EXPECT_EQ(f.IntervalSeconds, 60);
+  EXPECT_NEAR(f.SampledMinutes, 90, kTight);
+  EXPECT_NEAR(*f.MinutesAboveLimit, 90, kTight);
+  EXPECT_NEAR(*f.TwaSampled, 0.08, kTight);
+  EXPECT_NEAR(*f.Twa8h, *one.Twa8h, kTight);
+  EXPECT_NEAR(*f.Max15MinAverage, 0.08, kTight);
+  EXPECT_EQ(IsoTime(line.Last()), "2026-06-22T10:29:00");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReportRepeats,
+    ::testing::Values(RepeatCase{"TheSameFileTwice", {NinetyMinutesHigh(), NinetyMinutesHigh()}, 90},
+                      RepeatCase{"OverlappingDownloads",
+                                 {Minutes(NinetyMinutesHigh(), 0, 60), Minutes(NinetyMinutesHigh(), 30, 90)}, 30},
+                      RepeatCase{"OverlappingDownloadsNamedLastFirst",
+                                 {Minutes(NinetyMinutesHigh(), 30, 90), Minutes(NinetyMinutesHigh(), 0, 60)}, 30},
+                      RepeatCase{"ARepeatInOneFile",
+                                 {[] {
+                                   std::vector<DataRecord> r = NinetyMinutesHigh();
+                                   r.insert(r.begin() + 40, r[40]);
+                                   return r;
+                                 }()},
+                                 1}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// The same moment with two readings: which one is true cannot be told, so
+// the first such moment is given with the sets and records that hold it.
+TEST(ReportFigures, TheSameMomentWithAnotherReadingIsAConflict) {
+  std::vector<DataRecord> other = Minutes(NinetyMinutesHigh(), 50, 60);
+  other[3].Value = EncodeReading(0.01);  // 09:53
+  const Timeline across = LineOf({NinetyMinutesHigh(), other});
+  ASSERT_TRUE(across.Conflict);
+  EXPECT_EQ(IsoTime(across.Conflict->Time), "2026-06-22T09:53:00");
+  EXPECT_EQ(across.Conflict->FirstSet, 0);
+  EXPECT_EQ(across.Conflict->FirstRecord, 54);
+  EXPECT_EQ(across.Conflict->SecondSet, 1);
+  EXPECT_EQ(across.Conflict->SecondRecord, 4);
+  EXPECT_EQ(across.Conflict->Second.Value, EncodeReading(0.01));
+
+  std::vector<DataRecord> one = NinetyMinutesHigh();
+  DataRecord again = one[10];
+  again.Value = EncodeReading(0.02);
+  one.push_back(again);
+  const Timeline within = LineOf({one});
+  ASSERT_TRUE(within.Conflict);
+  EXPECT_EQ(within.Conflict->FirstSet, 0);
+  EXPECT_EQ(within.Conflict->SecondSet, 0);
+  EXPECT_EQ(within.Conflict->FirstRecord, 11);
+  EXPECT_EQ(within.Conflict->SecondRecord, 91);
+}
+
+TEST(ReportFigures, TheUnsampledTimeIsTheSpanLessTheSampledTime) {
+  // 08:00 to 09:20 is 80 minutes, 58 of them sampled.
+  EXPECT_NEAR(FiguresOf({WithGapsAndStatuses()}, 0.05).UnsampledMinutes, 22, kTight);
+  EXPECT_NEAR(FiguresOf({TwoHours()}, 0.05).UnsampledMinutes, 0, kTight);
+}
+
 TEST(ReportFigures, TheIntervalIsTheMedianSpacing) {
   const Moment m{2026, 6, 22, 9, 0, 0};
   // Spacings 2, 2, 2, 10 and 30 minutes: the median is 2 minutes.

@@ -6,6 +6,7 @@
 #include <png.h>
 
 #include <cstdio>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,25 @@ namespace vtx::test {
 
 inline std::string PdfText(const std::string& path) {
   return RunCommandStdout("pdftotext -layout " + ShellQuote(path) + " - 2>/dev/null").Output;
+}
+
+// A word of a page's text and the box it stands in, in points from the
+// page's top left (pdftotext -bbox).
+struct PdfWord {
+  double XMin = 0, YMin = 0, XMax = 0, YMax = 0;
+  std::string Text;
+};
+
+inline std::vector<PdfWord> PdfWords(const std::string& path, int page) {
+  const std::string page_ = std::to_string(page);
+  const std::string xml =
+      RunCommandStdout("pdftotext -bbox -f " + page_ + " -l " + page_ + " " + ShellQuote(path) + " - 2>/dev/null")
+          .Output;
+  std::vector<PdfWord> words;
+  const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+  for (auto it = std::sregex_iterator(xml.begin(), xml.end(), word); it != std::sregex_iterator(); ++it)
+    words.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4]), (*it)[5]});
+  return words;
 }
 
 inline std::string PdfInfo(const std::string& path) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <regex>
 
@@ -154,6 +155,104 @@ TEST_F(ReportPdf, UnsampledTimeBreaksTheCurve) {
   EXPECT_EQ(Share(top, bottom, [&](int y) { return page.Blue(x(45), y); }), 0) << "08:45";
   EXPECT_GT(Share(top, bottom, [&](int y) { return page.Blue(x(15), y); }), 0) << "08:15";
   EXPECT_GT(Share(top, bottom, [&](int y) { return page.Blue(x(75), y); }), 0) << "09:15";
+}
+
+// The word of the line that stands under (overlaps the x of) a word above.
+std::string WordUnder(const std::vector<test::PdfWord>& words, const test::PdfWord& head, double lineY) {
+  for (const test::PdfWord& w : words)
+    if (std::abs(w.YMin - lineY) < 0.5 && w.XMin < head.XMax && w.XMax > head.XMin) return w.Text;
+  return "(nothing)";
+}
+
+// Fifteen readings of .020 from 14:00 and one of .090 at 14:15: the line at
+// 14:15 closes the interval with the minimum .02, the maximum .09 and the
+// mean .024375 (.024 as the table shows it), each under its own column head.
+TEST_F(ReportPdf, TheTableHeadsStandOverTheirColumns) {
+  std::vector<double> values(15, 0.02);
+  values.push_back(0.09);
+  Make(EveryMinute({2026, 6, 22, 14, 0, 0}, values), 0.05, "t.pdf");
+  const std::vector<test::PdfWord> words = test::PdfWords(Path("t.pdf"), 2);
+  auto find = [&](const std::string& text) {
+    for (const test::PdfWord& w : words)
+      if (w.Text == text) return w;
+    ADD_FAILURE() << "no " << text;
+    return test::PdfWord{};
+  };
+  const double row = find("14:15:00").YMin;
+  for (const auto& [head, value] : {std::pair{"Time", "14:15:00"}, std::pair{"Date", "06/22/26"},
+                                     std::pair{"Min.", ".02"}, std::pair{"Max.", ".09"}, std::pair{"Mean", ".024"}})
+    EXPECT_EQ(WordUnder(words, find(head), row), value) << head;
+}
+
+struct FigureTextCase {
+  const char* Name;
+  std::vector<DataRecord> Records;
+  std::vector<const char*> Texts;
+};
+void PrintTo(const FigureTextCase& c, std::ostream* os) { *os << c.Name; }
+
+class ReportFigureTexts : public ReportPdf, public ::testing::WithParamInterface<FigureTextCase> {};
+
+TEST_P(ReportFigureTexts, ReadAsTheyShould) {
+  Make(GetParam().Records, 0.05, "f.pdf");
+  // A figure's name and its value, however far apart the layout sets them.
+  const std::string text = std::regex_replace(test::PdfText(Path("f.pdf")), std::regex(" +"), " ");
+  for (const char* part : GetParam().Texts) EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+}
+
+// Readings at 14:00:00 (.080), 14:00:46 and then a minute apart (.010):
+// 46 s at or above the limit.
+std::vector<DataRecord> FortySixSecondsHigh() {
+  std::vector<DataRecord> r = {test::RecordAt(0.08, {2026, 6, 22, 14, 0, 0})};
+  for (int i = 0; i < 5; ++i) r.push_back(test::RecordAt(0.01, {2026, 6, 22, 14, i, 46}));
+  return r;
+}
+
+// Half an hour, half an hour with nothing, half an hour: a span of 90
+// minutes with 60 sampled.
+std::vector<DataRecord> WithAHalfHourGap() {
+  std::vector<DataRecord> records = EveryMinute({2026, 6, 22, 8, 0, 0}, std::vector<double>(30, 0.03));
+  for (const DataRecord& r : EveryMinute({2026, 6, 22, 9, 0, 0}, std::vector<double>(30, 0.03))) records.push_back(r);
+  return records;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReportFigureTexts,
+    ::testing::Values(
+        // 46 / 60 = 0.7667 minutes, to the nearest hundredth.
+        FigureTextCase{"MinutesToTheNearestHundredth", FortySixSecondsHigh(), {"Time at or above the limit 0.77 min"}},
+        FigureTextCase{"TheUnsampledTime", WithAHalfHourGap(), {"Sampled time 60 min; unsampled 30 min"}},
+        FigureTextCase{"OneReading",
+                       {test::RecordAt(0.03, {2026, 6, 22, 9, 0, 0})},
+                       {"1 reading, 0 status records", "none (fewer than two records)"}},
+        FigureTextCase{"OneStatusRecord",
+                       {test::RecordAt(0.03, {2026, 6, 22, 9, 0, 0}), test::RecordAt(0.03, {2026, 6, 22, 9, 1, 0}),
+                        test::RecordAt(54, {2026, 6, 22, 9, 2, 0})},
+                       {"2 readings, 1 status record\n"}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// A single reading has no interval: it is still drawn, as a dot in the
+// middle of the minute the graph shows.
+TEST_F(ReportPdf, ASingleReadingIsDrawnAsAPoint) {
+  const ReportPdfResult r = Make({test::RecordAt(0.03, {2026, 6, 22, 9, 0, 0})}, 0.05, "one.pdf");
+  const PagePixels page = test::PdfPage(Path("one.pdf"), 1, Path("one"));
+  const GraphFrame& f = r.Graph;
+  // .030 under a limit of .05: the scale of 0.1.
+  EXPECT_TRUE(BlueNear(page, f.Left + f.Width / 2, f.Top + f.Height * (1 - 0.03 / 0.1)));
+}
+
+// A week at one minute of .010 with one reading of .090: however many
+// records share a dot of the page, the peak among them is drawn.
+TEST_F(ReportPdf, ADenseCurveKeepsItsPeak) {
+  std::vector<double> values(10080, 0.01);
+  values[5000] = 0.09;
+  const ReportPdfResult r = Make(EveryMinute({2026, 6, 22, 0, 0, 0}, values), 0.05, "dense.pdf");
+  const PagePixels page = test::PdfPage(Path("dense.pdf"), 1, Path("dense"));
+  const GraphFrame& f = r.Graph;
+  const double x = f.Left + f.Width * 5000 / 10080;
+  EXPECT_TRUE(BlueNear(page, x, f.Top + f.Height * (1 - 0.09 / 0.1)));
+  EXPECT_TRUE(BlueNear(page, x, f.Top + f.Height * (1 - 0.05 / 0.1))) << "the line up to it";
+  EXPECT_FALSE(BlueNear(page, x + 20, f.Top + f.Height * (1 - 0.09 / 0.1), 3));
 }
 
 // A week at one minute: every page numbered, and the table's column head

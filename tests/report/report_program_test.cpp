@@ -5,6 +5,12 @@
 // packaged beside the others.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -88,6 +94,93 @@ TEST(ReportProgram, ExitStatusesAndVersion) {
   EXPECT_NE(cut.Output.find("offset 6 is cut short"), std::string::npos) << cut.Output;
 }
 
+// A command run under sh with the peak memory of the biggest process it
+// ran; the command bounds its own time (timeout), so a fault fails the
+// test and never hangs it.
+struct MeasuredRun {
+  int Status = -1;  // -1 when it did not exit normally
+  long PeakKilobytes = 0;
+};
+
+MeasuredRun RunMeasured(const std::string& command) {
+  MeasuredRun r;
+  const pid_t pid = ::fork();
+  if (pid < 0) return r;
+  if (pid == 0) {
+    ::signal(SIGXFSZ, SIG_DFL);  // as a shell starts it, whatever this process does with it
+    ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (::wait4(pid, &status, 0, &usage) != pid) return r;
+  r.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.PeakKilobytes = usage.ru_maxrss;
+  return r;
+}
+
+std::string Slurp(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Two gigabytes without blocks behind them are refused by their length: a
+// program that read them first would hold them all.
+TEST(ReportProgram, AHugeSparseFileIsRefusedByItsLengthWithoutReadingIt) {
+  TempDirectory dir;
+  std::ofstream("HUGE.001").close();
+  std::filesystem::resize_file("HUGE.001", std::uintmax_t{2} << 30);
+  const MeasuredRun r = RunMeasured("timeout 60 " + Report() + " --json HUGE.001 >out 2>err </dev/null");
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_LT(r.PeakKilobytes, 100 * 1024);
+  EXPECT_NE(Slurp("err").find("HUGE.001: damaged: its length, 2147483648 bytes, is more than any data file holds"),
+            std::string::npos)
+      << Slurp("err");
+}
+
+// A year of one-minute readings, a file a day: the memory a record costs
+// is bounded, the curve's drawing does not grow with the records.
+TEST(ReportProgram, AYearOfOneMinuteReadingsFitsInBoundedMemory) {
+  TempDirectory dir;
+  std::string names;
+  for (int day = 0; day < 365; ++day) {
+    std::vector<double> values(1440);
+    for (int i = 0; i < 1440; ++i) values[static_cast<std::size_t>(i)] = 0.001 * ((i * 37 + day * 11) % 120);
+    const Moment start = After({2026, 1, 1, 0, 0, 0}, day * 1440);
+    char name[16];
+    std::snprintf(name, sizeof name, "D%03d.001", day);
+    std::ofstream(name, std::ios::binary) << FileBytes(EveryMinute(start, values));
+    names += std::string(" ") + name;
+  }
+  const MeasuredRun json =
+      RunMeasured("timeout 120 " + Report() + " --json --limit .05" + names + " >year.json 2>err </dev/null");
+  ASSERT_EQ(json.Status, 0) << Slurp("err");
+  EXPECT_NE(Slurp("year.json").find(R"("readings":525600,)"), std::string::npos);
+  EXPECT_LT(json.PeakKilobytes, 40 * 1024);
+  const MeasuredRun pdf =
+      RunMeasured("timeout 120 " + Report() + " --limit .05 -o year.pdf" + names + " >out 2>err </dev/null");
+  ASSERT_EQ(pdf.Status, 0) << Slurp("err");
+  EXPECT_LT(pdf.PeakKilobytes, 80 * 1024);
+  EXPECT_NE(PdfText("year.pdf").find("525600 readings"), std::string::npos);
+}
+
+// Under a file-size limit the PDF's write fails: that is said, the exit
+// status is 1, and no temporary file is left beside it.
+TEST(ReportProgram, AFileSizeLimitIsSaidAndLeavesNoTemporaryFile) {
+  TempDirectory dir;
+  WriteTwoHours("RUN.001");
+  const MeasuredRun r =
+      RunMeasured("ulimit -f 4; exec timeout 60 " + Report() + " -o r.pdf RUN.001 >out 2>err </dev/null");
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_EQ(Slurp("err"),
+            "vtx-report: r.pdf: cannot be written (no room: the disk is full, or the file would pass the "
+            "file-size limit)\n");
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(".")) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"RUN.001", "err", "out"}));
+}
+
 // The locales are made for the test in its own folder (LOCPATH), from the
 // sources the locales package ships.
 bool MakeLocale(const std::string& folder, const std::string& name) {
@@ -123,7 +216,8 @@ TEST(ReportProgram, TheManualPageRendersAndNamesWhatTheProgramReads) {
   const CommandResult r = RunCommandStdout("env -u MAN_KEEP_FORMATTING MANWIDTH=80 man -l " + ShellQuote(page));
   ASSERT_EQ(r.Status, 0);
   for (const char* text : {"NAME", "SYNOPSIS", "OPTIONS", "EXIT STATUS", "--limit", "--interval", "--paper", "--json",
-                           "twa_sampled", "twa_8h", "max_15min_average", "minutes_above_limit", "CONFIG.DAT",
+                           "twa_sampled", "twa_8h", "max_15min_average", "minutes_above_limit", "duplicates_dropped",
+                           "unsampled_minutes", "9000", "conflict", "CONFIG.DAT",
                            "ALARM.LOG", "LC_PAPER"})
     EXPECT_NE(r.Output.find(text), std::string::npos) << text;
 }

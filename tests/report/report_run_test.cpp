@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "platform/linux_files.h"
@@ -16,6 +18,7 @@
 #include "tests/report/report_fixtures.h"
 #include "tests/support/config_bytes.h"
 #include "tests/support/temp_directory.h"
+#include "tests/support/test_files.h"
 
 namespace vtx {
 namespace {
@@ -52,7 +55,7 @@ class ReportRun : public ::testing::Test {
     return status;
   }
   TempDirectory dir_;
-  LinuxFiles files_;
+  test::TestFiles files_;
   std::string out_, err_;
 };
 
@@ -128,12 +131,167 @@ TEST_F(ReportRun, AMissingOrDamagedFileMakesNoReport) {
   EXPECT_FALSE(std::filesystem::exists("out.pdf"));
 }
 
-TEST_F(ReportRun, FilesWithoutARecordMakeNoReport) {
+// An empty file is a download or a run that went wrong: beside good files
+// as much as alone, it leaves no report, and each one is named.
+TEST_F(ReportRun, AnEmptyFileMakesNoReportBesideGoodOnesOrAlone) {
+  Write("RUN.001", FileBytes(TwoHours()));
   Write("EMPTY.001", "");
   Write("EMPTY.002", "");
+  EXPECT_EQ(Run({"--json", "-o", "out.pdf", "RUN.001", "EMPTY.001"}), 1);
+  EXPECT_EQ(err_, "vtx-report: EMPTY.001: empty: it holds no record\nvtx-report: no report made\n");
+  EXPECT_EQ(out_, "");
+  EXPECT_FALSE(std::filesystem::exists("out.pdf"));
   EXPECT_EQ(Run({"--limit", ".05", "EMPTY.001", "EMPTY.002"}), 1);
-  EXPECT_EQ(err_, "vtx-report: the files hold no record; no report made\n");
+  EXPECT_EQ(err_,
+            "vtx-report: EMPTY.001: empty: it holds no record\nvtx-report: EMPTY.002: empty: it holds no record\n"
+            "vtx-report: no report made\n");
   EXPECT_FALSE(std::filesystem::exists("EMPTY.001.pdf"));
+}
+
+// Ninety minutes of .080, every one above a limit of .05.
+std::vector<DataRecord> NinetyMinutesHigh() { return EveryMinute({2026, 6, 22, 9, 0, 0}, std::vector<double>(90, 0.08)); }
+
+std::string WithoutFilesAndRepeats(const std::string& json) {
+  return std::regex_replace(json, std::regex(R"("files":\[[^\]]*\],|"duplicates_dropped":[0-9]+,)"), "");
+}
+
+// A logger downloaded twice, or one file named twice, is still one survey:
+// the figures of one copy, and the repeats said.
+TEST_F(ReportRun, RepeatedRecordsGiveTheFiguresOfOneCopyAndAreCounted) {
+  const std::vector<DataRecord> all = NinetyMinutesHigh();
+  Write("RUN.001", FileBytes(all));
+  Write("DL.001", FileBytes({all.begin(), all.begin() + 60}));
+  Write("DL.002", FileBytes({all.begin() + 30, all.end()}));
+  ASSERT_EQ(Run({"--json", "--limit", ".05", "RUN.001"}), 0) << err_;
+  const std::string one = out_;
+  EXPECT_NE(one.find(R"("duplicates_dropped":0,)"), std::string::npos) << one;
+  EXPECT_NE(one.find(R"("sampled_minutes":90,)"), std::string::npos) << one;
+  EXPECT_NE(one.find(R"("minutes_above_limit":90})"), std::string::npos) << one;
+  for (const auto& [names, dropped] : {std::pair{std::vector<std::string>{"RUN.001", "RUN.001"}, 90},
+                                      std::pair{std::vector<std::string>{"DL.001", "DL.002"}, 30}}) {
+    std::vector<std::string> args = {"--json", "--limit", ".05", "-o", "twice.pdf"};
+    args.insert(args.end(), names.begin(), names.end());
+    ASSERT_EQ(Run(args), 0) << names[0] << " " << err_;
+    EXPECT_EQ(WithoutFilesAndRepeats(out_), WithoutFilesAndRepeats(one)) << names[0];
+    EXPECT_NE(out_.find("\"duplicates_dropped\":" + std::to_string(dropped) + ","), std::string::npos) << out_;
+    EXPECT_TRUE(std::regex_search(test::PdfText("twice.pdf"),
+                                  std::regex("Duplicates dropped +" + std::to_string(dropped) + "\n")))
+        << test::PdfText("twice.pdf");
+  }
+}
+
+TEST_F(ReportRun, TheSameMomentWithAnotherReadingMakesNoReport) {
+  const std::vector<DataRecord> all = NinetyMinutesHigh();
+  std::vector<DataRecord> other(all.begin() + 50, all.begin() + 60);
+  other[3].Value = EncodeReading(0.01);  // 09:53
+  Write("A.001", FileBytes(NinetyMinutesHigh()));
+  Write("B.001", FileBytes(other));
+  EXPECT_EQ(Run({"--json", "-o", "out.pdf", "A.001", "B.001"}), 1);
+  EXPECT_EQ(err_,
+            "vtx-report: A.001 and B.001: conflict: both hold a record of 2026-06-22T09:53:00 with different "
+            "readings (0.080 at offset 318 in A.001, 0.010 at offset 18 in B.001); no report made\n");
+  EXPECT_EQ(out_, "");
+  EXPECT_FALSE(std::filesystem::exists("out.pdf"));
+
+  std::vector<DataRecord> within = NinetyMinutesHigh();
+  within.push_back(within[10]);
+  within.back().Value = EncodeReading(static_cast<int>(Status::HighLimit));
+  Write("C.001", FileBytes(within));
+  EXPECT_EQ(Run({"--json", "C.001"}), 1);
+  EXPECT_EQ(err_,
+            "vtx-report: C.001: conflict: two records of 2026-06-22T09:10:00 with different readings (0.080 at "
+            "offset 60, status 53 at offset 540); no report made\n");
+}
+
+struct ImpossibleCase {
+  const char* Name;
+  int Month, Day, Year, Hour, Minute;
+  const char* Stored;
+};
+void PrintTo(const ImpossibleCase& c, std::ostream* os) { *os << c.Name << " (" << c.Stored << ")"; }
+
+class ReportImpossibleDates : public ReportRun, public ::testing::WithParamInterface<ImpossibleCase> {};
+
+// A date or time the calendar does not have is a damaged record, not a
+// moment to be shifted to: ten good minutes with the sixth record bad.
+TEST_P(ReportImpossibleDates, MakeTheFileDamaged) {
+  const ImpossibleCase& c = GetParam();
+  std::vector<DataRecord> records = EveryMinute({2026, 6, 22, 10, 0, 0}, std::vector<double>(10, 0.03));
+  records[5].Date = static_cast<std::int16_t>(PackDate(c.Month, c.Day, c.Year));
+  records[5].Time = static_cast<std::int16_t>(PackTime(c.Hour, c.Minute, 0));
+  Write("RUN.001", FileBytes(TwoHours()));
+  Write("BAD.001", FileBytes(records));
+  EXPECT_EQ(Run({"--json", "-o", "out.pdf", "RUN.001", "BAD.001"}), 1);
+  EXPECT_EQ(err_, std::string("vtx-report: BAD.001: damaged: the record at offset 30 has a date or time that does "
+                              "not exist (stored as ") +
+                      c.Stored + ")\nvtx-report: no report made\n");
+  EXPECT_EQ(out_, "");
+  EXPECT_FALSE(std::filesystem::exists("out.pdf"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReportImpossibleDates,
+                         ::testing::Values(ImpossibleCase{"Month13", 13, 1, 2026, 10, 5, "13/01/26 10:05:00"},
+                                           ImpossibleCase{"February31", 2, 31, 2026, 10, 5, "02/31/26 10:05:00"},
+                                           ImpossibleCase{"February29OfACommonYear", 2, 29, 2026, 10, 5,
+                                                          "02/29/26 10:05:00"},
+                                           ImpossibleCase{"Hour25", 6, 22, 2026, 25, 5, "06/22/26 25:05:00"},
+                                           ImpossibleCase{"Minute61", 6, 22, 2026, 10, 61, "06/22/26 10:61:00"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(ReportRun, RandomBytesAreDamagedAndALeapDayIsNot) {
+  std::string noise;
+  std::uint32_t state = 12345;
+  for (int i = 0; i < 600; ++i) {
+    state = state * 1664525u + 1013904223u;
+    noise += static_cast<char>(state >> 24);
+  }
+  Write("NOISE.001", noise);
+  EXPECT_EQ(Run({"--json", "NOISE.001"}), 1);
+  EXPECT_NE(err_.find("vtx-report: NOISE.001: damaged: the record at offset "), std::string::npos) << err_;
+  EXPECT_EQ(out_, "");
+  Write("LEAP.001", FileBytes(EveryMinute({2028, 2, 29, 23, 50, 0}, std::vector<double>(20, 0.03))));
+  EXPECT_EQ(Run({"--json", "LEAP.001"}), 0) << err_;
+  EXPECT_NE(out_.find(R"("first":"2028-02-29T23:50:00","last":"2028-03-01T00:09:00")"), std::string::npos) << out_;
+}
+
+// No data file the program or the logger writes is longer than a sampling
+// run's 1500 records: a longer one is refused by its length, unread.
+TEST_F(ReportRun, AFileLongerThanAnyDataFileIsRefusedUnread) {
+  const std::vector<DataRecord> day = EveryMinute({2026, 6, 22, 0, 0, 0}, std::vector<double>(1501, 0.01));
+  Write("FULL.001", FileBytes({day.begin(), day.begin() + 1500}));
+  EXPECT_EQ(Run({"--json", "FULL.001"}), 0) << err_;
+  EXPECT_NE(out_.find(R"("readings":1500,)"), std::string::npos);
+  Write("LONG.001", FileBytes(day));
+  EXPECT_EQ(Run({"--json", "LONG.001"}), 1);
+  EXPECT_EQ(err_, "vtx-report: LONG.001: damaged: its length, 9006 bytes, is more than any data file holds (9000 "
+                  "bytes, 1500 records); not read\nvtx-report: no report made\n");
+
+  // Two gigabytes with no blocks behind them: judged by the length alone.
+  std::ofstream("HUGE.001").close();
+  std::filesystem::resize_file("HUGE.001", std::uintmax_t{2} << 30);
+  const int readsBefore = files_.Calls(FileCall::Read);
+  EXPECT_EQ(Run({"--json", "HUGE.001"}), 1);
+  EXPECT_EQ(files_.Calls(FileCall::Read), readsBefore) << "the file was read";
+  EXPECT_EQ(err_, "vtx-report: HUGE.001: damaged: its length, 2147483648 bytes, is more than any data file holds "
+                  "(9000 bytes, 1500 records); not read\nvtx-report: no report made\n");
+}
+
+// Why the PDF could not be put in place, in words; and nothing of it left.
+TEST_F(ReportRun, APdfThatCannotBeWrittenSaysWhy) {
+  Write("RUN.001", FileBytes(TwoHours()));
+  EXPECT_EQ(Run({"-o", "nowhere/r.pdf", "RUN.001"}), 1);
+  EXPECT_EQ(err_, "vtx-report: nowhere/r.pdf: cannot be written (no such folder)\n");
+  files_.FailNth(FileCall::Create, 1, EACCES);
+  EXPECT_EQ(Run({"-o", "r.pdf", "RUN.001"}), 1);
+  EXPECT_EQ(err_, "vtx-report: r.pdf: cannot be written (permission denied)\n");
+  files_.FailNth(FileCall::Write, 1, EFBIG);
+  EXPECT_EQ(Run({"-o", "r.pdf", "RUN.001"}), 1);
+  EXPECT_EQ(err_, "vtx-report: r.pdf: cannot be written (no room: the disk is full, or the file would pass the "
+                  "file-size limit)\n");
+  files_.ClearFaults();
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(".")) left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"RUN.001"});
 }
 
 TEST_F(ReportRun, TheUnitIsTheConfiguredInstrumentsWhateverTheCaseOfItsName) {

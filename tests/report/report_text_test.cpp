@@ -57,7 +57,8 @@ TEST(ReportJson, TheFiguresAsOneObject) {
   const Timeline line = TwoHours();
   EXPECT_EQ(FiguresJson({{"RUN.001"}, "mg/m3"}, line, ComputeFigures(line, 0.05)),
             R"({"files":["RUN.001"],"unit":"mg/m3","first":"2026-06-22T14:00:00","last":"2026-06-22T15:59:00",)"
-            R"("readings":120,"status_readings":0,"sample_interval_minutes":1,"sampled_minutes":120,)"
+            R"("readings":120,"status_readings":0,"duplicates_dropped":0,"sample_interval_minutes":1,)"
+            R"("sampled_minutes":120,"unsampled_minutes":0,)"
             R"("twa_sampled":0.0425,"twa_8h":0.010625,"max_15min_average":0.08,"peak":0.08,)"
             R"("peak_time":"2026-06-22T14:30:00","limit":0.05,"minutes_above_limit":15})");
 }
@@ -75,10 +76,22 @@ TEST(ReportJson, FiguresThereAreNoneOfAreNull) {
   sets.push_back(test::SetOf({test::RecordAt(58, {2026, 6, 22, 9, 0, 0}), test::RecordAt(58, {2026, 6, 22, 9, 1, 0})}));
   const Timeline line = MakeTimeline(sets);
   const std::string json = FiguresJson({{"S.001"}, "mg/m3"}, line, ComputeFigures(line, 0.05));
-  for (const char* part : {R"("readings":0,"status_readings":2)", R"("sampled_minutes":0,"twa_sampled":null)",
+  for (const char* part : {R"("readings":0,"status_readings":2)", R"("sampled_minutes":0,"unsampled_minutes":2,"twa_sampled":null)",
                            R"("twa_8h":null,"max_15min_average":null,"peak":null,"peak_time":null)",
                            R"("minutes_above_limit":0})"})
     EXPECT_NE(json.find(part), std::string::npos) << part << " in " << json;
+}
+
+// One record: no spacing, so no interval, and no figure of it.
+TEST(ReportJson, ASingleRecordHasNoSampleInterval) {
+  std::vector<DataSet> sets;
+  sets.push_back(test::SetOf({test::RecordAt(0.03, {2026, 6, 22, 9, 0, 0})}));
+  const Timeline line = MakeTimeline(sets);
+  const std::string json = FiguresJson({{"S.001"}, "mg/m3"}, line, ComputeFigures(line, 0.05));
+  EXPECT_NE(json.find(R"("readings":1,"status_readings":0,"duplicates_dropped":0,"sample_interval_minutes":null,)"
+                      R"("sampled_minutes":0,"unsampled_minutes":0,"twa_sampled":null,)"),
+            std::string::npos)
+      << json;
 }
 
 TEST(ReportJson, NamesThatAreNotUtf8StillGiveValidTexts) {

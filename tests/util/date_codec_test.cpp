@@ -156,5 +156,25 @@ TEST(DateCodec, ShortTextsReadNoFurtherThanTheirEnd) {
   EXPECT_EQ(ParseTime(""), (ClockTime{0, 0, 0}));
 }
 
+TEST(DateCodec, OnlyDatesAndTimesTheCalendarAndClockHave) {
+  struct DateCase {
+    int Year, Month, Day;
+    bool Exists;
+  } dates[] = {{2026, 1, 31, true},  {2026, 12, 31, true},  {2026, 13, 1, false}, {2026, 0, 1, false},
+               {2026, 2, 28, true},  {2026, 2, 29, false},  {2024, 2, 29, true},  {2000, 2, 29, true},
+               {2100, 2, 29, false}, {2026, 2, 31, false},  {2026, 4, 31, false}, {2026, 4, 30, true},
+               {2026, 6, 0, false},  {2026, 16, 32, false}};
+  for (const DateCase& c : dates)
+    EXPECT_EQ(DateExists(c.Year, c.Month, c.Day), c.Exists) << c.Year << "-" << c.Month << "-" << c.Day;
+  struct TimeCase {
+    ClockTime Time;
+    bool Exists;
+  } times[] = {{{0, 0, 0}, true},    {{23, 59, 58}, true}, {{24, 0, 0}, false},
+               {{25, 0, 0}, false},  {{12, 60, 0}, false}, {{12, 61, 0}, false},
+               {{12, 0, 60}, false}, {{12, 0, 62}, false}, {{-1, 0, 0}, false}};
+  for (const TimeCase& c : times)
+    EXPECT_EQ(TimeExists(c.Time), c.Exists) << FormatTime(c.Time);
+}
+
 }  // namespace
 }  // namespace vtx
