@@ -208,6 +208,10 @@ int main(int argc, char** argv) {
   Context ctx(platform);
   ctx.Utf8 = terminal.Utf8();
   ctx.graphics.SetModeFilter(GraphicsModeFilter(std::getenv("VTX_ADAPTER"), terminal.CanShowGraphics()));
+  // A terminal that can show no graphics screen is one outside a UTF-8
+  // locale that does not speak sixel: the graph screens then say so.
+  if (!terminal.CanShowGraphics() && AdapterSettingAllowsGraphics(std::getenv("VTX_ADAPTER")))
+    ctx.WhyNoGraphics = NoGraphicsCause::NoUtf8Locale;
   AttachToolkit(ctx);
   try {
     RunProgram(ctx);
