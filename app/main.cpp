@@ -178,7 +178,11 @@ int main(int argc, char** argv) {
   }
   InstallTerminationSignals();
   IgnoreBrokenPipes();
-  LinuxClock clock(DemoSpeed());
+  // The demonstration's clock, when VTX_DEMO_SPEED asks for one, runs fast
+  // only while the program waits.
+  DemoTime demoTime(DemoSpeed(), SystemSeconds);
+  const bool demo = demoTime.Factor() != 1;
+  LinuxClock clock(demo ? &demoTime : nullptr);
   // A recording is asked for by name: one that cannot be made is said before
   // the screen is taken over.
   std::unique_ptr<ToneOutput> recorder;
@@ -197,7 +201,9 @@ int main(int argc, char** argv) {
     if (name == "VTX_COM2" && line.Com2) return line.Com2;
     return ProcessEnvironment(name);
   });
-  LinuxWaiter waiter(serial, STDIN_FILENO, DemoSpeed());
+  LinuxWaiter linuxWaiter(serial, STDIN_FILENO);
+  DemoWaiter demoWaiter(linuxWaiter, demoTime);
+  Waiter& waiter = demo ? static_cast<Waiter&>(demoWaiter) : linuxWaiter;
   LinuxTerminal terminal;
   LinuxFiles files;
   LinuxShell shell(terminal);
