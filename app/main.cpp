@@ -1,7 +1,7 @@
-// The program entry: --help and --version (the only options: the
-// configuration is CONFIG.DAT), the sound output VTX_SOUND chooses, the Linux
-// platform, one context, the run, and the terminal given back however the
-// run ends.
+// The program entry: --help and --version, the serial devices and the
+// printer as options beside their variables (every other setting is in
+// CONFIG.DAT), the sound output VTX_SOUND chooses, the Linux platform, one
+// context, the run, and the terminal given back however the run ends.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -34,7 +34,9 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: vtx [--help | --version]\n";
+constexpr const char* kUsage =
+    "usage: vtx [--com1 DEVICE] [--com2 DEVICE] [--printer TARGET]\n"
+    "       vtx --help | --version\n";
 
 void PrintHelp() {
   std::fputs(kUsage, stdout);
@@ -45,8 +47,12 @@ void PrintHelp() {
       "the current folder: CONFIG.DAT (the settings of the Configuration menu),\n"
       "the data files and ALARM.LOG.\n"
       "\n"
-      "  --help     this text\n"
-      "  --version  the version\n"
+      "  --com1 DEVICE     the serial device of COM1, in place of VTX_COM1\n"
+      "  --com2 DEVICE     the serial device of COM2, in place of VTX_COM2 (a new\n"
+      "                    CONFIG.DAT has COM2)\n"
+      "  --printer TARGET  the printer, in place of VTX_PRINTER\n"
+      "  --help            this text\n"
+      "  --version         the version\n"
       "\n"
       "Environment:\n"
       "  VTX_COM1, VTX_COM2  the serial devices of COM1 and COM2 (/dev/ttyS0, /dev/ttyS1)\n"
@@ -62,27 +68,69 @@ void PrintHelp() {
       "  VTX_DEMO_SPEED      1 to 3600: the clock that many times as fast (make demo)\n"
       "  NO_COLOR            set and not empty: no colours (highlights in reverse video)\n"
       "\n"
-      "Exit status: 0 after Exit Program, 1 when it cannot start, 2 for an unknown\n"
+      "Exit status: 0 after Exit Program, 1 when it cannot start, 2 for a wrong\n"
       "option or a fatal error, 128+N when ended by signal N. See vtx(1).\n",
       stdout);
 }
 
-// The exit status when the command line is all there is to do, else -1.
-int HandleOptions(int argc, char** argv) {
-  bool help = false, version = false;
+// What the command line asks for. A device or printer given here stands in
+// place of its variable's.
+struct CommandLine {
+  bool Help = false;
+  bool Version = false;
+  std::optional<std::string> Com1, Com2, Printer;
+};
+
+// A usage error: its message and the usage on standard error, status 2.
+int UsageError(const std::string& message) {
+  std::fprintf(stderr, "vtx: %s\n", message.c_str());
+  std::fputs(kUsage, stderr);
+  return 2;
+}
+
+// Reads the command line into line; the exit status when it is all there is
+// to do (help, version, a usage error), else -1. An option's value is the
+// next argument or follows "=" (--com1=/dev/ttyUSB0); an empty one is
+// refused, as a variable set empty would silently mean the default.
+int HandleOptions(int argc, char** argv, CommandLine& line) {
+  struct ValueOption {
+    const char* Name;
+    const char* Needs;
+    std::optional<std::string> CommandLine::*Field;
+  };
+  static const ValueOption kValueOptions[] = {
+      {"--com1", "a serial device", &CommandLine::Com1},
+      {"--com2", "a serial device", &CommandLine::Com2},
+      {"--printer", "a device, a file or |command", &CommandLine::Printer},
+  };
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      help = true;
-    } else if (std::strcmp(argv[i], "--version") == 0) {
-      version = true;
-    } else {
-      std::fprintf(stderr, "vtx: unknown option %s\n", argv[i]);
-      std::fputs(kUsage, stderr);
-      return 2;
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      line.Help = true;
+      continue;
     }
+    if (arg == "--version") {
+      line.Version = true;
+      continue;
+    }
+    const ValueOption* option = nullptr;
+    std::optional<std::string> value;
+    for (const ValueOption& o : kValueOptions) {
+      const std::string name = o.Name;
+      if (arg == name) {
+        option = &o;
+        if (i + 1 < argc) value = argv[++i];
+      } else if (arg.compare(0, name.size() + 1, name + "=") == 0) {
+        option = &o;
+        value = arg.substr(name.size() + 1);
+      }
+    }
+    if (option == nullptr) return UsageError("unknown option " + arg);
+    if (!value || value->empty()) return UsageError(std::string(option->Name) + " needs " + option->Needs);
+    line.*(option->Field) = *value;
   }
-  if (help) PrintHelp();
-  else if (version) std::printf("vtx %s\n", VTX_VERSION);
+  if (line.Help) PrintHelp();
+  else if (line.Version) std::printf("vtx %s\n", VTX_VERSION);
   else return -1;
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
@@ -102,7 +150,8 @@ struct LiveOutletsForRun {
 
 int main(int argc, char** argv) {
   using namespace vtx;
-  if (int status = HandleOptions(argc, argv); status >= 0) return status;
+  CommandLine line;
+  if (int status = HandleOptions(argc, argv, line); status >= 0) return status;
   const std::optional<SoundSetting> sound = SoundSettingFrom(std::getenv("VTX_SOUND"));
   if (!sound) {
     std::fprintf(stderr, "vtx: VTX_SOUND must be audio, bell, off or a file name ending in .wav\n");
@@ -129,7 +178,11 @@ int main(int argc, char** argv) {
   }
   InstallTerminationSignals();
   IgnoreBrokenPipes();
-  LinuxClock clock(DemoSpeed());
+  // The demonstration's clock, when VTX_DEMO_SPEED asks for one, runs fast
+  // only while the program waits.
+  DemoTime demoTime(DemoSpeed(), SystemSeconds);
+  const bool demo = demoTime.Factor() != 1;
+  LinuxClock clock(demo ? &demoTime : nullptr);
   // A recording is asked for by name: one that cannot be made is said before
   // the screen is taken over.
   std::unique_ptr<ToneOutput> recorder;
@@ -143,18 +196,28 @@ int main(int argc, char** argv) {
   }
   LiveOutletsForRun outlets;
   if (live->Any()) outlets.Outlets = std::make_unique<LinuxLiveOutlets>(*live);
-  LinuxSerialPort serial;
-  LinuxWaiter waiter(serial, STDIN_FILENO, DemoSpeed());
+  LinuxSerialPort serial([&line](const std::string& name) -> std::optional<std::string> {
+    if (name == "VTX_COM1" && line.Com1) return line.Com1;
+    if (name == "VTX_COM2" && line.Com2) return line.Com2;
+    return ProcessEnvironment(name);
+  });
+  LinuxWaiter linuxWaiter(serial, STDIN_FILENO);
+  DemoWaiter demoWaiter(linuxWaiter, demoTime);
+  Waiter& waiter = demo ? static_cast<Waiter&>(demoWaiter) : linuxWaiter;
   LinuxTerminal terminal;
   LinuxFiles files;
   LinuxShell shell(terminal);
-  LinuxPrinterPort printer(PrinterTargetFromEnvironment());
+  LinuxPrinterPort printer(line.Printer ? PrinterTargetNamed(line.Printer->c_str()) : PrinterTargetFromEnvironment());
   std::unique_ptr<ToneOutput> tone =
       recorder ? std::move(recorder) : OpenToneOutput(*sound, terminal, STDIN_FILENO, "default");
   Platform platform{clock, terminal, waiter, terminal, *tone, serial, files, shell, printer, outlets.Outlets.get()};
   Context ctx(platform);
   ctx.Utf8 = terminal.Utf8();
   ctx.graphics.SetModeFilter(GraphicsModeFilter(std::getenv("VTX_ADAPTER"), terminal.CanShowGraphics()));
+  // A terminal that can show no graphics screen is one outside a UTF-8
+  // locale that does not speak sixel: the graph screens then say so.
+  if (!terminal.CanShowGraphics() && AdapterSettingAllowsGraphics(std::getenv("VTX_ADAPTER")))
+    ctx.WhyNoGraphics = NoGraphicsCause::NoUtf8Locale;
   AttachToolkit(ctx);
   try {
     RunProgram(ctx);

@@ -37,6 +37,7 @@ struct Context {
   ConfigRecord config;      // core/config
   LinkState link;           // link/
   GraphicsCard GraphicsAdapter = GraphicsCard::None;  // app/startup (DetectGraphicsAdapter), fixed at start-up
+  NoGraphicsCause WhyNoGraphics = NoGraphicsCause::Untold;  // app/main, from the terminal and VTX_ADAPTER
   bool Utf8 = true;         // the terminal shows Unicode glyphs
   std::int64_t LiveSeq = 0; // operate/live_out: the seq of the latest live message
 };

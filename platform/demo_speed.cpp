@@ -1,5 +1,6 @@
 #include "platform/demo_speed.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace vtx {
@@ -15,6 +16,18 @@ double DemoSpeedFrom(const char* setting) {
 double DemoSpeed() {
   static const double factor = DemoSpeedFrom(std::getenv("VTX_DEMO_SPEED"));
   return factor;
+}
+
+void DemoTime::Slept(double began, double seconds) {
+  const double slept = std::max(realSeconds_() - began, 0.0);
+  const double fast = seconds < 0 ? slept : std::min(slept, RealSeconds(seconds));
+  ahead_ += fast * (factor_ - 1);
+}
+
+void DemoWaiter::Wait(double maxSeconds, bool watchSerial) {
+  const double began = time_.RealNow();
+  real_.Wait(time_.RealSeconds(maxSeconds), watchSerial);
+  time_.Slept(began, maxSeconds);
 }
 
 }  // namespace vtx

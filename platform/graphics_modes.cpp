@@ -25,4 +25,11 @@ std::function<bool(GraphicsMode)> GraphicsModeFilter(const char* vtxAdapterEnv,
   return [allowed, bit](GraphicsMode m) { return (allowed & bit(m)) != 0; };
 }
 
+bool AdapterSettingAllowsGraphics(const char* vtxAdapterEnv) {
+  const auto allowed = GraphicsModeFilter(vtxAdapterEnv, true);
+  for (GraphicsMode m : {GraphicsMode::Hercules, GraphicsMode::Cga, GraphicsMode::Ega, GraphicsMode::Vga})
+    if (allowed(m)) return true;
+  return false;
+}
+
 }  // namespace vtx

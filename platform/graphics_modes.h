@@ -16,4 +16,7 @@ namespace vtx {
 std::function<bool(GraphicsMode)> GraphicsModeFilter(const char* vtxAdapterEnv,
                                                      bool displayCanShowGraphics);
 
+// False when VTX_ADAPTER turns graphics off ("none"), whatever the display.
+bool AdapterSettingAllowsGraphics(const char* vtxAdapterEnv);
+
 }  // namespace vtx

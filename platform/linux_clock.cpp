@@ -3,25 +3,21 @@
 #include <algorithm>
 #include <ctime>
 
+#include "platform/demo_speed.h"
+
 namespace vtx {
 
-namespace {
-
-double RealSeconds() {
+double SystemSeconds() {
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
   return static_cast<double>(ts.tv_sec) + ts.tv_nsec / 1e9;
 }
 
-}  // namespace
-
-LinuxClock::LinuxClock(double speed) : speed_(speed), start_(RealSeconds()) {}
-
 LocalTime LinuxClock::Now() {
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
-  if (speed_ != 1) {
-    const double shown = start_ + (RealSeconds() - start_) * speed_;
+  if (demo_ != nullptr) {
+    const double shown = demo_->Now();
     ts.tv_sec = static_cast<time_t>(shown);
     ts.tv_nsec = static_cast<long>((shown - static_cast<double>(ts.tv_sec)) * 1e9);
   }

@@ -1,20 +1,26 @@
 // The Linux clock: local time from the system clock, or, for the
-// demonstration (VTX_DEMO_SPEED), a clock that starts at the real time and
-// runs that many times as fast.
+// demonstration (VTX_DEMO_SPEED), the demonstration's time, which starts at
+// the real time and runs faster while the program waits.
 #pragma once
 
 #include "platform/platform.h"
 
 namespace vtx {
 
+class DemoTime;
+
+// The system clock's seconds since the epoch.
+double SystemSeconds();
+
 class LinuxClock : public Clock {
  public:
-  explicit LinuxClock(double speed = 1);
+  // demo: the demonstration's time, on SystemSeconds' scale (nullptr: the
+  // real clock).
+  explicit LinuxClock(const DemoTime* demo = nullptr) : demo_(demo) {}
   LocalTime Now() override;
 
  private:
-  double speed_;
-  double start_ = 0;  // real seconds since the epoch at construction
+  const DemoTime* demo_;
 };
 
 }  // namespace vtx

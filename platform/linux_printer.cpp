@@ -90,7 +90,9 @@ PrinterTarget PrinterTargetFrom(const char* setting, const std::function<bool(co
   return {};
 }
 
-PrinterTarget PrinterTargetFromEnvironment() {
+PrinterTarget PrinterTargetFromEnvironment() { return PrinterTargetNamed(std::getenv("VTX_PRINTER")); }
+
+PrinterTarget PrinterTargetNamed(const char* setting) {
   auto exists = [](const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0;
@@ -99,7 +101,7 @@ PrinterTarget PrinterTargetFromEnvironment() {
     struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode);
   };
-  return PrinterTargetFrom(std::getenv("VTX_PRINTER"), exists, isCharDevice);
+  return PrinterTargetFrom(setting, exists, isCharDevice);
 }
 
 std::uint8_t PrinterStatusFromLp(int reg, bool usb) {

@@ -38,6 +38,9 @@ struct PrinterTarget {
 PrinterTarget PrinterTargetFrom(const char* setting, const std::function<bool(const std::string&)>& exists,
                                 const std::function<bool(const std::string&)>& isCharDevice);
 PrinterTarget PrinterTargetFromEnvironment();
+// What a setting names on this system (VTX_PRINTER's value, or the same
+// given on the command line).
+PrinterTarget PrinterTargetNamed(const char* setting);
 
 // The status byte of the lp driver's status register (LPGETSTATUS): busy
 // and acknowledge come inverted from the port, error active low. A USB

@@ -15,10 +15,33 @@
 
 namespace vtx {
 
+namespace {
+
+double MonotonicSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) + ts.tv_nsec / 1e9;
+}
+
+// Sleeps in ppoll() for at most maxSeconds (negative: until input).
+int PollFor(pollfd* fds, int count, double maxSeconds) {
+  timespec timeout = PollTimeout(maxSeconds);
+  return ppoll(fds, static_cast<nfds_t>(count), maxSeconds < 0 ? nullptr : &timeout, nullptr);
+}
+
+}  // namespace
+
+timespec PollTimeout(double seconds) {
+  const double micros = std::ceil(std::max(seconds, 0.0) * 1e6);
+  timespec t{};
+  t.tv_sec = static_cast<time_t>(micros / 1e6);
+  t.tv_nsec = static_cast<long>(micros - static_cast<double>(t.tv_sec) * 1e6) * 1000;
+  return t;
+}
+
 void LinuxWaiter::Wait(double maxSeconds, bool watchSerial) {
   if (int sig = PendingTerminationSignal()) throw Terminated{sig};
-  timespec started{};
-  clock_gettime(CLOCK_MONOTONIC, &started);
+  const double started = MonotonicSeconds();
   pollfd fds[4];
   int n = 0;
   fds[n++] = {keyboardFd_, POLLIN, 0};
@@ -29,11 +52,10 @@ void LinuxWaiter::Wait(double maxSeconds, bool watchSerial) {
   int serialFd = watchSerial ? serial_.PollFd() : -1;
   const int serialAt = n;
   if (serialFd >= 0) fds[n++] = {serialFd, POLLIN, 0};
-  int timeout = maxSeconds < 0 ? -1 : static_cast<int>(std::ceil(maxSeconds / speed_ * 1000));
-  int rc = poll(fds, static_cast<nfds_t>(n), timeout);
+  int rc = PollFor(fds, n, maxSeconds);
   if (rc < 0 && errno != EINTR) {
     // A poll that cannot work must not turn every wait into a spin.
-    usleep(static_cast<useconds_t>(std::min(std::max(timeout, 0), 50) * 1000));
+    usleep(static_cast<useconds_t>(std::min(std::max(maxSeconds, 0.0), 0.05) * 1e6));
   }
   if (int sig = PendingTerminationSignal()) throw Terminated{sig};
   // The terminal went away: end as if it had hung up.
@@ -46,14 +68,8 @@ void LinuxWaiter::Wait(double maxSeconds, bool watchSerial) {
     bool keyArrived = false;
     for (int i = 0; i < serialAt; ++i) keyArrived = keyArrived || fds[i].revents != 0;
     if (keyArrived) return;
-    int left = timeout;
-    if (timeout >= 0) {
-      timespec now{};
-      clock_gettime(CLOCK_MONOTONIC, &now);
-      long spent = (now.tv_sec - started.tv_sec) * 1000L + (now.tv_nsec - started.tv_nsec) / 1000000L;
-      left = static_cast<int>(std::max(0L, timeout - spent));
-    }
-    rc = poll(fds, static_cast<nfds_t>(serialAt), left);
+    const double left = maxSeconds < 0 ? -1 : std::max(0.0, maxSeconds - (MonotonicSeconds() - started));
+    rc = PollFor(fds, serialAt, left);
     if (int sig = PendingTerminationSignal()) throw Terminated{sig};
     if (rc > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))) throw Terminated{SIGHUP};
   }

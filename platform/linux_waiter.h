@@ -1,6 +1,8 @@
 // The Linux waiter: the one place the program sleeps.
 #pragma once
 
+#include <ctime>
+
 #include "platform/platform.h"
 
 namespace vtx {
@@ -12,18 +14,19 @@ class LinuxSerialPort;
 // serial port that reports a hang-up or an error is no longer watched. A
 // termination signal, or a keyboard that went away, ends the wait with
 // Terminated (platform/termination_signals.h).
+// The deadline is kept to the microsecond (the demonstration's waits,
+// platform/demo_speed, are that short).
 class LinuxWaiter : public Waiter {
  public:
-  // speed: the demonstration clock's factor; a wait of s seconds on it
-  // lasts s / speed real seconds.
-  explicit LinuxWaiter(LinuxSerialPort& serial, int keyboardFd = 0, double speed = 1)
-      : serial_(serial), keyboardFd_(keyboardFd), speed_(speed) {}
+  explicit LinuxWaiter(LinuxSerialPort& serial, int keyboardFd = 0) : serial_(serial), keyboardFd_(keyboardFd) {}
   void Wait(double maxSeconds, bool watchSerial) override;
 
  private:
   LinuxSerialPort& serial_;
   int keyboardFd_;
-  double speed_;
 };
+
+// A wait's time as ppoll() takes it, rounded up to the microsecond.
+timespec PollTimeout(double seconds);
 
 }  // namespace vtx

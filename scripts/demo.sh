@@ -5,22 +5,43 @@
 # alarm. It runs in tmux, which this script drives to the run and then
 # hands to you (ESC halts the run; leave the program as usual, or detach
 # with Ctrl-B d). Its files are demo/DEMO.001... and demo/ALARM.LOG, named
-# so that nobody takes them for measurements.
+# so that nobody takes them for measurements (VTX_DEMO_DIR names another
+# folder for them). The demonstration's tmux draws no status bar, so an
+# 80 x 24 terminal gives the program all of its 24 rows, and it draws UTF-8
+# (the program runs in a UTF-8 locale) whatever the caller's locale. Once
+# the program has ended, nothing is left behind: no tmux session, no
+# simulator, no temporary file.
 set -euo pipefail
 build=${1:-build}
 top=$(cd "$(dirname "$0")/.." && pwd)
-sim="$top/$build/vtx-sim"
-vtx="$top/$build/vtx"
+case $build in
+  /*) ;;
+  *) build="$top/$build" ;;
+esac
+sim="$build/vtx-sim"
+vtx="$build/vtx"
 export VTX_DEMO_SPEED=${VTX_DEMO_SPEED:-60}
-demo="$top/demo"
+demo=${VTX_DEMO_DIR:-$top/demo}
 mkdir -p "$demo"
 cd "$demo"
 rm -f DEMO.[0-9][0-9][0-9] DEMO.[0-9][0-9][0-9].png
 log=$(mktemp)
 session="vtx-demo-$$"
+simpid=
+# Every step runs whatever the one before it found: the session is
+# usually gone already (the program ended it), and set -e must not stop
+# the clean-up half way.
+cleanup() {
+  tmux kill-session -t "$session" 2>/dev/null || true
+  if [ -n "$simpid" ]; then
+    kill "$simpid" 2>/dev/null || true
+    wait "$simpid" 2>/dev/null || true
+  fi
+  rm -f "$log"
+}
+trap cleanup EXIT
 "$sim" --quiet --link "$demo/instrument-port" >"$log" 2>&1 &
 simpid=$!
-trap 'tmux kill-session -t "$session" 2>/dev/null; kill $simpid 2>/dev/null; rm -f "$log"' EXIT
 for _ in $(seq 50); do
   [ -s "$log" ] && break
   sleep 0.1
@@ -30,6 +51,7 @@ done
 tmux new-session -d -s "$session" -x 80 -y 25 \
   env VTX_COM1="$demo/instrument-port" VTX_COM2="$demo/instrument-port" VTX_DEMO_SPEED="$VTX_DEMO_SPEED" \
   LC_ALL=C.UTF-8 VTX_SOUND="${VTX_SOUND:-bell}" "$vtx"
+tmux set-option -t "$session" status off >/dev/null
 # Waits (at most 10 s) until the screen shows the text.
 shows() {
   for _ in $(seq 100); do
@@ -56,5 +78,5 @@ if [ -n "${TMUX:-}" ]; then
   tmux switch-client -t "$session"
   while tmux has-session -t "$session" 2>/dev/null; do sleep 1; done
 else
-  tmux attach -t "$session"
+  tmux -u attach -t "$session"
 fi

@@ -14,9 +14,19 @@ cd "$top/run"
 log=$(mktemp)
 errors=$(mktemp)
 link="$top/run/instrument-port"
+simpid=
+# Each step runs whatever the one before it found (a simulator that is
+# gone already), so set -e never stops the clean-up half way.
+cleanup() {
+  if [ -n "$simpid" ]; then
+    kill "$simpid" 2>/dev/null || true
+    wait "$simpid" 2>/dev/null || true
+  fi
+  rm -f "$log" "$errors"
+}
+trap cleanup EXIT
 "$sim" --quiet --link "$link" >"$log" 2>"$errors" &
 simpid=$!
-trap 'kill $simpid 2>/dev/null; rm -f "$log" "$errors"' EXIT
 # Quiet, the simulator prints nothing but the path of its terminal.
 for _ in $(seq 50); do
   [ -s "$log" ] && break

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/demo_speed.h"
+#include "platform/linux_waiter.h"
 #include "platform/linux_serial.h"
 #include "sim/instrument.h"
 
@@ -247,13 +248,18 @@ int main(int argc, char** argv) {
   std::string sentLog;
   std::string controlText;  // control input not yet ended by a line end
   for (;;) {
-    int timeoutMs = -1;
+    // To the microsecond: in whole milliseconds, a character due in a few
+    // microseconds of a fast demonstration clock would go out seconds of
+    // that clock late.
+    timespec timeout{};
+    const timespec* limit = nullptr;
     double next = instrument.NextOutputTime();
     if (next != std::numeric_limits<double>::infinity()) {
-      timeoutMs = static_cast<int>(std::ceil(std::max(0.0, next - now()) / speed * 1000.0));
+      timeout = vtx::PollTimeout(std::max(0.0, next - now()) / speed);
+      limit = &timeout;
     }
     pollfd fds[3] = {{master, POLLIN, 0}, {sigfd, POLLIN, 0}, {control, POLLIN, 0}};
-    if (poll(fds, control >= 0 ? 3 : 2, timeoutMs) < 0 && errno != EINTR) {
+    if (ppoll(fds, control >= 0 ? 3 : 2, limit, nullptr) < 0 && errno != EINTR) {
       std::perror("vtx-sim: poll");
       break;
     }

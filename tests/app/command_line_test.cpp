@@ -42,9 +42,18 @@ TEST_P(CommandLine, AnswersFromAPipe) {
   EXPECT_TRUE(std::regex_match(err, std::regex(c.Stderr))) << "[" << err << "]";
 }
 
-constexpr const char* kUsage = "usage: vtx \\[--help \\| --version\\]\n";
-const std::string kHelp = std::string(kUsage) + "[^]*VTX_GRAPHICS[^]*VTX_SOUND[^]*vtx\\(1\\)\\.\n";
+constexpr const char* kUsage =
+    "usage: vtx \\[--com1 DEVICE\\] \\[--com2 DEVICE\\] \\[--printer TARGET\\]\n"
+    "       vtx --help \\| --version\n";
+const std::string kHelp = std::string(kUsage) +
+                          "[^]*\n  --com1 DEVICE +the serial device of COM1, in place of VTX_COM1\n"
+                          "  --com2 DEVICE +the serial device of COM2, in place of VTX_COM2[^]*"
+                          "\n  --printer TARGET +the printer, in place of VTX_PRINTER\n"
+                          "[^]*VTX_GRAPHICS[^]*VTX_SOUND[^]*vtx\\(1\\)\\.\n";
 const std::string kUnknown = std::string("vtx: unknown option [^\n]+\n") + kUsage;
+const std::string kNoDevice = std::string("vtx: --com[12] needs a serial device\n") + kUsage;
+const std::string kNoPrinter = std::string("vtx: --printer needs a device, a file or \\|command\n") + kUsage;
+const std::string kNoTerminal = "vtx: needs a terminal \\(standard input and output\\)\n";
 
 INSTANTIATE_TEST_SUITE_P(
     All, CommandLine,
@@ -54,7 +63,20 @@ INSTANTIATE_TEST_SUITE_P(
                       Invocation{"UnknownOption", "--port=COM1", 2, "", kUnknown.c_str()},
                       Invocation{"AnArgument", "DATA.001", 2, "", kUnknown.c_str()},
                       Invocation{"HelpWithAnUnknownOption", "--help --quiet", 2, "", kUnknown.c_str()},
-                      Invocation{"NoTerminal", "", 1, "", "vtx: needs a terminal \\(standard input and output\\)\n"}),
+                      Invocation{"NoTerminal", "", 1, "", kNoTerminal.c_str()},
+                      // The devices and the printer: a value as the next argument or after "=".
+                      Invocation{"DevicesAndPrinterThenNoTerminal",
+                                 "--com1 /dev/ttyUSB0 --com2=/dev/ttyUSB1 --printer '|lp -o raw'", 1, "",
+                                 kNoTerminal.c_str()},
+                      Invocation{"HelpAfterTheDevices", "--com2 /dev/ttyUSB1 --printer=out.prn --help", 0,
+                                 kHelp.c_str(), ""},
+                      Invocation{"ADeviceMissingAtTheEnd", "--com1", 2, "", kNoDevice.c_str()},
+                      Invocation{"AnEmptyDeviceAfterTheEquals", "--com2=", 2, "", kNoDevice.c_str()},
+                      Invocation{"AnEmptyDevice", "--com2 ''", 2, "", kNoDevice.c_str()},
+                      Invocation{"APrinterMissing", "--help --printer", 2, "", kNoPrinter.c_str()},
+                      Invocation{"AnOptionCloseToOne", "--com3 /dev/ttyUSB0", 2, "", kUnknown.c_str()},
+                      Invocation{"AnArgumentAfterADevice", "--com1 /dev/ttyUSB0 DATA.001", 2, "",
+                                 kUnknown.c_str()}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // Refused before the terminal is even looked at.
@@ -85,7 +107,8 @@ TEST(ManualPage, RendersWithManAndNamesWhatTheProgramReads) {
                            "VTX_COM2", "VTX_PRINTER", "VTX_ADAPTER", "VTX_GRAPHICS", "VTX_SOUND", "VTX_DEMO_SPEED",
                            "NO_COLOR", "COMSPEC", "SHELL", "CONFIG.DAT", "ALARM.LOG", "F5", "F6", "128+N",
                            "socat pty,link=", "VTX_STREAM", "VTX_MQTT", "VTX_MQTT_PASSWORD_FILE", "VTX_MQTT_CA",
-                           "VTX_MQTT_DISCOVERY", "VTX_ALARM_COMMAND", "LIVE DATA"})
+                           "VTX_MQTT_DISCOVERY", "VTX_ALARM_COMMAND", "LIVE DATA", "com1 DEVICE", "com2 DEVICE",
+                           "printer TARGET", "LANG=C.UTF-8"})
     EXPECT_NE(r.Output.find(text), std::string::npos) << text;
 }
 

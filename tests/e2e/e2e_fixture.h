@@ -38,7 +38,12 @@ class E2eTest : public ::testing::Test {
   static std::string Vtx() { return std::string(VTX_BINARY_DIR) + "/vtx"; }
 
   TmuxSession& Start(const std::vector<std::string>& env, int columns = 80, int rows = 25) {
-    session_ = std::make_unique<TmuxSession>(dir_, Vtx(), env, columns, rows);
+    return StartCommand(Vtx(), env, columns, rows);
+  }
+  // The same with a command line of its own (the program with options, a script).
+  TmuxSession& StartCommand(const std::string& command, const std::vector<std::string>& env, int columns = 80,
+                            int rows = 25) {
+    session_ = std::make_unique<TmuxSession>(dir_, command, env, columns, rows);
     return *session_;
   }
   TmuxSession& Session() { return *session_; }
