@@ -109,7 +109,12 @@ std::string TerminalWriter::Enter() {
 
 std::string TerminalWriter::Leave() {
   std::string out = FullRegion(state_);
-  out += strings_.Sgr0 + strings_.Cnorm + strings_.Rmkx + strings_.Rmcup;
+  out += strings_.Sgr0;
+  // Without an alternate screen to go back from (the Linux console, a
+  // VT100), the program's last screen would stay, and the shell's prompt
+  // print over its title line: it is cleared, in plain attributes.
+  if (strings_.Rmcup.empty()) out += strings_.Clear;
+  out += strings_.Cnorm + strings_.Rmkx + strings_.Rmcup;
   valid_ = false;
   Forget(state_);
   state_.Visible = 1;

@@ -34,8 +34,9 @@ class TerminalWriter {
   // keys, the cursor hidden, plain attributes and a clear screen.
   std::string Enter();
   // What gives it back, on every way out: the full scroll region, plain
-  // attributes, the cursor shown, the keypad and the screen as they were.
-  // The screen counts as unknown afterwards.
+  // attributes, the cursor shown, the keypad and the screen as they were
+  // (where the entry has no alternate screen, a clear one). The screen
+  // counts as unknown afterwards.
   std::string Leave();
   // The bytes that turn what the terminal shows into the first `rows` rows
   // of grid (25, or 24 for a folded screen), the cursor shown and placed as
