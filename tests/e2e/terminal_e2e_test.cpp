@@ -65,6 +65,32 @@ INSTANTIATE_TEST_SUITE_P(
                       TogetherCase{"OverlongSequenceUpEnterY", kOverlongSequence + "\033[A\ry"}),
     [](const ::testing::TestParamInfo<TogetherCase>& info) { return std::string(info.param.Name); });
 
+// Under an entry whose Backspace is ^H (the VT100's), the DEL that most
+// terminals send for the key still erases in a field.
+class TerminalKeysE2eTest : public E2eTest {};
+
+TEST_F(TerminalKeysE2eTest, DeleteErasesInAFieldWhereTheEntrysBackspaceIsCtrlH) {
+  TmuxSession& t = Start({"VTX_ADAPTER=EGA", "VTX_GRAPHICS=braille", "TERM=vt100"});
+  ASSERT_TRUE(PassTitle());
+  Choose(0);
+  ASSERT_TRUE(t.WaitFor("Start Auto Sample")) << Dump();
+  Choose(0);
+  ASSERT_TRUE(t.WaitFor("Enter a Filename (8 characters max):")) << Dump();
+  t.Type("RUNX");
+  ASSERT_TRUE(t.WaitFor("max): RUNX")) << Dump();
+  t.SendBytes("7f");
+  EXPECT_TRUE(t.WaitUntil([](const ScreenLines& s) {
+    for (const std::string& line : s)
+      if (line.find("max): RUN ") != std::string::npos) return true;
+    return false;
+  })) << Dump();
+  t.Send("Escape");
+  ASSERT_TRUE(t.WaitFor("Start Auto Sample")) << Dump();
+  t.Send("Escape");
+  ASSERT_TRUE(t.WaitUntil(MainMenuShown)) << Dump();
+  EXPECT_EQ(QuitFromMainMenu(), 0);
+}
+
 // ---- the screen left behind ----------------------------------------------------
 
 class TerminalEndE2eTest : public E2eTest {};
