@@ -133,8 +133,10 @@ void LinuxTerminal::AskSize() {
     rows_ = size.ws_row;
     cols_ = size.ws_col;
   }
-  // The scroll region given back spans the terminal's rows, not the screen's.
+  // The scroll region given back spans the terminal's rows, not the screen's;
+  // columns past the screen's stay in the terminal's own colours.
   writer_->SetScreenRows(rows_);
+  writer_->SetScreenCols(cols_);
 }
 
 // 80 x 24 is enough: such a terminal shows the screen folded (short_screen.h).

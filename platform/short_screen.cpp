@@ -47,6 +47,8 @@ Row ShareLastRow(const Row& upper, const Row& lower) {
     shift = kScreenCols - width - u0;  // flush right, past the message
   } else if (width < l0) {
     shift = -u0;  // flush left, before the message
+  } else {
+    return lower;  // no room beside the message: row 24 gives way
   }
   for (int c = u0; c <= u1; ++c) {
     const int to = c + shift;

@@ -5,7 +5,8 @@
 // row. Where row 24 carries something (the graph screens' axis title), rows
 // 24 and 25 share the last row, each text kept whole: side by side where they
 // do not meet, else the message line centred as it is and row 24's text moved
-// to the free end of the row.
+// to the free end of the row; with no room for it there, row 24 gives way.
+// A blank always stays between the two.
 #pragma once
 
 #include "platform/display_grid.h"

@@ -43,8 +43,8 @@ void KeepShorter(std::string& best, bool& have, std::string candidate) {
 
 }  // namespace
 
-TerminalWriter::TerminalWriter(const TerminalStrings& strings, ColourMode mode, int screenRows)
-    : strings_(strings), mode_(mode), screenRows_(std::max(screenRows, 1)) {
+TerminalWriter::TerminalWriter(const TerminalStrings& strings, ColourMode mode, int screenRows, int screenCols)
+    : strings_(strings), mode_(mode), screenRows_(std::max(screenRows, 1)), wider_(screenCols > kScreenCols) {
   if (strings_.Colors == 0 || strings_.Setaf.empty() || strings_.Setab.empty()) {
     if (mode_ != ColourMode::None) mode_ = ColourMode::None;
   }
@@ -80,6 +80,11 @@ void TerminalWriter::SetScreenRows(int screenRows) {
   Invalidate();
 }
 
+void TerminalWriter::SetScreenCols(int screenCols) {
+  wider_ = screenCols > kScreenCols;
+  Invalidate();
+}
+
 std::string TerminalWriter::FullRegion(State& s) const {
   if (s.RegionKnown && s.Top == 0 && s.Bottom == screenRows_ - 1) return {};
   if (strings_.Csr.empty()) return {};
@@ -109,7 +114,12 @@ std::string TerminalWriter::Enter() {
 
 std::string TerminalWriter::Leave() {
   std::string out = FullRegion(state_);
-  out += strings_.Sgr0 + strings_.Cnorm + strings_.Rmkx + strings_.Rmcup;
+  out += strings_.Sgr0;
+  // Without an alternate screen to go back from (the Linux console, a
+  // VT100), the program's last screen would stay, and the shell's prompt
+  // print over its title line: it is cleared, in plain attributes.
+  if (strings_.Rmcup.empty()) out += strings_.Clear;
+  out += strings_.Cnorm + strings_.Rmkx + strings_.Rmcup;
   valid_ = false;
   Forget(state_);
   state_.Visible = 1;
@@ -310,7 +320,7 @@ std::string TerminalWriter::Render(State& s, const DisplayGrid& grid, int rows, 
     int blankFrom = kScreenCols;
     if (strings_.Bce && !strings_.El.empty() && mode_ != ColourMode::None) {
       const Look& end = want[kScreenCols - 1];
-      if (end.Glyph == U' ' && !end.Ink.Blink && !end.Ink.Rev)
+      if (end.Glyph == U' ' && !end.Ink.Blink && !end.Ink.Rev && (!wider_ || end.Ink.Bg < 0))
         while (blankFrom > 0 && want[blankFrom - 1] == end) --blankFrom;
     }
     // The bottom-right cell of the screen or of a scroll region scrolls
@@ -381,7 +391,17 @@ std::string TerminalWriter::Render(State& s, const DisplayGrid& grid, int rows, 
   if (scroll != nullptr) {
     SetRegion(s, out, scroll->Top, scroll->Bottom);
     const int k = std::abs(scroll->By);
-    if (strings_.Bce) {
+    if (wider_) {
+      // The lines opened reach past column 80: they open in the default
+      // background (a terminal may fill them with the one in force, entry
+      // or not).
+      if (!(s.PenKnown && s.Ink.Bg < 0)) {
+        Pen ink = s.PenKnown ? s.Ink : Pen{};
+        ink.Bg = -1;
+        ink.Blink = ink.Rev = false;
+        SetPen(s, out, ink);
+      }
+    } else if (strings_.Bce) {
       // The lines opened take the background in force: the one most of
       // their blanks want.
       const int first = scroll->By > 0 ? scroll->Bottom - k + 1 : scroll->Top;

@@ -27,15 +27,20 @@ enum class ColourMode { None, Eight, Sixteen };
 class TerminalWriter {
  public:
   // screenRows: the terminal's height, for the scroll region given back
-  // (at least the rows drawn).
-  TerminalWriter(const TerminalStrings& strings, ColourMode mode, int screenRows = kScreenRows);
+  // (at least the rows drawn); screenCols: its width. On a terminal wider
+  // than the screen nothing past column 80 is coloured: erases and scrolls
+  // reach the terminal's right edge, so they are done in its default
+  // background there.
+  TerminalWriter(const TerminalStrings& strings, ColourMode mode, int screenRows = kScreenRows,
+                 int screenCols = kScreenCols);
 
   // What takes the terminal at the start: the alternate screen, the keypad's
   // keys, the cursor hidden, plain attributes and a clear screen.
   std::string Enter();
   // What gives it back, on every way out: the full scroll region, plain
-  // attributes, the cursor shown, the keypad and the screen as they were.
-  // The screen counts as unknown afterwards.
+  // attributes, the cursor shown, the keypad and the screen as they were
+  // (where the entry has no alternate screen, a clear one). The screen
+  // counts as unknown afterwards.
   std::string Leave();
   // The bytes that turn what the terminal shows into the first `rows` rows
   // of grid (25, or 24 for a folded screen), the cursor shown and placed as
@@ -48,8 +53,9 @@ class TerminalWriter {
   // Plain text lines from row 0 on a clear screen (a notice); the screen
   // counts as unknown afterwards.
   std::string Notice(const std::vector<std::string>& lines);
-  // The terminal's height changed (the screen counts as unknown).
+  // The terminal's height or width changed (the screen counts as unknown).
   void SetScreenRows(int screenRows);
+  void SetScreenCols(int screenCols);
 
   // What the terminal shows in a cell, as far as the eye can tell.
   struct Pen {
@@ -96,6 +102,7 @@ class TerminalWriter {
   TerminalStrings strings_;
   ColourMode mode_;
   int screenRows_;
+  bool wider_;  // the terminal has columns past the screen's 80
   bool plainSgr_ = false;  // the attribute strings are all "ESC [ n m": one SGR may carry them all
   bool valid_ = false;     // state_.Cells are what the terminal shows
   State state_;

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -182,6 +183,19 @@ int TmuxSession::InputWaiting() {
 }
 
 void TmuxSession::SendBytes(const std::string& hexPairs) { Tmux("send-keys -t e2e -H " + hexPairs); }
+
+bool TmuxSession::WriteToTerminal(const std::string& bytes) {
+  const int fd = open(PaneTty().c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n > 0) done += static_cast<std::size_t>(n);
+    else if (n < 0 && errno != EINTR) break;
+  }
+  close(fd);
+  return done == bytes.size();
+}
 
 bool TmuxSession::WaitUntil(const std::function<bool(const ScreenLines&)>& test, double guardSeconds) {
   auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(guardSeconds);

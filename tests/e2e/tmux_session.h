@@ -36,6 +36,9 @@ class TmuxSession {
   void Type(const std::string& text);
   // Sends raw bytes, given as hex pairs ("1b 5b 34 7e").
   void SendBytes(const std::string& hexPairs);
+  // Writes bytes to the pane's terminal, as the program's output: what tmux
+  // then shows. A write of the program's is never cut by one of these.
+  bool WriteToTerminal(const std::string& bytes);
   void Resize(int columns, int rows);
 
   ScreenLines Screen();

@@ -259,6 +259,17 @@ const BurstCase kBursts[] = {
     {"unknown_ss3_dropped", "\033OZ\033Oj", {}},
     {"unknown_console_form_dropped", "\033[[Zq\033[[\r", {A('q'), kEnter}},
     {"escape_then_letter", "\033x", {kEsc, A('x')}},
+    // Keys typed fast, pasted, or passed on together (tmux, ssh): each is
+    // the key it is, an ESC among them too.
+    {"letter_escape_letter", "a\033y", {A('a'), kEsc, A('y')}},
+    {"up_escape_letter", "\033[A\033y", {kUp, kEsc, A('y')}},
+    {"down_in_keypad_form_escape_letter", "\033OB\033y", {kDown, kEsc, A('y')}},
+    {"escape_escape", "\033\033", {kEsc}, true, {kEsc}},
+    {"escape_escape_letter", "\033\033y", {kEsc, kEsc, A('y')}},
+    {"escape_then_keypad_form", "\033\033OA\033\033[6~", {kEsc, kUp, kEsc, kPgDn}},
+    {"escape_then_function_key", "\033\033OP\033\033[15~", {kEsc, F(1), kEsc, F(5)}},
+    {"escape_then_digit_and_space", "\0331\033 ", {kEsc, A('1'), kEsc, A(' ')}},
+    {"escape_then_enter_and_backspace", "\033\r\033\x7f", {kEsc, kEnter, kEsc, kBackspace}},
     {"escape_then_escape_sequence", "\033\033[A", {kEsc, kUp}},
     {"escape_then_character", "\033\xc3\xa9" "a", {kEsc, A('a')}},
     {"sequence_cut_by_a_control_character", "\033[1\r\033O\t", {kEsc, A('['), A('1'), kEnter, kEsc, A('O'), A('\t')}},
@@ -268,6 +279,16 @@ const BurstCase kBursts[] = {
     {"cut_character_after_the_wait", "a\xe2\x82", {A('a')}, true, {}},
     {"overlong_sequence_dropped", kLongCsi + "Ax", {A('x')}},
     {"overlong_sequence_after_the_wait", kLongCsi, {}, true, {}},
+    // What ends a sequence too long to hold may start the next key: it is
+    // read as that key, not dropped with the sequence.
+    {"overlong_sequence_then_up", kLongCsi + "\033[A", {kUp}},
+    {"overlong_sequence_then_escape_letter", kLongCsi + "\033y", {kEsc, A('y')}},
+    {"overlong_sequence_then_enter", kLongCsi + "\r", {kEnter}},
+    {"overlong_sequence_then_lone_escape", kLongCsi + "\033", {}, true, {kEsc}},
+    // DEL is Backspace whatever the entry's backspace string, ^H too.
+    {"delete_and_ctrl_h_are_backspace_vt100", "\x7f\b", {kBackspace, kBackspace}, false, {}, true, "vt100"},
+    {"delete_and_ctrl_h_are_backspace_linux", "\x7f\b", {kBackspace, kBackspace}, false, {}, true, "linux"},
+    {"delete_and_ctrl_h_are_backspace_tmux", "\x7f\b", {kBackspace, kBackspace}, false, {}, true, "tmux-256color"},
     {"eight_bit_characters_have_no_key", "\xe9\xc3\xa9" "a\xff\x9b" "b", {A('a'), A('b')}, false, {}, false},
     {"eight_bit_escape_then_character", "\033\xe9", {kEsc}, false, {}, false},
     {"vt100_function_keys", "\033Ot\033Ox\033[15~", {F(5), F(10), F(5)}, false, {}, true, "vt100"},

@@ -76,6 +76,35 @@ TEST_P(ShortScreenSharedRow, KeepsBothTexts) {
   EXPECT_EQ(RowText(FoldToShortScreen(g), 23), RowText(g, 23)) << "the rows above stay";
 }
 
+// Wherever the two texts stand, the message stays in its columns, and where
+// row 24's text is shown whole beside it a blank stays between them.
+TEST(ShortScreen, ABlankAlwaysStaysBetweenRow24AndTheMessage) {
+  const std::string upper = "Minutes";
+  const int width = static_cast<int>(upper.size());
+  // Short, middling and long enough that only the left end has room.
+  for (const std::string lower : {"<ESC> to Halt Sampling", "Test HALTED: <ESC>= Done | P= Print Graph",
+                                  "Test HALTED: <ESC>= Done | P= Print Graph | F5= Alarm Off | F6= Alarm On"}) {
+    const int length = static_cast<int>(lower.size());
+    for (int upperCol = 1; upperCol + width - 1 <= kScreenCols; ++upperCol)
+      for (int lowerCol = 1; lowerCol + length - 1 <= kScreenCols; ++lowerCol) {
+        DisplayGrid g;
+        for (auto& row : g.Cells)
+          for (auto& cell : row) cell = {U'\u2800', 15, 0};
+        Print(g, 24, upperCol, upper, 15, 0);
+        Print(g, 25, lowerCol, lower, 15, 0);
+        const std::string last = RowText(FoldToShortScreen(g), 24);
+        const std::string where = "\"" + upper + "\" at column " + std::to_string(upperCol) + ", \"" + lower +
+                                  "\" at column " + std::to_string(lowerCol) + ": " + last;
+        ASSERT_EQ(last.substr(static_cast<std::size_t>(lowerCol - 1), lower.size()), lower) << where;
+        const std::size_t found = last.find(upper);
+        if (found == std::string::npos) continue;  // no room for both
+        const int u0 = static_cast<int>(found), u1 = u0 + width - 1;
+        const int l0 = lowerCol - 1, l1 = l0 + length - 1;
+        ASSERT_TRUE(u1 <= l0 - 2 || u0 >= l1 + 2) << where;
+      }
+  }
+}
+
 const std::string kPad36(36, '_');
 INSTANTIATE_TEST_SUITE_P(
     Cases, ShortScreenSharedRow,

@@ -258,5 +258,100 @@ std::vector<ReplayCase> Cases() {
 INSTANTIATE_TEST_SUITE_P(Writer, TerminalReplay, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<ReplayCase>& info) { return info.param.Name; });
 
+// ---- a terminal larger than the screen ----------------------------------------
+
+constexpr int kWideCols = 132, kTallRows = 43;
+
+// A graphics screen shown in braille on a bright background (the title
+// screen's), then the text screen with a menu on it: title line, shading,
+// message line.
+std::vector<Step> TitleThenMenu(std::uint32_t seed) {
+  std::mt19937 random(seed);
+  DisplayGrid title;
+  for (auto& row : title.Cells)
+    for (auto& cell : row) cell = DisplayCell{random() % 4 == 0 ? U'\u28ff' : U'\u2800', 9, 15, false};
+  DisplayGrid menu;
+  for (int r = 0; r < kScreenRows; ++r)
+    for (auto& cell : menu.Cells[r])
+      cell = r == 0 || r == kScreenRows - 1 ? DisplayCell{U' ', 15, 1, false} : DisplayCell{U'\u2592', 7, 0, false};
+  const std::u32string name = U"Vantor Communications Interface Program";
+  for (std::size_t i = 0; i < name.size(); ++i) menu.Cells[0][20 + i].Glyph = name[i];
+  for (int r = 9; r <= 15; ++r)
+    for (int c = 26; c <= 53; ++c) menu.Cells[r][c] = DisplayCell{r == 9 || r == 15 ? U'\u2550' : U' ', 15, 1, false};
+  return {{title}, {menu}};
+}
+
+// What lies past the screen's 80 columns and 25 rows, marked: a character in
+// the terminal's last column of every row makes the capture give every cell
+// before it, erased ones too, with its colours. The cursor and attributes
+// are saved around it, so the writer's next bytes land where it believes.
+std::string MarkTheEdges() {
+  std::string out = "\0337";
+  for (int r = 1; r <= kTallRows; ++r) out += "\033[" + std::to_string(r) + ";" + std::to_string(kWideCols) + "H\033[m|";
+  return out + "\0338";
+}
+
+// The first cell outside the screen that is not a blank in the terminal's
+// default colours, "" when there is none.
+std::string ColouredOutside(const EmulatedScreen& shown) {
+  for (int r = 0; r < kTallRows; ++r)
+    for (int c = 0; c < kWideCols - 1; ++c) {
+      if (r < kScreenRows && c < kScreenCols) continue;
+      const EmulatedCell& got = shown.Rows[r][c];
+      if (got.Glyph != U' ' || got.Bg != -1 || got.Rev || got.Blink)
+        return "row " + std::to_string(r + 1) + " col " + std::to_string(c + 1) + ": " + Describe(got);
+    }
+  return {};
+}
+
+struct WideCase {
+  std::string Name;
+  std::string Term;
+  ColourMode Mode;
+  std::function<std::vector<Step>(std::uint32_t)> Steps;
+};
+
+void PrintTo(const WideCase& c, std::ostream* os) { *os << c.Name << " (" << c.Term << ", 132 x 43)"; }
+
+class TerminalReplayOnALargerTerminal : public ::testing::TestWithParam<WideCase> {};
+
+// The screen stands at the top left; nothing past it is drawn in any
+// colour, and the screen itself is still the grid.
+TEST_P(TerminalReplayOnALargerTerminal, EveryCellOutsideTheScreenKeepsTheDefaultColours) {
+  const WideCase& c = GetParam();
+  std::optional<TerminalStrings> strings = LoadTerminalStrings(c.Term);
+  ASSERT_TRUE(strings.has_value()) << c.Term;
+  TmuxReplay emulator(kWideCols, kTallRows);
+  ASSERT_TRUE(emulator.Ready()) << "tmux did not start";
+  TerminalWriter writer(*strings, c.Mode, kTallRows, kWideCols);
+  ASSERT_TRUE(emulator.Feed(writer.Enter()));
+  const std::vector<Step> steps = c.Steps(1);
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    if (steps[i].Invalidate) writer.Invalidate();
+    ASSERT_TRUE(emulator.Feed(writer.Draw(steps[i].Grid, kScreenRows)));
+    ASSERT_TRUE(emulator.Feed(MarkTheEdges()));
+    const EmulatedScreen shown = emulator.Screen();
+    ASSERT_EQ(ColouredOutside(shown), "") << "step " << i;
+    ASSERT_EQ(Difference(shown, steps[i].Grid, kScreenRows, c.Mode, !strings->Civis.empty()), "") << "step " << i;
+  }
+}
+
+std::vector<WideCase> WideCases() {
+  std::vector<WideCase> cases;
+  for (const std::string term : {"xterm-256color", "tmux-256color"}) {
+    const std::string t = term == "xterm-256color" ? "Xterm" : "Tmux";
+    cases.push_back({t + "TitleThenMenu", term, ColourMode::Sixteen, TitleThenMenu});
+    cases.push_back({t + "TableScrolls", term, ColourMode::Sixteen, TableScrolls});
+    cases.push_back({t + "Mixed", term, ColourMode::Sixteen, Mixed});
+    cases.push_back({t + "RandomEdits", term, ColourMode::Sixteen, RandomEdits});
+  }
+  cases.push_back({"LinuxEightColoursTitleThenMenu", "linux", ColourMode::Eight, TitleThenMenu});
+  cases.push_back({"LinuxEightColoursMixed", "linux", ColourMode::Eight, Mixed});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Writer, TerminalReplayOnALargerTerminal, ::testing::ValuesIn(WideCases()),
+                         [](const ::testing::TestParamInfo<WideCase>& info) { return info.param.Name; });
+
 }  // namespace
 }  // namespace vtx

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ostream>
 #include <sstream>
 
@@ -15,6 +16,23 @@ TerminalStrings Entry(const std::string& term) {
   std::optional<TerminalStrings> s = LoadTerminalStrings(term);
   EXPECT_TRUE(s.has_value()) << term;
   return s.value_or(TerminalStrings{});
+}
+
+// Bytes with ESC and the other controls made readable, for messages.
+std::string Visible(const std::string& bytes) {
+  std::string out;
+  for (unsigned char b : bytes) {
+    if (b == 27) {
+      out += "\\e";
+    } else if (b >= 32 && b < 127) {
+      out += static_cast<char>(b);
+    } else {
+      char text[8];
+      std::snprintf(text, sizeof text, "\\x%02x", b);
+      out += text;
+    }
+  }
+  return out;
 }
 
 void Text(DisplayGrid& g, int r, int c, const std::u32string& text, std::uint8_t fg, std::uint8_t bg) {
@@ -195,6 +213,28 @@ TEST(TerminalWriter, TheScrollRegionStaysSetBetweenScrollsAndLeaveGivesItBack) {
   EXPECT_EQ(leave.rfind("\033[1;25r", 0), 0u);
   EXPECT_NE(leave.find(xterm.Cnorm), std::string::npos);
   EXPECT_NE(leave.find(xterm.Rmcup), std::string::npos);
+}
+
+// The Linux console and the VT100 have no alternate screen to go back from:
+// the last screen is cleared in plain attributes, so the shell's prompt
+// starts on a clear screen. Where there is one, nothing more is sent.
+TEST(TerminalWriter, LeaveClearsTheScreenWhereTheEntryHasNoAlternateScreen) {
+  const struct {
+    const char* Term;
+    const char* Leave;
+  } cases[] = {
+      {"linux", "\033[1;25r\033[m\017\033[H\033[J\033[?25h\033[?0c"},
+      {"vt100", "\033[1;25r\033[m\017\033[H\033[J\033[?1l\033>"},
+      {"xterm-256color", "\033[1;25r\033(B\033[m\033[?12l\033[?25h\033[?1l\033>\033[?1049l\033[23;0;0t"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Term);
+    TerminalWriter writer(Entry(c.Term), ColourMode::Eight);
+    writer.Enter();
+    writer.Draw(Table(40), kScreenRows);
+    writer.Draw(Table(41), kScreenRows);  // a scroll: the region is the list's
+    EXPECT_EQ(Visible(writer.Leave()), Visible(c.Leave));
+  }
 }
 
 TEST(TerminalWriter, LeaveGivesTheFullRegionOfATallerTerminal) {
