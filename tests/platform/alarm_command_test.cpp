@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "tests/support/inherited_descriptor.h"
 #include "tests/support/temp_directory.h"
 #include "tests/support/world.h"
 
@@ -66,6 +67,18 @@ TEST_F(AlarmCommandTest, SeesItsVariablesInASessionOfItsOwn) {
   const std::string sid = ReadFileBytes("sid");
   ASSERT_FALSE(sid.empty());
   EXPECT_NE(std::stol(sid), static_cast<long>(getsid(0)));
+  EXPECT_TRUE(problems_->Take().empty());
+}
+
+// Started from `vtx 5>x`: the command has its input, output and errors,
+// and none of the program's other descriptors.
+TEST_F(AlarmCommandTest, SeesNoneOfTheProgramsOtherDescriptors) {
+  test::InheritedDescriptor inherited;
+  ASSERT_GE(inherited.Fd(), 5);
+  AlarmCommand command(test::kListDescriptorsCommand, problems_);
+  command.Run({{"VTX_EVENT", "rise"}});
+  ASSERT_TRUE(command.WaitUntilIdle(kBound)) << "the command did not end within " << kBound << " s";
+  EXPECT_EQ(test::ListedDescriptors(), (std::set<int>{0, 1, 2})) << ReadFileBytes("fds");
   EXPECT_TRUE(problems_->Take().empty());
 }
 

@@ -17,6 +17,7 @@
 #include <set>
 #include <sstream>
 
+#include "tests/support/inherited_descriptor.h"
 #include "tests/support/world.h"
 
 namespace vtx {
@@ -185,6 +186,18 @@ TEST_F(LinuxPrinterTest, ACommandRunsInASessionOfItsOwnWithItsOutputThrownAway) 
   EXPECT_EQ(terminal, 0) << "the command has a controlling terminal";
   EXPECT_EQ(out, "/dev/null");
   EXPECT_EQ(err, "/dev/null");
+}
+
+// Started from `vtx 5>x`: the command has the printout on its input, its
+// output and errors, and none of the program's other descriptors.
+TEST_F(LinuxPrinterTest, ACommandSeesNoneOfTheProgramsOtherDescriptors) {
+  InheritedDescriptor inherited;
+  ASSERT_GE(inherited.Fd(), 5);
+  LinuxPrinterPort port({Kind::Command, std::string(kListDescriptorsCommand) + "; cat > /dev/null"}, nullptr, clock_);
+  PrinterReply r = PrintAll(port, "hello\r\n\f");
+  EXPECT_TRUE(r.Done);
+  EXPECT_EQ(r.Error, 0);
+  EXPECT_EQ(ListedDescriptors(), (std::set<int>{0, 1, 2})) << ReadText("fds");
 }
 
 // Whatever the program does with the broken-pipe signal, the command starts
