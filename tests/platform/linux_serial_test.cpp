@@ -8,11 +8,13 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -23,6 +25,7 @@
 #include "platform/error_numbers.h"
 #include "platform/linux_waiter.h"
 #include "tests/support/temp_directory.h"
+#include "ui/no_response_box.h"
 
 namespace vtx {
 namespace {
@@ -410,6 +413,41 @@ TEST_F(PtyPort, ABusyDeviceNamesTheProgramThatHoldsIt) {
   EXPECT_EQ(failure.Holder, "sleep (pid " + std::to_string(holder) + ")");
   kill(holder, SIGKILL);
   waitpid(holder, nullptr, 0);
+}
+
+// A missing node, a device without its driver, and a node left behind when
+// the adapter was pulled (ENXIO) are each a device that is not there.
+TEST(SerialOpenFailure, EveryWayOfADeviceNotBeingThereIsNoSuchDevice) {
+  const struct {
+    const char* Name;
+    int Err;
+  } cases[] = {{"ENOENT", ENOENT}, {"ENODEV", ENODEV}, {"ENXIO", ENXIO}};
+  for (const auto& c : cases) {
+    const SerialOpenFailure failure = DescribeSerialOpenFailure("/dev/ttyUSB0", c.Err);
+    EXPECT_EQ(failure.Kind, SerialOpenFailure::Cause::NoSuchDevice) << c.Name;
+    EXPECT_EQ(SerialOpenFailureText(failure), "/dev/ttyUSB0: no such device (see ls /dev/serial/by-id)") << c.Name;
+  }
+}
+
+// The node of a USB adapter that was pulled while the node stayed: a
+// character device whose driver is gone, which the system refuses with
+// ENXIO.
+TEST(SerialOpenFailure, ANodeLeftBehindByAPulledAdapterIsNoSuchDevice) {
+  test::TempDirectory dir;
+  const std::string node = dir.PathOf("ttyUSB9");
+  // A major number of the range kept for local use, which no driver takes.
+  if (mknod(node.c_str(), S_IFCHR | 0600, makedev(243, 7)) != 0)
+    GTEST_SKIP() << "cannot make a device node here: " << std::strerror(errno);
+  const int probe = open(node.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  const int probeErr = errno;
+  if (probe >= 0) close(probe);
+  if (probe >= 0 || probeErr != ENXIO) GTEST_SKIP() << "the node does not give ENXIO here: " << std::strerror(probeErr);
+  LinuxSerialPort port(FakeEnv({{"VTX_COM1", node}}));
+  EXPECT_EQ(port.Open('1'), 68);
+  const std::string text = SerialOpenFailureText(port.LastOpenFailure());
+  const std::string cause = "no such device (see ls /dev/serial/by-id)";
+  ASSERT_GE(text.size(), cause.size());
+  EXPECT_EQ(text.substr(text.size() - cause.size()), cause) << text;
 }
 
 TEST(SerialOpenFailure, PermissionDeniedNamesTheDevicesGroup) {
