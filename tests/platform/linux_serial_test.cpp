@@ -1,6 +1,9 @@
 #include "platform/linux_serial.h"
 
 #include <fcntl.h>
+#include <cstdio>
+#include <sys/mount.h>
+#include <sched.h>
 #include <poll.h>
 #include <stdlib.h>
 #include <grp.h>
@@ -393,26 +396,110 @@ TEST_F(PtyPort, AFailedOpenTellsItsCause) {
   EXPECT_EQ(port.LastOpenFailure().Kind, SerialOpenFailure::Cause::None);
 }
 
+// Starts `sleep 30`, which inherits whatever descriptors are open without
+// close-on-exec, and returns once it runs sleep (before that it is a copy
+// of this program, under this program's name); -1 if it did not start
+// within a few seconds.
+pid_t StartSleep() {
+  int started[2];
+  if (pipe2(started, O_CLOEXEC) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    execlp("sleep", "sleep", "30", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(started[1]);
+  // The write end closes at the exec: the read end sees its end then.
+  pollfd p{started[0], POLLIN, 0};
+  char c;
+  const bool execed = pid > 0 && poll(&p, 1, 10000) == 1 && read(started[0], &c, 1) == 0;
+  close(started[0]);
+  if (pid > 0 && !execed) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return -1;
+  }
+  return pid;
+}
+
+void EndChild(pid_t pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+}
+
 TEST_F(PtyPort, ABusyDeviceNamesTheProgramThatHoldsIt) {
   // Another program takes the device and its lock, as a terminal program on
   // the port would.
   int held = open(slavePath_.c_str(), O_RDWR | O_NOCTTY);
   ASSERT_GE(held, 0);
   ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
-  const pid_t holder = fork();
-  ASSERT_GE(holder, 0);
-  if (holder == 0) {
-    execlp("sleep", "sleep", "30", static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  const pid_t holder = StartSleep();
   close(held);  // the lock stays with the holder's copy
+  ASSERT_GT(holder, 0) << "sleep did not start within a few seconds";
   LinuxSerialPort port(Env());
   EXPECT_NE(port.Open('1'), 0);
   const SerialOpenFailure failure = port.LastOpenFailure();
   EXPECT_EQ(failure.Kind, SerialOpenFailure::Cause::Busy);
   EXPECT_EQ(failure.Holder, "sleep (pid " + std::to_string(holder) + ")");
-  kill(holder, SIGKILL);
-  waitpid(holder, nullptr, 0);
+  EndChild(holder);
+}
+
+// A process in a container or chroot of its own holds the pts of the same
+// number in its own devpts instance: another device, which is not the
+// holder named.
+TEST_F(PtyPort, APtyOfTheSameNumberInAnotherDevptsIsNotTheHolder) {
+  const int index = std::stoi(slavePath_.substr(slavePath_.rfind('/') + 1));
+  test::TempDirectory dir;
+  const std::string pts = dir.PathOf("pts");
+  ASSERT_EQ(mkdir(pts.c_str(), 0755), 0);
+  char ptmx[512], same[512];
+  std::snprintf(ptmx, sizeof ptmx, "%s/ptmx", pts.c_str());
+  std::snprintf(same, sizeof same, "%s/%d", pts.c_str(), index);
+  int ready[2];
+  ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
+  // Started first, so that a search in the order of process ids meets it
+  // before the real holder.
+  const pid_t other = fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    char answer = 'n';
+    if (unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+        mount("devpts", pts.c_str(), "devpts", 0, "newinstance,ptmxmode=0666") == 0) {
+      for (int n = -1; n < index;) {
+        const int m = open(ptmx, O_RDWR | O_NOCTTY);
+        if (m < 0 || ioctl(m, TIOCGPTN, &n) != 0) break;
+        if (n == index) {
+          int unlock = 0;
+          if (ioctl(m, TIOCSPTLCK, &unlock) == 0 && open(same, O_RDWR | O_NOCTTY) >= 0) answer = 'y';
+        }
+      }
+    }
+    if (write(ready[1], &answer, 1) != 1 || answer != 'y') _exit(1);
+    pause();
+    _exit(0);
+  }
+  close(ready[1]);
+  pollfd p{ready[0], POLLIN, 0};
+  char answer = 0;
+  const bool told = poll(&p, 1, 10000) == 1 && read(ready[0], &answer, 1) == 1;
+  close(ready[0]);
+  if (!told || answer != 'y') {
+    EndChild(other);
+    ASSERT_TRUE(told) << "the other devpts was not ready within 10 s";
+    GTEST_SKIP() << "no devpts instance of its own can be made here";
+  }
+
+  int held = open(slavePath_.c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+  const pid_t holder = StartSleep();
+  close(held);
+  LinuxSerialPort port(Env());
+  EXPECT_NE(port.Open('1'), 0);
+  EXPECT_EQ(port.LastOpenFailure().Holder, "sleep (pid " + std::to_string(holder) + ")");
+  EndChild(holder);
+  EndChild(other);
 }
 
 // A missing node, a device without its driver, and a node left behind when
