@@ -92,11 +92,13 @@ TEST_F(AlarmCommandTest, AFailureIsReportedWithItsStatus) {
 TEST_F(AlarmCommandTest, OneThatHangsIsEndedWithWhatItStarted) {
   // A short limit here; the program's is 30 s. The child would touch
   // "late" after the limit if it were left running.
-  AlarmCommand command("(sleep 3; touch late) & sleep 60", problems_, 0.5);
+  AlarmCommand command("(sleep 3; touch late) & echo $! > child; sleep 60", problems_, 0.5);
   command.Run({});
   ASSERT_TRUE(command.WaitUntilIdle(kBound)) << "the command did not end within " << kBound << " s";
   EXPECT_EQ(problems_->Take(), (std::vector<std::string>{"Alarm command ended after 0.5 s"}));
-  sleep(4);
+  const pid_t child = PidIn("child");
+  ASSERT_GT(child, 0);
+  EXPECT_TRUE(EndsWithin(child, kBound)) << "the child the command started runs on";
   EXPECT_NE(access("late", F_OK), 0);
 }
 

@@ -370,7 +370,13 @@ TEST(OwnTerminal, IsRefusedAsAPortUnderEveryNameAndLeftAsItWas) {
       _exit(0);
     }
     int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    pid_t ended = 0;
+    for (int tries = 0; tries < 1000 && (ended = waitpid(child, &status, WNOHANG)) == 0; ++tries) usleep(10000);
+    if (ended == 0) {
+      kill(child, SIGKILL);
+      waitpid(child, nullptr, 0);
+    }
+    ASSERT_EQ(ended, child) << name.Label << ": the child did not end within 10 s";
     ASSERT_TRUE(WIFEXITED(status)) << name.Label;
     EXPECT_EQ(WEXITSTATUS(status), 0) << name.Label << " (" << path
                                       << "): 1 = opened as a port, 2 = its settings changed, 10+ = set-up";
