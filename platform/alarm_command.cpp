@@ -97,11 +97,11 @@ bool GroupRunning(pid_t group) {
     text[got] = '\0';
     // "pid (name) state ppid pgrp ...": the name may hold anything but ends
     // at the last parenthesis.
-    const char* close = std::strrchr(text, ')');
-    if (close == nullptr) continue;
+    const char* nameEnd = std::strrchr(text, ')');
+    if (nameEnd == nullptr) continue;
     char state = 0;
     long parent = 0, pgrp = 0;
-    if (std::sscanf(close + 1, " %c %ld %ld", &state, &parent, &pgrp) == 3 && pgrp == group && state != 'Z' &&
+    if (std::sscanf(nameEnd + 1, " %c %ld %ld", &state, &parent, &pgrp) == 3 && pgrp == group && state != 'Z' &&
         state != 'X')
       running = true;
   }
