@@ -40,6 +40,7 @@ struct Context {
   NoGraphicsCause WhyNoGraphics = NoGraphicsCause::Untold;  // app/main, from the terminal and VTX_ADAPTER
   bool Utf8 = true;         // the terminal shows Unicode glyphs
   std::int64_t LiveSeq = 0; // operate/live_out: the seq of the latest live message
+  std::int64_t AlarmKeyCommands = 0;  // operate/alarm_keys: commands the F5/F6 routines have sent
 };
 
 }  // namespace vtx

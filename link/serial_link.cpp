@@ -94,12 +94,13 @@ HandshakeEnd FinishHandshake(Context& ctx, Command command) {
 
 const std::string& ReceivedText(const Context& ctx) { return ctx.link.ReceiveBuffer; }
 
-Reply AwaitReply(Context& ctx, ReplyShape shape, int tries, bool escHalts) {
+Reply AwaitReply(Context& ctx, ReplyShape shape, int tries, bool escHalts, const std::function<bool()>& abandon) {
   for (int looked = 0;;) {
     const std::string& text = ctx.link.ReceiveBuffer;
     if (Complete(shape, text)) return {ReplyEnd::Received, text};
     ++looked;
     if (escHalts && EscPressed(ctx)) return {ReplyEnd::Halted, ""};
+    if (abandon && abandon()) return {ReplyEnd::Abandoned, ""};
     if (looked > tries) return {ReplyEnd::TimedOut, ""};
     WaitClockTicks(ctx, 1, WaitEnd::PastTheTime, false);
   }

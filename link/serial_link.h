@@ -4,6 +4,7 @@
 // a result, and the screens say it.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "link/replies.h"
@@ -55,7 +56,8 @@ const std::string& ReceivedText(const Context& ctx);
 // How a reply is known to be complete: exactly the 5 characters of a
 // reading reply, or anything that holds the comma that ends a reply.
 enum class ReplyShape { FiveCharacters, WithComma };
-enum class ReplyEnd { Received, TimedOut, Halted };
+// Abandoned: the caller's abandon test said the reply is no longer coming.
+enum class ReplyEnd { Received, TimedOut, Halted, Abandoned };
 struct Reply {
   ReplyEnd End = ReplyEnd::TimedOut;
   std::string Text;  // the reply, when Received
@@ -64,6 +66,8 @@ struct Reply {
 // Looks for the reply once a second: at once, then after each of `tries`
 // one-second waits, and gives up after the last. With escHalts, a key read
 // between the looks ends the wait when it is ESC (other keys are dropped).
-Reply AwaitReply(Context& ctx, ReplyShape shape, int tries, bool escHalts);
+// abandon, when given, is asked between the looks too: true ends the wait.
+Reply AwaitReply(Context& ctx, ReplyShape shape, int tries, bool escHalts,
+                 const std::function<bool()>& abandon = {});
 
 }  // namespace vtx

@@ -8,12 +8,14 @@ namespace vtx {
 
 void AlarmOnKeyHandler(Context& ctx) {
   Sound(ctx, 1500, 27);
+  ++ctx.AlarmKeyCommands;
   SendCommand(ctx, Command::AlarmOn);
   ctx.pump.EnableKey(scan::F5, true);
 }
 
 void AlarmOffKeyHandler(Context& ctx) {
   Sound(ctx, 1500, 0);
+  ++ctx.AlarmKeyCommands;
   SendCommand(ctx, Command::AlarmOff);
   ctx.pump.EnableKey(scan::F5, false);
 }

@@ -1,4 +1,7 @@
-// The alarm keys: F6 switches the instrument's alarm on, F5 off.
+// The alarm keys: F6 switches the instrument's alarm on, F5 off. Each
+// command they send empties the receive buffer, whatever exchange the
+// foreground is in; they count their commands (ctx.AlarmKeyCommands), so
+// that an exchange can tell that its reply was discarded.
 #pragma once
 
 namespace vtx {

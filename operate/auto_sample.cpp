@@ -123,11 +123,20 @@ Reading TakeReading(Context& ctx, std::string_view field) {
 
 // Polls and waits for the reply; the reading, or the time-out's "/DNR" once a
 // reading is stored; nullopt when the run is to halt without a new reading.
+// An alarm key's command sent once the request is on its way (F5 while the
+// run waits for its reading) empties the receive buffer and with it the
+// request's echo or its reply: the reading is asked for again at once, so
+// the interval still gets the instrument's reading, not a time-out.
 std::optional<Reading> PollReading(Context& ctx, RunState& run) {
-  SendCommand(ctx, Command::PrePoll);
-  Delay(ctx, 1);
-  SendCommand(ctx, Command::ReadingRequest);
-  const Reply reply = AwaitReply(ctx, ReplyShape::FiveCharacters, 40, true);
+  Reply reply;
+  do {
+    SendCommand(ctx, Command::PrePoll);
+    Delay(ctx, 1);
+    const std::int64_t keyCommands = ctx.AlarmKeyCommands;
+    SendCommand(ctx, Command::ReadingRequest);
+    reply = AwaitReply(ctx, ReplyShape::FiveCharacters, 40, true,
+                       [&] { return ctx.AlarmKeyCommands != keyCommands; });
+  } while (reply.End == ReplyEnd::Abandoned);
   switch (reply.End) {
     case ReplyEnd::Received:
       return TakeReading(ctx, std::string_view(reply.Text).substr(0, 4));
@@ -136,6 +145,7 @@ std::optional<Reading> PollReading(Context& ctx, RunState& run) {
       ShowUserHalted(ctx);
       return std::nullopt;
     case ReplyEnd::TimedOut:
+    case ReplyEnd::Abandoned:
       break;
   }
   ErrorBeep(ctx);

@@ -70,6 +70,7 @@ void TakeOneSample(Context& ctx) {
         ShowUserHalted(ctx);
         break;
       case ReplyEnd::TimedOut:
+      case ReplyEnd::Abandoned:  // no abandon test is given
         ErrorBeep(ctx);
         ShowMessage(ctx, "Timeout waiting for Data");
         SleepOrKey(ctx, 2);

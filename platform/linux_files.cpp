@@ -115,12 +115,12 @@ long LinuxFiles::WriteCall(int fd, const char* data, std::size_t size) {
 
 long LinuxFiles::ReadCall(int fd, char* data, std::size_t size) {
   if (int err = BeforeCall(FileCall::Read)) return errno = err, -1;
-  return ::read(fd, data, size);
+  return ::read(fd, data, ReadAllowance(size));
 }
 
 long LinuxFiles::ReadAtCall(int fd, char* data, std::size_t size, std::uint64_t offset) {
   if (int err = BeforeCall(FileCall::Read)) return errno = err, -1;
-  return ::pread(fd, data, size, static_cast<off_t>(offset));
+  return ::pread(fd, data, ReadAllowance(size), static_cast<off_t>(offset));
 }
 
 int LinuxFiles::SyncCall(FileCall call, int fd) {

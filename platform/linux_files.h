@@ -38,6 +38,9 @@ class LinuxFiles : public Files {
   virtual int BeforeCall(FileCall call) { return 0; }
   // The most bytes one write call of size bytes may move.
   virtual std::size_t WriteAllowance(std::size_t size) { return size; }
+  // The most bytes one read call of size bytes may move (a read may come
+  // back short at any time, as from a network file system or a signal).
+  virtual std::size_t ReadAllowance(std::size_t size) { return size; }
   // False leaves out every fsync (file and directory); never in the program.
   virtual bool Syncs() const { return true; }
 

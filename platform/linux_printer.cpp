@@ -142,13 +142,12 @@ std::uint8_t LinuxPrinterPort::Status() {
       return 0;
     case Kind::Command:
       return kNotBusy | kSelected;
-    case Kind::File: {
-      if (fd_ >= 0) return kNotBusy | kSelected;
-      int fd = OpenFileCall();
-      if (fd < 0) return 0;
-      close(fd);
-      return kNotBusy | kSelected;
-    }
+    case Kind::File:
+      // The descriptor the test opens is the printout's: a named pipe's
+      // reader would take a close here for the end of its input and be
+      // gone before the printout (`head -c 200 < FIFO`, `cat FIFO | lp`).
+      if (fd_ < 0) fd_ = OpenFileCall();
+      return fd_ >= 0 ? kNotBusy | kSelected : 0;
     case Kind::Device:
       break;
   }

@@ -4,7 +4,9 @@
 // "|command" (the whole printout is the input of one run of the command,
 // away from the terminal). Without it, the first of /dev/lp0 and
 // /dev/usb/lp0 that exists, else no printer (never ready). A pipe whose
-// reader goes away ends the printout as one that did not get through.
+// reader goes away ends the printout as one that did not get through. A
+// file's readiness is tested by opening it, and that descriptor is the one
+// the printout goes through, so a named pipe's reader sees one stream.
 //
 // Nothing blocks: the device is opened non-blocking and written
 // non-blocking; bytes are held here (up to a few kilobytes) and handed on

@@ -7,9 +7,12 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
+
+#include <linux/magic.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -95,6 +98,12 @@ std::string ProcessName(const std::string& commPath) {
 std::string DeviceHolder(const std::string& device) {
   struct stat wanted {};
   if (::stat(device.c_str(), &wanted) != 0) return {};
+  // A pseudo-terminal's numbers name it only within its devpts instance: a
+  // container or a chroot with one of its own has a pts of the same numbers
+  // that is another device. Any other device is the same whatever node it
+  // was opened through.
+  struct statfs fs {};
+  const bool perInstance = ::statfs(device.c_str(), &fs) == 0 && fs.f_type == DEVPTS_SUPER_MAGIC;
   DIR* proc = opendir("/proc");
   if (proc == nullptr) return {};
   std::string holder;
@@ -111,7 +120,7 @@ std::string DeviceHolder(const std::string& device) {
     while (const dirent* fdEntry = readdir(fds)) {
       struct stat open {};
       if (fdEntry->d_name[0] == '.' || ::stat((fdDir + "/" + fdEntry->d_name).c_str(), &open) != 0) continue;
-      if (S_ISCHR(open.st_mode) && open.st_rdev == wanted.st_rdev) {
+      if (S_ISCHR(open.st_mode) && open.st_rdev == wanted.st_rdev && (!perInstance || open.st_dev == wanted.st_dev)) {
         const std::string name = ProcessName(std::string("/proc/") + entry->d_name + "/comm");
         holder = (name.empty() ? std::string("a program") : name) + " (pid " + entry->d_name + ")";
         break;

@@ -153,6 +153,111 @@ INSTANTIATE_TEST_SUITE_P(
         F5Case{"AfterTheReadingBelow", {10 + 30, 10 + 120 + 30}, "R+-R+R-", {1500, 0, 1500, 0}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// F5 pressed while the run is in the middle of taking a reading: the F5
+// routine's handshake empties the receive buffer, and with it whatever of
+// the reading's exchange had come; the reading is asked for again, so the
+// interval's record still holds the instrument's reading, not a time-out.
+struct F5DuringPollCase {
+  const char* Name;
+  std::string SentLast;  // F5 comes at the first wait once the second poll has sent these bytes last
+  std::string Commands;  // R a reading request, + alarm on, - alarm off
+};
+
+void PrintTo(const F5DuringPollCase& c, std::ostream* os) { *os << c.Name; }
+
+class AutoSampleAlarmF5DuringPoll : public ScenarioTest, public ::testing::WithParamInterface<F5DuringPollCase> {};
+
+TEST_P(AutoSampleAlarmF5DuringPoll, TheReadingIsStillTakenAndStored) {
+  const F5DuringPollCase& c = GetParam();
+  World w;
+  PrepareGraphics(w);
+  AttachAlarmKeys(w.ctx);
+  w.instrument.SetReadingDelay(0.5);
+  // The instrument's level stays at .070 after the first reading, as a
+  // request asked again finds it.
+  w.instrument.ScriptReadings({".062", ".070", ".070", ".070"});
+  w.host.SetTime(2026, 12, 22, 13, 59, 50);
+  TypeAnswers(w, {.Name = "run", .Interval = "1", .Summary = "0", .Period = "hour", .Alarm = ".05"});
+  bool pressed = false;
+  w.host.OnWait([&] {
+    const std::string sent = w.instrument.ReceivedBytes();
+    const std::size_t first = sent.find("\x05\xBE");
+    if (pressed || first == std::string::npos) return;
+    // The second poll: its pre-poll after the first reading request.
+    const std::size_t secondPoll = sent.find("\x05\xED", first);
+    if (secondPoll == std::string::npos || sent.size() < c.SentLast.size() ||
+        sent.compare(sent.size() - c.SentLast.size(), c.SentLast.size(), c.SentLast) != 0 ||
+        sent.size() - c.SentLast.size() < secondPoll)
+      return;
+    pressed = true;
+    w.host.PressAtElapsed(w.host.Elapsed(), Key::Extended(scan::F5));
+    w.host.PressAtElapsed(10 + 2 * 60 + 40, Key::Ascii(27));  // after the third reading
+    w.host.PressEsc(10);                                       // leaves the halted run
+  });
+  w.host.LimitTimeTo(600);
+  AutoSampleRun(w.ctx);
+  ASSERT_TRUE(pressed) << "the moment to press F5 never came";
+
+  auto records = ReadRecords("RUN.001");
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_DOUBLE_EQ(records[0].Value, DecodeReading(EncodeReading(0.062f)));
+  EXPECT_DOUBLE_EQ(records[1].Value, DecodeReading(EncodeReading(0.070f))) << "the second reading was lost";
+  EXPECT_DOUBLE_EQ(records[2].Value, DecodeReading(EncodeReading(0.070f)));
+  EXPECT_EQ(HhMm(records[1]), "14:01");
+  // F5 did what it does: the instrument's alarm off and the tone stopped,
+  // until the next reading above; the alarm log has its one line.
+  EXPECT_EQ(CommandsFromFirstPoll(w), c.Commands);
+  const std::vector<ToneRecord> tones = AlarmTones(w);
+  ASSERT_GE(tones.size(), 2u);
+  EXPECT_EQ(tones[0].Freq, 1500);
+  EXPECT_EQ(tones[1].Freq, 0);
+  EXPECT_EQ(LogLines().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, AutoSampleAlarmF5DuringPoll,
+    ::testing::Values(
+        // The pre-poll sent, its echo awaited.
+        F5DuringPollCase{"WhileThePrePollAwaitsItsEcho", std::string("\x05\xED"), "R+-R+R+"},
+        // The pre-poll confirmed, the request not yet sent.
+        F5DuringPollCase{"AfterThePrePoll", std::string("\x05\xED\x02"), "R+-R+R+"},
+        // The request sent, its echo awaited.
+        F5DuringPollCase{"WhileTheRequestAwaitsItsEcho", std::string("\x05\xBE"), "R+R-R+R+"},
+        // The request confirmed, the reply awaited.
+        F5DuringPollCase{"WhileTheReplyIsAwaited", std::string("\x05\xBE\x02"), "R+R-R+R+"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// F5 still enabled by an F6 of the Operate menu, pressed while the run
+// waits for its very first reading: the run does not halt with "Data Not
+// Received", it asks again and stores the reading.
+TEST_F(AutoSampleAlarm, F5WhileTheFirstReadingIsAwaitedNeitherHaltsTheRunNorLosesTheReading) {
+  World w;
+  PrepareGraphics(w);
+  AttachAlarmKeys(w.ctx);
+  w.ctx.pump.EnableKey(scan::F5, true);
+  w.instrument.SetReadingDelay(0.5);
+  w.instrument.ScriptReadings({".030", ".030"});
+  w.host.SetTime(2026, 12, 22, 13, 59, 50);
+  TypeAnswers(w, {.Name = "run", .Interval = "1", .Summary = "0", .Period = "hour", .Alarm = "0"});
+  bool pressed = false;
+  w.host.OnWait([&] {
+    const std::string sent = w.instrument.ReceivedBytes();
+    if (pressed || sent.size() < 3 || sent.compare(sent.size() - 3, 3, "\x05\xBE\x02") != 0) return;
+    pressed = true;
+    w.host.PressAtElapsed(w.host.Elapsed(), Key::Extended(scan::F5));
+    w.host.PressAtElapsed(10 + 40, Key::Ascii(27));  // after the first reading
+    w.host.PressEsc(10);                             // leaves the halted run
+  });
+  w.host.LimitTimeTo(600);
+  AutoSampleRun(w.ctx);
+  ASSERT_TRUE(pressed) << "the first reading was never asked for";
+  auto records = ReadRecords("RUN.001");
+  ASSERT_EQ(records.size(), 1u) << "the run halted without its first reading";
+  EXPECT_DOUBLE_EQ(records[0].Value, DecodeReading(EncodeReading(0.030f)));
+  EXPECT_EQ(HhMm(records[0]), "14:00");
+  EXPECT_FALSE(w.ctx.pump.KeyEnabled(scan::F5));
+}
+
 // The wait of 0.17 s before the alarm command, seen on the wire. Every wait
 // of the run ends on a clock tick, so the command's ENQ comes a whole number
 // of ticks after the STX that confirmed the reading request: the look at the

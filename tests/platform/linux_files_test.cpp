@@ -159,6 +159,23 @@ TEST_F(LinuxFilesTest, ReadBackwardsHandsTheBlocksFromTheEnd) {
   EXPECT_TRUE(blocks.empty());
 }
 
+// Reads that come back short, as they may at any time: each block is still
+// the file's own bytes at its place, and the whole comes back once.
+TEST_F(LinuxFilesTest, ReadsThatComeBackShortStillGiveEachByteAtItsPlace) {
+  struct ShortReads : LinuxFiles {
+    std::size_t ReadAllowance(std::size_t size) override { return std::min<std::size_t>(size, 3); }
+  } files;
+  const std::string log = "line 1\r\nline 2\r\nline 3\r\nline 4\r\n";
+  WriteText("ALARM.LOG", log);
+  std::vector<std::string> blocks;
+  ASSERT_EQ(files.ReadBackwards("ALARM.LOG", 16, [&](std::string_view block) { return blocks.emplace_back(block), true; }),
+            0);
+  EXPECT_EQ(blocks, (std::vector<std::string>{log.substr(16), log.substr(0, 16)}));
+  std::string whole;
+  ASSERT_EQ(files.ReadWhole("ALARM.LOG", whole), 0);
+  EXPECT_EQ(whole, log);
+}
+
 // The size is the one the file had when it was opened: a line appended
 // while it is read is left for the next reading, and a file cut short
 // meanwhile ends the reading instead of handing blocks it no longer holds.

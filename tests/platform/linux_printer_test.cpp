@@ -17,6 +17,7 @@
 #include <set>
 #include <sstream>
 
+#include "tests/support/inherited_descriptor.h"
 #include "tests/support/world.h"
 
 namespace vtx {
@@ -187,6 +188,18 @@ TEST_F(LinuxPrinterTest, ACommandRunsInASessionOfItsOwnWithItsOutputThrownAway) 
   EXPECT_EQ(err, "/dev/null");
 }
 
+// Started from `vtx 5>x`: the command has the printout on its input, its
+// output and errors, and none of the program's other descriptors.
+TEST_F(LinuxPrinterTest, ACommandSeesNoneOfTheProgramsOtherDescriptors) {
+  InheritedDescriptor inherited;
+  ASSERT_GE(inherited.Fd(), 5);
+  LinuxPrinterPort port({Kind::Command, std::string(kListDescriptorsCommand) + "; cat > /dev/null"}, nullptr, clock_);
+  PrinterReply r = PrintAll(port, "hello\r\n\f");
+  EXPECT_TRUE(r.Done);
+  EXPECT_EQ(r.Error, 0);
+  EXPECT_EQ(ListedDescriptors(), (std::set<int>{0, 1, 2})) << ReadText("fds");
+}
+
 // Whatever the program does with the broken-pipe signal, the command starts
 // with it at its default, as any program started from a shell does.
 TEST_F(LinuxPrinterTest, ACommandGetsTheBrokenPipeSignalAtItsDefault) {
@@ -276,6 +289,38 @@ INSTANTIATE_TEST_SUITE_P(Cases, LinuxPrinterReaderGoes,
                          ::testing::Values(ReaderGoesCase{"WhileThePipeIsFull", 300000},
                                            ReaderGoesCase{"BeforeTheLastBytes", LinuxPrinterPort::kHoldBytes + 100}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// VTX_PRINTER names a named pipe that a program reads to its end (`cat <
+// FIFO | lp`, `head -c 200 < FIFO`): the readiness test must not end the
+// reader's input (a read seeing no writer is its end of file, and the
+// reader would be gone before the printout), and the printout comes to it
+// whole as one stream.
+TEST_F(LinuxPrinterTest, ANamedPipesReaderGetsThePrintoutAfterTheReadinessTest) {
+  ASSERT_EQ(mkfifo("printer", 0600), 0);
+  int reader = open("printer", O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  LinuxPrinterPort port(PrinterTargetFrom("printer", [](const std::string&) { return true; },
+                                          [](const std::string&) { return false; }),
+                        nullptr, clock_);
+  ASSERT_EQ(port.Status() & kReady, kReady);
+  char byte;
+  errno = 0;
+  EXPECT_EQ(read(reader, &byte, 1), -1) << "the reader saw the end of its input after the readiness test";
+  EXPECT_EQ(errno, EAGAIN);
+
+  const std::string bytes = Pattern(300);
+  std::string got;
+  for (char c : bytes) {
+    for (int tries = 0; !port.SendByte(static_cast<std::uint8_t>(c)).Done && tries < 1000; ++tries) usleep(100);
+  }
+  PrinterReply r = port.Finish();
+  EXPECT_TRUE(r.Done);
+  EXPECT_EQ(r.Error, 0);
+  char buffer[512];
+  for (ssize_t n; (n = read(reader, buffer, sizeof buffer)) > 0;) got.append(buffer, static_cast<std::size_t>(n));
+  close(reader);
+  EXPECT_EQ(got, bytes);
+}
 
 TEST_F(LinuxPrinterTest, NoPrinterIsNeverReady) {
   LinuxPrinterPort port({}, nullptr, clock_);

@@ -1,6 +1,9 @@
 #include "platform/linux_serial.h"
 
 #include <fcntl.h>
+#include <cstdio>
+#include <sys/mount.h>
+#include <sched.h>
 #include <poll.h>
 #include <stdlib.h>
 #include <grp.h>
@@ -8,11 +11,13 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -23,6 +28,7 @@
 #include "platform/error_numbers.h"
 #include "platform/linux_waiter.h"
 #include "tests/support/temp_directory.h"
+#include "ui/no_response_box.h"
 
 namespace vtx {
 namespace {
@@ -364,7 +370,13 @@ TEST(OwnTerminal, IsRefusedAsAPortUnderEveryNameAndLeftAsItWas) {
       _exit(0);
     }
     int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    pid_t ended = 0;
+    for (int tries = 0; tries < 1000 && (ended = waitpid(child, &status, WNOHANG)) == 0; ++tries) usleep(10000);
+    if (ended == 0) {
+      kill(child, SIGKILL);
+      waitpid(child, nullptr, 0);
+    }
+    ASSERT_EQ(ended, child) << name.Label << ": the child did not end within 10 s";
     ASSERT_TRUE(WIFEXITED(status)) << name.Label;
     EXPECT_EQ(WEXITSTATUS(status), 0) << name.Label << " (" << path
                                       << "): 1 = opened as a port, 2 = its settings changed, 10+ = set-up";
@@ -390,26 +402,145 @@ TEST_F(PtyPort, AFailedOpenTellsItsCause) {
   EXPECT_EQ(port.LastOpenFailure().Kind, SerialOpenFailure::Cause::None);
 }
 
+// Starts `sleep 30`, which inherits whatever descriptors are open without
+// close-on-exec, and returns once it runs sleep (before that it is a copy
+// of this program, under this program's name); -1 if it did not start
+// within a few seconds.
+pid_t StartSleep() {
+  int started[2];
+  if (pipe2(started, O_CLOEXEC) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    execlp("sleep", "sleep", "30", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(started[1]);
+  // The write end closes at the exec: the read end sees its end then.
+  pollfd p{started[0], POLLIN, 0};
+  char c;
+  const bool execed = pid > 0 && poll(&p, 1, 10000) == 1 && read(started[0], &c, 1) == 0;
+  close(started[0]);
+  if (pid > 0 && !execed) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return -1;
+  }
+  return pid;
+}
+
+void EndChild(pid_t pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+}
+
 TEST_F(PtyPort, ABusyDeviceNamesTheProgramThatHoldsIt) {
   // Another program takes the device and its lock, as a terminal program on
   // the port would.
   int held = open(slavePath_.c_str(), O_RDWR | O_NOCTTY);
   ASSERT_GE(held, 0);
   ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
-  const pid_t holder = fork();
-  ASSERT_GE(holder, 0);
-  if (holder == 0) {
-    execlp("sleep", "sleep", "30", static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  const pid_t holder = StartSleep();
   close(held);  // the lock stays with the holder's copy
+  ASSERT_GT(holder, 0) << "sleep did not start within a few seconds";
   LinuxSerialPort port(Env());
   EXPECT_NE(port.Open('1'), 0);
   const SerialOpenFailure failure = port.LastOpenFailure();
   EXPECT_EQ(failure.Kind, SerialOpenFailure::Cause::Busy);
   EXPECT_EQ(failure.Holder, "sleep (pid " + std::to_string(holder) + ")");
-  kill(holder, SIGKILL);
-  waitpid(holder, nullptr, 0);
+  EndChild(holder);
+}
+
+// A process in a container or chroot of its own holds the pts of the same
+// number in its own devpts instance: another device, which is not the
+// holder named.
+TEST_F(PtyPort, APtyOfTheSameNumberInAnotherDevptsIsNotTheHolder) {
+  const int index = std::stoi(slavePath_.substr(slavePath_.rfind('/') + 1));
+  test::TempDirectory dir;
+  const std::string pts = dir.PathOf("pts");
+  ASSERT_EQ(mkdir(pts.c_str(), 0755), 0);
+  char ptmx[512], same[512];
+  std::snprintf(ptmx, sizeof ptmx, "%s/ptmx", pts.c_str());
+  std::snprintf(same, sizeof same, "%s/%d", pts.c_str(), index);
+  int ready[2];
+  ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
+  // Started first, so that a search in the order of process ids meets it
+  // before the real holder.
+  const pid_t other = fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    char answer = 'n';
+    if (unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+        mount("devpts", pts.c_str(), "devpts", 0, "newinstance,ptmxmode=0666") == 0) {
+      for (int n = -1; n < index;) {
+        const int m = open(ptmx, O_RDWR | O_NOCTTY);
+        if (m < 0 || ioctl(m, TIOCGPTN, &n) != 0) break;
+        if (n == index) {
+          int unlock = 0;
+          if (ioctl(m, TIOCSPTLCK, &unlock) == 0 && open(same, O_RDWR | O_NOCTTY) >= 0) answer = 'y';
+        }
+      }
+    }
+    if (write(ready[1], &answer, 1) != 1 || answer != 'y') _exit(1);
+    pause();
+    _exit(0);
+  }
+  close(ready[1]);
+  pollfd p{ready[0], POLLIN, 0};
+  char answer = 0;
+  const bool told = poll(&p, 1, 10000) == 1 && read(ready[0], &answer, 1) == 1;
+  close(ready[0]);
+  if (!told || answer != 'y') {
+    EndChild(other);
+    ASSERT_TRUE(told) << "the other devpts was not ready within 10 s";
+    GTEST_SKIP() << "no devpts instance of its own can be made here";
+  }
+
+  int held = open(slavePath_.c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+  const pid_t holder = StartSleep();
+  close(held);
+  LinuxSerialPort port(Env());
+  EXPECT_NE(port.Open('1'), 0);
+  EXPECT_EQ(port.LastOpenFailure().Holder, "sleep (pid " + std::to_string(holder) + ")");
+  EndChild(holder);
+  EndChild(other);
+}
+
+// A missing node, a device without its driver, and a node left behind when
+// the adapter was pulled (ENXIO) are each a device that is not there.
+TEST(SerialOpenFailure, EveryWayOfADeviceNotBeingThereIsNoSuchDevice) {
+  const struct {
+    const char* Name;
+    int Err;
+  } cases[] = {{"ENOENT", ENOENT}, {"ENODEV", ENODEV}, {"ENXIO", ENXIO}};
+  for (const auto& c : cases) {
+    const SerialOpenFailure failure = DescribeSerialOpenFailure("/dev/ttyUSB0", c.Err);
+    EXPECT_EQ(failure.Kind, SerialOpenFailure::Cause::NoSuchDevice) << c.Name;
+    EXPECT_EQ(SerialOpenFailureText(failure), "/dev/ttyUSB0: no such device (see ls /dev/serial/by-id)") << c.Name;
+  }
+}
+
+// The node of a USB adapter that was pulled while the node stayed: a
+// character device whose driver is gone, which the system refuses with
+// ENXIO.
+TEST(SerialOpenFailure, ANodeLeftBehindByAPulledAdapterIsNoSuchDevice) {
+  test::TempDirectory dir;
+  const std::string node = dir.PathOf("ttyUSB9");
+  // A major number of the range kept for local use, which no driver takes.
+  if (mknod(node.c_str(), S_IFCHR | 0600, makedev(243, 7)) != 0)
+    GTEST_SKIP() << "cannot make a device node here: " << std::strerror(errno);
+  const int probe = open(node.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  const int probeErr = errno;
+  if (probe >= 0) close(probe);
+  if (probe >= 0 || probeErr != ENXIO) GTEST_SKIP() << "the node does not give ENXIO here: " << std::strerror(probeErr);
+  LinuxSerialPort port(FakeEnv({{"VTX_COM1", node}}));
+  EXPECT_EQ(port.Open('1'), 68);
+  const std::string text = SerialOpenFailureText(port.LastOpenFailure());
+  const std::string cause = "no such device (see ls /dev/serial/by-id)";
+  ASSERT_GE(text.size(), cause.size());
+  EXPECT_EQ(text.substr(text.size() - cause.size()), cause) << text;
 }
 
 TEST(SerialOpenFailure, PermissionDeniedNamesTheDevicesGroup) {

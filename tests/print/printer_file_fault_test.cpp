@@ -1,6 +1,6 @@
 // Printing into the printer file (VTX_PRINTER naming a file) while the disk
-// fails: its open as the printout is checked for readiness, its open for
-// the printout, its write and its close, each failing with ENOSPC, EIO,
+// fails: its open as the printout is checked for readiness (the descriptor
+// the printout then goes through), its write and its close, each failing with ENOSPC, EIO,
 // EACCES or EROFS, and the write cut short on a disk that fills up. The
 // printout is never taken for printed ("Printer Not Ready" after a key),
 // what the file held before stays whole, and the program goes on.
@@ -41,9 +41,9 @@ std::string Trimmed(std::string s) {
 
 class PrinterFileFault : public test::ScenarioTest, public ::testing::WithParamInterface<DiskFault> {};
 
-// The calls: the readiness test opens the file (create 1); the printout
-// opens it (create 2), writes what is held (write 1; the printout is
-// smaller than the holding) and closes it (close 1).
+// The calls: the readiness test opens the file (create 1) for the
+// printout, which writes what is held (write 1; the printout is smaller
+// than the holding) and closes it (close 1).
 TEST_P(PrinterFileFault, IsNeverTakenForPrintedAndKeepsWhatTheFileHeld) {
   const DiskFault& fault = GetParam();
   const std::string earlier = "an earlier printout\r\n\f";
@@ -79,7 +79,7 @@ TEST_P(PrinterFileFault, IsNeverTakenForPrintedAndKeepsWhatTheFileHeld) {
 
 INSTANTIATE_TEST_SUITE_P(EachStep, PrinterFileFault,
                          ::testing::ValuesIn(test::EachStepWithEachErrno(
-                             {{FileCall::Create, 1}, {FileCall::Create, 2}, {FileCall::Write, 1}, {FileCall::Close, 1}})),
+                             {{FileCall::Create, 1}, {FileCall::Write, 1}, {FileCall::Close, 1}})),
                          [](const auto& info) { return test::DiskFaultName(info.param); });
 
 }  // namespace
