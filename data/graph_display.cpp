@@ -9,6 +9,7 @@
 #include "link/replies.h"
 #include "print/graph_picture.h"
 #include "ui/background_screen.h"
+#include "ui/no_graphics_box.h"
 #include "core/keys.h"
 #include "ui/text_screen.h"
 #include "ui/toolkit.h"
@@ -36,14 +37,6 @@ std::string TitleText(const std::string& fileName, const StoredGraphFacts& facts
 
 void PrintCentred(Context& ctx, int row, const std::string& text) {
   PrintAt(ctx, row, CentredColumn(static_cast<int>(text.size())), text);
-}
-
-void ShowNoGraphicsCard(Context& ctx) {
-  ErrorBeep(ctx);
-  int column = 0, row = 10;
-  PromptBox(ctx, column, row, "No Graphics Card Present", WarningColors);
-  WaitForKey(ctx);
-  ErasePromptBox(ctx);
 }
 
 bool EnterStoredGraphScreen(Context& ctx, const GraphLayout& layout) {
@@ -128,7 +121,7 @@ bool DrawDataGraphScreen(Context& ctx, const DataSet& set, const std::string& fi
 
 void ShowDataGraph(Context& ctx, const DataSet& set, const std::string& fileName) {
   if (ctx.GraphicsAdapter == GraphicsCard::None) {
-    ShowNoGraphicsCard(ctx);
+    ShowNoGraphicsCardBox(ctx);
     return;
   }
   const ColorPair saved = ctx.screen.CurrentColors;
@@ -136,7 +129,7 @@ void ShowDataGraph(Context& ctx, const DataSet& set, const std::string& fileName
   if (!DrawDataGraphScreen(ctx, set, fileName)) {
     // The terminal can no longer show the mode found at start-up.
     ClearMessageLine(ctx);
-    ShowNoGraphicsCard(ctx);
+    ShowNoGraphicsCardBox(ctx);
     return;
   }
   for (;;) {

@@ -24,6 +24,7 @@
 #include "print/graph_picture.h"
 #include "core/clock.h"
 #include "core/keys.h"
+#include "ui/no_graphics_box.h"
 #include "ui/no_response_box.h"
 #include "ui/text_screen.h"
 #include "ui/toolkit.h"
@@ -259,11 +260,7 @@ void AutoSampleRun(Context& ctx) { AutoSampleRun(ctx, 1); }
 
 void AutoSampleRun(Context& ctx, int firstFileNumber) {
   if (ctx.GraphicsAdapter == GraphicsCard::None) {
-    ErrorBeep(ctx);
-    int column = 0, row = 10;
-    PromptBox(ctx, column, row, "No Graphics Card Present", WarningColors);
-    WaitForKey(ctx);
-    ErasePromptBox(ctx);
+    ShowNoGraphicsCardBox(ctx);
     return;
   }
   const ColorPair saved = ctx.screen.CurrentColors;
