@@ -332,8 +332,8 @@ TEST_F(AlarmLogViewer, KeysTypedAfterEscAreLeftForTheNextScreen) {
   DrawBackgroundScreen(w.ctx);
   ViewAlarmLog(w.ctx, printer);
   EXPECT_EQ(printed, 0);
-  EXPECT_EQ(ReadKeyNoWait(w.ctx), Key::Ascii('P'));
-  EXPECT_EQ(ReadKeyNoWait(w.ctx), kDown);
+  EXPECT_EQ(ReadKeyNoWait(w.ctx).value_or(Key{}).Char, 'P');
+  EXPECT_EQ(ReadKeyNoWait(w.ctx).value_or(Key{}).Scan, scan::Down);
 }
 
 }  // namespace

@@ -464,8 +464,8 @@ TEST_F(TextDisplay, KeysTypedAfterEscAreLeftForTheNextScreen) {
   t.Run("0", {kEsc, Key::Ascii('F'), kDown});
   ASSERT_TRUE(t.finished);
   EXPECT_EQ(Names(), std::vector<std::string>{});
-  EXPECT_EQ(ReadKeyNoWait(t.w.ctx), Key::Ascii('F'));
-  EXPECT_EQ(ReadKeyNoWait(t.w.ctx), kDown);
+  EXPECT_EQ(ReadKeyNoWait(t.w.ctx).value_or(Key{}).Char, 'F');
+  EXPECT_EQ(ReadKeyNoWait(t.w.ctx).value_or(Key{}).Scan, scan::Down);
 }
 
 }  // namespace
