@@ -4,29 +4,23 @@
 
 #include "core/context.h"
 #include "core/error_handler.h"
-#include "core/keys.h"
-#include "ui/list_view.h"
+#include "data/table_pager.h"
+#include "ui/screen_loop.h"
 #include "ui/text_screen.h"
 #include "ui/toolkit.h"
 #include "platform/file_primitives.h"
-#include "util/number_format.h"
 
 namespace vtx {
 
 namespace {
 
 constexpr int kBoxColumn = 4, kBoxRow = 3, kBoxWidth = 76, kBoxHeight = 15;
-constexpr ListGeometry kWindow{5, 5, 12, AlarmLogLineWidth};
 // What one read of the log moves: the newest 880 lines of the system's own
 // 60-character lines fit in one block.
 constexpr std::size_t kReadBlockBytes = 64 * 1024;
 
 // Arrows ", PAGEUP/DWN | P=Print Data | <ESC>=Exit".
 std::string ViewerHint() { return std::string("\x18\x19") + ", PAGEUP/DWN | P=Print Data | <ESC>=Exit"; }
-
-void ShowPosition(Context& ctx, int first, int count) {
-  PrintAt(ctx, 17, 12, " First Line: Alarm Event " + FormatMask(first, "####") + " Of " + FormatMask(count, "####") + " ");
-}
 
 }  // namespace
 
@@ -64,23 +58,17 @@ void ViewAlarmLog(Context& ctx, const TextPrinter& print) {
   SetColors(ctx, WorkAreaColors);
   DrawWindow(ctx, kBoxColumn, kBoxRow, kBoxWidth, kBoxHeight, WorkAreaColors, "Alarm Log");
   const PrintLine line = [&lines](int n) { return lines[static_cast<std::size_t>(n - 1)]; };
-  ListView view(ListMode::Pager, kWindow, line, count);
-
-  for (bool leaving = false; !leaving;) {
-    view.Draw(ctx);
-    ShowPosition(ctx, view.Selected(), count);
-    // The key that ends the wait and every key typed ahead are all handled
-    // before the window is drawn again.
-    for (std::optional<Key> key = WaitKey(ctx); key; key = ReadKeyNoWait(ctx)) {
-      if (view.HandleKey(*key)) continue;
-      if (*key == Key::Ascii('P') || *key == Key::Ascii('p')) {
-        print(ctx, count, line, "", AlarmLogName);
-        ShowMessage(ctx, ViewerHint());
-      } else if (*key == Key::Ascii(27)) {
-        leaving = true;
-      }
+  TablePager pager(line, count, "Alarm Event");
+  RunScreenLoop(ctx, [&] { pager.Draw(ctx); }, [&](const Key& key) {
+    if (pager.HandleKey(key)) return KeyResult::Redraw;
+    if (key == Key::Ascii('P') || key == Key::Ascii('p')) {
+      print(ctx, count, line, "", AlarmLogName);
+      ShowMessage(ctx, ViewerHint());
+      return KeyResult::Redraw;
     }
-  }
+    if (key == Key::Ascii(27)) return KeyResult::Leave;
+    return KeyResult::Ignored;
+  });
   EraseBox(ctx, kBoxColumn, kBoxRow, kBoxWidth, kBoxHeight);
   ClearMessageLine(ctx);
 }

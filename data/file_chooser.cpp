@@ -7,8 +7,8 @@
 #include <cstdio>
 
 #include "core/context.h"
-#include "core/keys.h"
 #include "ui/list_view.h"
+#include "ui/screen_loop.h"
 #include "ui/text_screen.h"
 #include "ui/toolkit.h"
 #include "platform/file_primitives.h"
@@ -119,17 +119,15 @@ std::string ChooseFile(Context& ctx, int left, int top, int height, const std::s
   ListView list(ListMode::Highlight, ListGeometry{top + 1, left + 2, height - 2, kBoxWidth - 3},
                 [&entries](int entry) { return entries[static_cast<std::size_t>(entry - 1)]; }, count);
   std::string result;
-  for (;;) {
-    list.Draw(ctx);
-    const Key key = WaitKey(ctx);
-    if (list.HandleKey(key)) continue;
+  RunScreenLoop(ctx, [&] { list.Draw(ctx); }, [&](const Key& key) {
+    if (list.HandleKey(key)) return KeyResult::Redraw;
     if (key == Key::Ascii(13)) {
       result = ChosenName(entries[static_cast<std::size_t>(list.Selected() - 1)]);
-      break;
+      return KeyResult::Leave;
     }
-    if (key == Key::Ascii(27)) break;
-    // Any other key is ignored.
-  }
+    if (key == Key::Ascii(27)) return KeyResult::Leave;
+    return KeyResult::Ignored;  // any other key
+  });
   EraseBox(ctx, left, top, kBoxWidth, height);
   ClearMessageLine(ctx);
   return result;

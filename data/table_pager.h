@@ -1,12 +1,11 @@
-// The paged window of the stored-data table: twelve lines at rows 5-16 of
-// the "Instrument Data" box, moved by the arrow, page, Home and End keys,
-// with the position line in the box's bottom border. Built on the list view
-// in pager mode, which scrolls by one line and draws the one new line; this
-// adds what a paged display needs on top: every key already typed ahead is
-// taken before one draw, and the position line.
+// The paged window of the stored-data table and of the alarm log viewer:
+// twelve lines at rows 5-16 of the box, moved by the arrow, page, Home and
+// End keys, with the position line in the box's bottom border. Built on the
+// list view in pager mode, which scrolls by one line and draws the one new
+// line; this adds the position line on top.
 #pragma once
 
-#include <functional>
+#include <string>
 
 #include "platform/platform.h"
 #include "ui/list_view.h"
@@ -19,7 +18,8 @@ inline constexpr ListGeometry kTableWindow{5, 5, 12, 74};
 
 class TablePager {
  public:
-  TablePager(ListView::LineSource lines, int count);
+  // lineName names a line in the position line: "Sample", "Alarm Event".
+  TablePager(ListView::LineSource lines, int count, std::string lineName);
 
   // The first line shown (s), 1..Count.
   int First() const { return view_.Selected(); }
@@ -27,15 +27,15 @@ class TablePager {
 
   // Brings the window up to date and prints the position line.
   void Draw(Context& ctx);
-  // Waits for one key, then takes it and every key already waiting, one
-  // after the other: the moving keys move the window, every other key goes
-  // to the screen's own handler. Nothing is drawn meanwhile.
-  void TakeKeys(Context& ctx, const std::function<void(const Key&)>& screenKey);
+  // Moves the window for a paging key and returns true; returns false,
+  // changing nothing, for every other key, which belongs to the screen.
+  bool HandleKey(const Key& key) { return view_.HandleKey(key); }
   // The window was painted over: the next draw paints every line.
   void Invalidate() { view_.Invalidate(); }
 
  private:
   ListView view_;
+  std::string lineName_;
 };
 
 }  // namespace vtx

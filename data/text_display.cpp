@@ -12,6 +12,7 @@
 #include "data/table_pager.h"
 #include "print/print_text.h"
 #include "ui/background_screen.h"
+#include "ui/screen_loop.h"
 #include "core/keys.h"
 #include "ui/text_screen.h"
 #include "ui/toolkit.h"
@@ -98,27 +99,24 @@ void ShowDataText(Context& ctx, const DataSet& set, const std::string& fileName)
   const SummaryTable table = ComputeSummaries(set, set.Count, *interval);
   const auto line = [&](int n) { return FormatDataLine(n, set, table); };
 
-  TablePager pager(line, set.Count);
-  bool leave = false;
-  while (!leave) {
-    pager.Draw(ctx);
-    pager.TakeKeys(ctx, [&](const Key& key) {
-      if (key.IsExtended()) return;
-      switch (key.Char) {
-        case kEsc: leave = true; break;
-        case 'P':
-        case 'p':
-          PrintText(ctx, set.Count, line, heading, fileName);
-          ShowMessage(ctx, kTableKeyHelp);
-          break;
-        case 'F':
-        case 'f':
-          if (!PrintToDisk(ctx, fileName, TableText(set, table, heading))) ShowMessage(ctx, kTableKeyHelp);
-          break;
-        default: break;
-      }
-    });
-  }
+  TablePager pager(line, set.Count, "Sample");
+  RunScreenLoop(ctx, [&] { pager.Draw(ctx); }, [&](const Key& key) {
+    if (pager.HandleKey(key)) return KeyResult::Redraw;
+    if (key.IsExtended()) return KeyResult::Ignored;
+    switch (key.Char) {
+      case kEsc: return KeyResult::Leave;
+      case 'P':
+      case 'p':
+        PrintText(ctx, set.Count, line, heading, fileName);
+        ShowMessage(ctx, kTableKeyHelp);
+        return KeyResult::Redraw;
+      case 'F':
+      case 'f':
+        if (!PrintToDisk(ctx, fileName, TableText(set, table, heading))) ShowMessage(ctx, kTableKeyHelp);
+        return KeyResult::Redraw;
+      default: return KeyResult::Ignored;
+    }
+  });
 
   EraseBox(ctx, kTableBox.Column, kTableBox.Row, kTableBox.Width, kTableBox.Height);
   ClearMessageLine(ctx);

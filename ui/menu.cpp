@@ -7,7 +7,7 @@
 #include "ui/boxes.h"
 #include "ui/colors.h"
 #include "ui/current_colors.h"
-#include "core/keys.h"
+#include "ui/screen_loop.h"
 #include "ui/text_screen.h"
 
 namespace vtx {
@@ -34,20 +34,28 @@ int MenuSelect(Context& ctx, int& column, int row, const std::string& title,
   };
   for (int i = 1; i <= n; ++i) showItem(i, WorkAreaColors);
   current = std::clamp(current, 1, std::max(n, 1));
-  int previous = current;
-  int result = -1;
-  while (result < 0) {
-    showItem(previous, WorkAreaColors);
+  // The item shown highlighted; a draw moves the highlight from it to the
+  // current one.
+  int shown = current;
+  const auto draw = [&] {
+    showItem(shown, WorkAreaColors);
     showItem(current, EditColors);
     ShowCursor(ctx, false);
-    previous = current;
-    Key key = WaitKey(ctx);
+    shown = current;
+  };
+  int result = 0;
+  const auto handleKey = [&](const Key& key) {
+    const int before = current;
     if (!key.IsExtended()) {
       if (key.Char == kEnter) {
         result = current;
-      } else if (key.Char == kEsc) {
+        return KeyResult::Leave;
+      }
+      if (key.Char == kEsc) {
         result = 0;
-      } else if (key.Char >= 33 && key.Char <= 126) {
+        return KeyResult::Leave;
+      }
+      if (key.Char >= 33 && key.Char <= 126) {
         char wanted = static_cast<char>(std::toupper(key.Char));
         for (int i = current % n + 1; i != current; i = i % n + 1) {
           if (!items[static_cast<size_t>(i - 1)].empty() && items[static_cast<size_t>(i - 1)][0] == wanted) {
@@ -65,7 +73,9 @@ int MenuSelect(Context& ctx, int& column, int row, const std::string& title,
         default: break;
       }
     }
-  }
+    return current == before ? KeyResult::Ignored : KeyResult::Redraw;
+  };
+  RunScreenLoop(ctx, draw, handleKey);
   EraseBox(ctx, column, row, width, height);
   ClearMessageLine(ctx);
   return result;

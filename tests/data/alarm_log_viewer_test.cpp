@@ -12,6 +12,7 @@
 
 #include "core/context.h"
 #include "core/error_handler.h"
+#include "core/keys.h"
 #include "tests/support/keys.h"
 #include "tests/support/world.h"
 #include "ui/background_screen.h"
@@ -316,6 +317,23 @@ TEST_F(AlarmLogViewer, EscErasesTheBoxAndGivesBackTheColours) {
   for (int row = 3; row <= 18; ++row) EXPECT_EQ(w.Row(row, 2, 79), std::string(78, '\xB1')) << row;
   EXPECT_EQ(w.Row(25, 1, 79), std::string(79, ' '));
   EXPECT_EQ(w.ctx.screen.CurrentColors, (ColorPair{14, 2}));
+}
+
+// ESC ends the viewer at once: a P typed after it prints nothing here and
+// is left, with the keys after it, for the screen that comes next.
+TEST_F(AlarmLogViewer, KeysTypedAfterEscAreLeftForTheNextScreen) {
+  WriteFileBytes("ALARM.LOG", NumberedLog(30));
+  World w;
+  int printed = 0;
+  const TextPrinter printer = [&](Context&, int, const PrintLine&, const std::string&, const std::string&) {
+    ++printed;
+  };
+  for (const Key& k : {kEsc, Key::Ascii('P'), kDown}) w.host.Press(k);
+  DrawBackgroundScreen(w.ctx);
+  ViewAlarmLog(w.ctx, printer);
+  EXPECT_EQ(printed, 0);
+  EXPECT_EQ(ReadKeyNoWait(w.ctx).value_or(Key{}).Char, 'P');
+  EXPECT_EQ(ReadKeyNoWait(w.ctx).value_or(Key{}).Scan, scan::Down);
 }
 
 }  // namespace

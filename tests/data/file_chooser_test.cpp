@@ -193,6 +193,27 @@ TEST_F(FileChooser, PageDownMovesByTheWindowsThirteenLines) {
   EXPECT_EQ(Choose(chosen, {kPgDn, kEnter}), "RUN.014");
 }
 
+// Keys typed ahead are all handled before the list is drawn again: forty
+// Down keys that arrive together cost at most one draw of the 13 lines, not
+// forty scrolls each with its two recoloured lines.
+TEST_F(FileChooser, TypedAheadKeysAreAllHandledBeforeOneDraw) {
+  for (int i = 1; i <= 60; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "RUN.%03d", i);
+    WriteFileAt(name, 2000, 1, 1, 8, 0);
+  }
+  World w;
+  std::vector<std::uint64_t> versions;  // cells written by the time of each wait
+  w.host.OnWait([&] { versions.push_back(w.ctx.text.Version()); });
+  w.host.Press(kDown, 1);
+  EXPECT_THROW(Choose(w, std::vector<Key>(39, kDown)), test::ScriptEnded);
+  ASSERT_GE(versions.size(), 2u);
+  EXPECT_LE(versions.back() - versions[versions.size() - 2], 1u + 13u * 32u);
+  EXPECT_EQ(w.Row(kMiddleRow, 25, 38), "RUN.041       ");
+  EXPECT_EQ(w.Attr(kMiddleRow, 25), 0x70);
+  EXPECT_EQ(WindowLine(w, 1).substr(0, 14), "RUN.035       ");
+}
+
 TEST_F(FileChooser, ClosingErasesTheBoxAndGivesBackTheColours) {
   MakeMixedFolder();
   World w;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/context.h"
+#include "core/keys.h"
 #include "tests/support/keys.h"
 #include "tests/support/world.h"
 #include "ui/background_screen.h"
@@ -452,6 +453,19 @@ TEST_F(TextDisplay, PrintComesBackToTheTable) {
   EXPECT_NE(printed.find(t.Line(1) + "\r\n"), std::string::npos) << "the row on show is printed";
   EXPECT_EQ(t.Position(), " First Line: Sample    2 Of    3 ");
   EXPECT_NE(t.w.Row(25).find("P=Print Data"), std::string::npos);
+}
+
+
+// ESC ends the table at once: a key typed after it belongs to the screen
+// that comes next, and an F behind it writes no .PRN file.
+TEST_F(TextDisplay, KeysTypedAfterEscAreLeftForTheNextScreen) {
+  TableWorld t;
+  t.AddEveryFiveMinutes(3);
+  t.Run("0", {kEsc, Key::Ascii('F'), kDown});
+  ASSERT_TRUE(t.finished);
+  EXPECT_EQ(Names(), std::vector<std::string>{});
+  EXPECT_EQ(ReadKeyNoWait(t.w.ctx).value_or(Key{}).Char, 'F');
+  EXPECT_EQ(ReadKeyNoWait(t.w.ctx).value_or(Key{}).Scan, scan::Down);
 }
 
 }  // namespace

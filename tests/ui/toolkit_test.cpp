@@ -109,6 +109,25 @@ INSTANTIATE_TEST_SUITE_P(
         MenuCase{"other keys are ignored", 1, {Key::Ascii(9), Key::Extended(scan::F5), kEnter}, 1, 1}),
     [](const auto& info) { return TestNameOf(info.param.Name); });
 
+// Keys typed ahead are all handled before the menu is drawn again: nine
+// Down keys that arrive together move the highlight once, from the first
+// item to the second, instead of over every item in turn.
+TEST(MenuSelect, TypedAheadKeysAreAllHandledBeforeOneDraw) {
+  World w;
+  std::vector<std::uint64_t> versions;  // cells written by the time of each wait
+  w.host.OnWait([&] { versions.push_back(w.ctx.text.Version()); });
+  w.host.Press(kDown, 1);
+  for (int i = 1; i < 9; ++i) w.host.Press(kDown);
+  int column = 0, current = 1;
+  std::vector<std::string> items = {"Alpha", "Beta", "Bravo", "Charlie"};
+  EXPECT_THROW(MenuSelect(w.ctx, column, 5, "T", items, current), test::ScriptEnded);
+  ASSERT_GE(versions.size(), 2u);
+  EXPECT_LE(versions.back() - versions[versions.size() - 2], 5u + 4u);  // "Alpha" back to normal, "Beta" lit
+  EXPECT_EQ(current, 2);
+  EXPECT_EQ(w.Attr(7, column + 2), MakeAttribute(0, 7));
+  EXPECT_EQ(w.Attr(6, column + 2), MakeAttribute(15, 1));
+}
+
 TEST(DrawWindow, ShowsTitleOnlyWhenItIsShorterThanTheBox) {
   World w;
   DrawWindow(w.ctx, 10, 5, 12, 3, 15, 1, "Too Long Title");
