@@ -5,8 +5,19 @@
 #include "platform/live_outlets.h"
 #include "records/value_field.h"
 #include "ui/toolkit.h"
+#include "util/word_fit.h"
 
 namespace vtx {
+
+std::string ProblemLine(const std::vector<std::string>& problems) {
+  if (problems.empty()) return {};
+  // Each gets its share of the line, so that none is pushed off it.
+  const std::string gap = " | ";
+  const std::size_t share = (kProblemLineWidth - gap.size() * (problems.size() - 1)) / problems.size();
+  std::string line;
+  for (const std::string& p : problems) line += (line.empty() ? "" : gap) + FitToWidth(p, share);
+  return line;
+}
 
 LiveReading LiveReadingOf(const Reading& reading, LiveSource source, const std::string& unitsText,
                           const std::string& file) {
@@ -19,9 +30,10 @@ void SendLiveReading(Context& ctx, const LiveReading& reading) {
   live->Send({LiveMessage::Kind::Reading, LiveReadingJson(reading, ++ctx.LiveSeq), reading.Unit, {}});
   // A failure comes to light some time after the event that caused it (a
   // command runs on, a broker answers later): it is shown at the next
-  // reading, the moment the user's eye is on the screen's news.
-  const std::vector<std::string> problems = live->TakeProblems();
-  if (!problems.empty()) ShowMessage(ctx, problems.back());
+  // reading, the moment the user's eye is on the screen's news, and one
+  // that stands is shown again at every reading until it clears.
+  const std::string line = ProblemLine(live->TakeProblems());
+  if (!line.empty()) ShowMessage(ctx, line);
 }
 
 void SendLiveAlarm(Context& ctx, const LiveReading& reading, bool rise, float alarmLevel) {

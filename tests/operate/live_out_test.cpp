@@ -109,11 +109,11 @@ TEST_F(LiveOut, WhatTheOutletsCouldNotDoIsShownAtTheNextReading) {
   });
   live.Problems = {"Stream x: No space left on device", "Alarm command failed: exit status 1"};
   RunReadings(w, {".030", ".031"});
-  // The newest of them, once: the run's next message replaces it.
-  const auto shown = std::find(seen.begin(), seen.end(), "Alarm command failed: exit status 1");
+  // Both, side by side, once: the run's next message replaces them.
+  const std::string both = "Stream x: No space left on device | Alarm command failed: exit status 1";
+  const auto shown = std::find(seen.begin(), seen.end(), both);
   ASSERT_NE(shown, seen.end());
-  EXPECT_EQ(std::count(seen.begin(), seen.end(), "Alarm command failed: exit status 1"), 1);
-  EXPECT_EQ(std::count(seen.begin(), seen.end(), "Stream x: No space left on device"), 0);
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), both), 1);
   EXPECT_EQ(*(shown - 1), "<ESC> to Halt Sampling");
   EXPECT_EQ(*(shown + 1), "<ESC> to Halt Sampling");
 }

@@ -68,7 +68,9 @@ TEST_F(MqttClientTest, ReadingsAndAlarmsGoToTheirTopicsWithOnlineRetainedThenOff
   Subscriber sub(broker.Port(), "site/vtx/#");
   ASSERT_TRUE(sub.Subscribed());
   {
-    MqttClient client(On(broker, "site/vtx"), problems_);
+    MqttSettings s = On(broker, "site/vtx");
+    s.Instance = "here:1";
+    MqttClient client(s, problems_);
     client.Publish(Reading(1));
     client.Publish({LiveMessage::Kind::Alarm, "{\"seq\":2,\"event\":\"rise\"}", "mg/m3", {}});
     client.Publish(Reading(3));
@@ -79,16 +81,18 @@ TEST_F(MqttClientTest, ReadingsAndAlarmsGoToTheirTopicsWithOnlineRetainedThenOff
     // Whoever subscribes later still finds it online.
     Subscriber late(broker.Port(), "site/vtx/status");
     ASSERT_TRUE(late.WaitUntil(Count("site/vtx/status", 1), kBound));
-    EXPECT_EQ(late.Messages()[0].Payload, "online");
+    EXPECT_EQ(late.Messages()[0].Payload, R"({"state":"online","instance":"here:1"})");
     EXPECT_TRUE(late.Messages()[0].Retained);
   }
   EXPECT_EQ(Payloads(sub.On("site/vtx/reading")), (std::vector<std::string>{"{\"seq\":1}", "{\"seq\":3}"}));
   EXPECT_EQ(Payloads(sub.On("site/vtx/alarm")), (std::vector<std::string>{"{\"seq\":2,\"event\":\"rise\"}"}));
   ASSERT_TRUE(sub.WaitUntil(Count("site/vtx/status", 2), kBound));
-  EXPECT_EQ(Payloads(sub.On("site/vtx/status")), (std::vector<std::string>{"online", "offline"}));
+  EXPECT_EQ(Payloads(sub.On("site/vtx/status")),
+            (std::vector<std::string>{R"({"state":"online","instance":"here:1"})",
+                                      R"({"state":"offline","instance":"here:1"})"}));
   Subscriber after(broker.Port(), "site/vtx/status");
   ASSERT_TRUE(after.WaitUntil(Count("site/vtx/status", 1), kBound));
-  EXPECT_EQ(after.Messages()[0].Payload, "offline");
+  EXPECT_EQ(after.Messages()[0].Payload, R"({"state":"offline","instance":"here:1"})");
   EXPECT_TRUE(problems_->Take().empty());
 }
 
@@ -104,8 +108,8 @@ TEST_F(MqttClientTest, HomeAssistantFindsASensorWithItsUnitAndAnAlarm) {
   ASSERT_TRUE(ha.WaitUntil([](const auto& all) { return all.size() >= 2; }, kBound));
   const std::vector<ReceivedMessage> configs = ha.Messages();
   ASSERT_EQ(configs.size(), 2u);
-  EXPECT_EQ(configs[0].Topic, "homeassistant/sensor/vtx_lab_vtx1/mercury/config");
-  EXPECT_EQ(configs[1].Topic, "homeassistant/binary_sensor/vtx_lab_vtx1/alarm/config");
+  EXPECT_EQ(configs[0].Topic, "homeassistant/sensor/vtx_lab_2fvtx1/mercury/config");
+  EXPECT_EQ(configs[1].Topic, "homeassistant/binary_sensor/vtx_lab_2fvtx1/alarm/config");
   for (const ReceivedMessage& m : configs) {
     EXPECT_TRUE(m.Retained) << m.Topic;
     EXPECT_NE(m.Payload.find("\"availability_topic\":\"lab/vtx1/status\""), std::string::npos) << m.Payload;
@@ -208,7 +212,7 @@ TEST_F(MqttClientTest, TlsUnderTheGivenCaAndAnUntrustedCertificateIsSaid) {
   const std::vector<std::string> problems = AwaitProblems(*problems_);
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_EQ(problems[0], "MQTT: TLS with localhost:" + std::to_string(broker.Port()) +
-                             " failed: is the broker's certificate trusted?");
+                             ": self-signed certificate in certificate chain");
 }
 
 TEST_F(MqttClientTest, ABrokerThatIsNotThereHoldsTheMessagesAndTheEndIsNotHeldUp) {

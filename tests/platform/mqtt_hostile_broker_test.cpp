@@ -1,0 +1,337 @@
+// A broker that means harm, or is broken: a small MQTT server here on
+// loopback that takes the CONNECT, answers CONNACK, and then floods the
+// client with PUBLISH packets it never asked for (QoS 2 ones are kept by a
+// client until their PUBREL, which never comes), or declares a packet of
+// the largest length and sends it. The client runs in a child process, so
+// that its peak resident memory can be read; the flood is bounded by a
+// count of packets and bytes, and every wait by a deadline.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <thread>
+
+#include "platform/mqtt_client.h"
+#include "platform/mqtt_packet_guard.h"
+#include "platform/outlet_thread.h"
+
+namespace vtx {
+namespace {
+
+constexpr double kBound = 20;  // seconds: a guard against a hang, not a timing
+
+// The remaining length as MQTT writes it.
+std::string Length(std::size_t n) {
+  std::string out;
+  do {
+    unsigned char b = n % 128;
+    n /= 128;
+    if (n > 0) b |= 0x80;
+    out += static_cast<char>(b);
+  } while (n > 0);
+  return out;
+}
+
+std::string PublishPacket(const std::string& topic, int qos, bool v5, const std::string& payload, int id) {
+  std::string body;
+  body += static_cast<char>(topic.size() >> 8);
+  body += static_cast<char>(topic.size() & 0xff);
+  body += topic;
+  if (qos > 0) {
+    body += static_cast<char>((id >> 8) & 0xff);
+    body += static_cast<char>(id & 0xff);
+  }
+  if (v5) body += '\0';  // no properties
+  body += payload;
+  return std::string(1, static_cast<char>(0x30 | (qos << 1))) + Length(body.size()) + body;
+}
+
+// Writes all of data within the deadline; false when the peer is gone or
+// takes nothing.
+bool WriteAll(int fd, const std::string& data, double until) {
+  std::size_t done = 0;
+  while (done < data.size()) {
+    if (MonotonicSeconds() > until) return false;
+    pollfd p{fd, POLLOUT, 0};
+    if (poll(&p, 1, 200) <= 0) continue;
+    const ssize_t n = send(fd, data.data() + done, data.size() - done, MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// The fake broker: each connection's CONNECT is read and answered, then the
+// first connection gets the attack; later ones are only counted.
+class HostileBroker {
+ public:
+  enum class Attack { Flood, HugePacket };
+  HostileBroker(Attack attack, std::string topic, int qos) : attack_(attack), topic_(std::move(topic)), qos_(qos) {
+    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    listen(listener_, 4);
+    socklen_t len = sizeof a;
+    getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len);
+    port_ = ntohs(a.sin_port);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~HostileBroker() {
+    stop_ = true;
+    thread_.join();
+    close(listener_);
+  }
+  int Port() const { return port_; }
+  int Connections() const { return connections_; }
+  // Of the attack, how much the client took before it hung up.
+  std::size_t PacketsSent() const { return packets_; }
+  bool ClientHungUp() const { return hungUp_; }
+
+  static constexpr int kFloodPackets = 200000;                        // of 1 KiB: 200 MB if kept
+  static constexpr std::size_t kHugeBytes = 128u * 1024 * 1024;      // of the declared 256 MiB
+
+ private:
+  // Reads the CONNECT; true for MQTT 5.
+  static bool ReadConnect(int fd, double until, bool& ok) {
+    std::string in;
+    ok = false;
+    while (MonotonicSeconds() < until) {
+      pollfd p{fd, POLLIN, 0};
+      if (poll(&p, 1, 200) <= 0) continue;
+      char block[512];
+      const ssize_t n = read(fd, block, sizeof block);
+      if (n <= 0) return false;
+      in.append(block, static_cast<std::size_t>(n));
+      // type, length (small), name length, "MQTT", level
+      if (in.size() >= 9) {
+        ok = true;
+        const std::size_t header = (static_cast<unsigned char>(in[1]) & 0x80) ? 3 : 2;
+        return in.size() > header + 6 && in[header + 6] == 5;
+      }
+    }
+    return false;
+  }
+
+  void Serve() {
+    const double until = MonotonicSeconds() + kBound;
+    while (!stop_ && MonotonicSeconds() < until) {
+      pollfd p{listener_, POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      const int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (fd < 0) continue;
+      ++connections_;
+      bool ok = false;
+      const bool v5 = ReadConnect(fd, until, ok);
+      if (ok) WriteAll(fd, v5 ? std::string("\x20\x03\x00\x00\x00", 5) : std::string("\x20\x02\x00\x00", 4), until);
+      if (ok && connections_ == 1) RunAttack(fd, v5, until);
+      // Later connections stay open until the end.
+      if (connections_ > 1) {
+        while (!stop_ && MonotonicSeconds() < until) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      close(fd);
+    }
+  }
+
+  void RunAttack(int fd, bool v5, double until) {
+    if (attack_ == Attack::Flood) {
+      const std::string payload(1000, 'x');
+      for (int i = 0; i < kFloodPackets; ++i) {
+        if (!WriteAll(fd, PublishPacket(topic_, qos_, v5, payload, i % 65535 + 1), until)) {
+          hungUp_ = true;
+          return;
+        }
+        ++packets_;
+      }
+      return;
+    }
+    // A PUBLISH declaring 268,435,455 bytes, of which up to kHugeBytes come.
+    std::string head = std::string(1, '\x30') + Length(268435455);
+    if (!WriteAll(fd, head, until)) {
+      hungUp_ = true;
+      return;
+    }
+    const std::string block(64 * 1024, 'y');
+    for (std::size_t sent = 0; sent < kHugeBytes; sent += block.size()) {
+      if (!WriteAll(fd, block, until)) {
+        hungUp_ = true;
+        return;
+      }
+      ++packets_;
+    }
+  }
+
+  const Attack attack_;
+  const std::string topic_;
+  const int qos_;
+  int listener_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> connections_{0};
+  std::atomic<std::size_t> packets_{0};
+  std::atomic<bool> hungUp_{false};
+};
+
+long StatusKilobytes(const char* field) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field) + 1);
+  return -1;
+}
+
+struct ChildOutcome {
+  long PeakGrowthKb = -1;
+  std::string Problem;
+  bool Finished = false;
+};
+
+// Runs the client against the broker in a child process until its problem
+// is said (or the bound passes): how much its peak resident memory grew,
+// and the problem.
+ChildOutcome RunClientInChild(int port) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(pipeFds[0]);
+    const long before = StatusKilobytes("VmHWM:");
+    auto problems = std::make_shared<OutletProblems>();
+    std::string said;
+    {
+      MqttSettings s;
+      s.Host = "127.0.0.1";
+      s.Port = port;
+      s.Prefix = "p";
+      MqttClient::Timing quick;
+      quick.FirstRetrySeconds = 0.1;
+      quick.LongestRetrySeconds = 0.2;
+      quick.EndSeconds = 0.5;
+      MqttClient client(s, problems, quick);
+      client.Publish({LiveMessage::Kind::Reading, "{\"seq\":1}", "mg/m3", {}});
+      for (double until = MonotonicSeconds() + kBound; said.empty() && MonotonicSeconds() < until;) {
+        for (const std::string& p : problems->Take()) said = p;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      // Its back-off brings it back, to be counted by the broker.
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    const std::string report = std::to_string(StatusKilobytes("VmHWM:") - before) + "\n" + said;
+    const ssize_t n = write(pipeFds[1], report.data(), report.size());
+    (void)n;
+    _exit(0);
+  }
+  close(pipeFds[1]);
+  ChildOutcome out;
+  std::string got;
+  for (double until = MonotonicSeconds() + kBound + 10; MonotonicSeconds() < until;) {
+    pollfd p{pipeFds[0], POLLIN, 0};
+    if (poll(&p, 1, 200) <= 0) continue;
+    char block[512];
+    const ssize_t n = read(pipeFds[0], block, sizeof block);
+    if (n <= 0) {
+      out.Finished = true;
+      break;
+    }
+    got.append(block, static_cast<std::size_t>(n));
+  }
+  close(pipeFds[0]);
+  if (!out.Finished) kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  const std::size_t nl = got.find('\n');
+  if (nl != std::string::npos) {
+    out.PeakGrowthKb = std::atol(got.substr(0, nl).c_str());
+    out.Problem = got.substr(nl + 1);
+  }
+  return out;
+}
+
+struct AttackCase {
+  const char* Name;
+  HostileBroker::Attack Kind;
+  const char* Topic;
+  int Qos;
+  const char* Said;  // the start of what the client says after the broker's address
+};
+
+void PrintTo(const AttackCase& c, std::ostream* os) { *os << c.Name; }
+
+class HostileBrokerTest : public ::testing::TestWithParam<AttackCase> {};
+
+TEST_P(HostileBrokerTest, EndsTheConnectionWithinBoundedMemoryAndComesBack) {
+  const AttackCase& c = GetParam();
+  HostileBroker broker(c.Kind, c.Topic, c.Qos);
+  const ChildOutcome out = RunClientInChild(broker.Port());
+  ASSERT_TRUE(out.Finished) << "the client did not finish within its bound";
+  EXPECT_LT(out.PeakGrowthKb, 16 * 1024) << "peak resident memory grew by " << out.PeakGrowthKb << " kB";
+  EXPECT_EQ(out.Problem.rfind("MQTT: 127.0.0.1:" + std::to_string(broker.Port()) + " " + c.Said, 0), 0u)
+      << out.Problem;
+  EXPECT_TRUE(broker.ClientHungUp()) << "the client took all " << broker.PacketsSent();
+  EXPECT_GE(broker.Connections(), 2) << "no new connection after the broker's";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Attacks, HostileBrokerTest,
+    ::testing::Values(
+        AttackCase{"QoS2FloodOnAnotherTopic", HostileBroker::Attack::Flood, "other/topic", 2,
+                   "sent a message on other/topic, not subscribed to"},
+        AttackCase{"QoS2FloodOnItsStatusTopic", HostileBroker::Attack::Flood, "p/status", 2,
+                   "sent a message at QoS 2, over the QoS 0 subscribed"},
+        AttackCase{"QoS0FloodOnAnotherTopic", HostileBroker::Attack::Flood, "x", 0,
+                   "sent a message on x, not subscribed to"},
+        AttackCase{"ThePacketOfTheLargestLength", HostileBroker::Attack::HugePacket, "", 0,
+                   "sent a packet of 268435460 bytes, over the 4096 taken"}),
+    [](const ::testing::TestParamInfo<AttackCase>& info) { return std::string(info.param.Name); });
+
+// The guard's rules on the bytes themselves, however they are cut.
+TEST(BrokerPacketGuard, PassesWholeSmallPacketsAndStopsAtTheFirstItDoesNotTake) {
+  const std::string puback("\x40\x02\x00\x07", 4);
+  const std::string status = PublishPacket("p/status", 0, false, "online", 0);
+  struct Case {
+    const char* Name;
+    std::string Bytes;
+    std::string Passed;
+    const char* Why;
+  };
+  const std::vector<Case> cases = {
+      {"acknowledgements and a status", puback + status + puback, puback + status + puback, ""},
+      {"a packet still arriving waits", puback + status.substr(0, 5), puback, ""},
+      {"the length is said before the body", std::string("\x30\x81\x80\x01", 4), "",
+       "sent a packet of 16389 bytes, over the 4096 taken"},
+      {"a length of five bytes", std::string("\x30\xff\xff\xff\xff\x01", 6), "",
+       "sent a packet whose length cannot be read"},
+      {"QoS 1 on the status", puback + PublishPacket("p/status", 1, false, "online", 3), puback,
+       "sent a message at QoS 1, over the QoS 0 subscribed"},
+      {"another topic", PublishPacket("p/statusx", 0, false, "", 0), "",
+       "sent a message on p/statusx, not subscribed to"},
+      {"a topic that is no text", PublishPacket(std::string("a\x1b[2J", 5), 0, false, "", 0), "",
+       "sent a message on a?[2J, not subscribed to"},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t cut : {std::size_t{1}, c.Bytes.size()}) {
+      BrokerPacketGuard guard(4096, "p/status");
+      std::string passed, why;
+      bool ok = true;
+      for (std::size_t at = 0; ok && at < c.Bytes.size(); at += cut)
+        ok = guard.Take(c.Bytes.data() + at, std::min(cut, c.Bytes.size() - at), passed, why);
+      EXPECT_EQ(ok, std::string(c.Why).empty()) << c.Name << ", in pieces of " << cut;
+      EXPECT_EQ(why, c.Why) << c.Name << ", in pieces of " << cut;
+      EXPECT_EQ(passed, c.Passed) << c.Name << ", in pieces of " << cut;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vtx
