@@ -306,6 +306,8 @@ void AutoSampleRun(Context& ctx, int firstFileNumber) {
   while (!run->Halt) {
     if (run->Redraw) {
       DrawLiveGraph(ctx, graph, s, *run);
+      // The redraw's own message line leaves the outlets' problems in view.
+      if (run->Count() > 0) ShowLiveProblems(ctx);
       if (run->Count() > 1) run->Redraw = false;
     } else {
       UpdateLiveGraph(ctx, graph, s, *run);

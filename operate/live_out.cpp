@@ -32,6 +32,12 @@ void SendLiveReading(Context& ctx, const LiveReading& reading) {
   // command runs on, a broker answers later): it is shown at the next
   // reading, the moment the user's eye is on the screen's news, and one
   // that stands is shown again at every reading until it clears.
+  ShowLiveProblems(ctx);
+}
+
+void ShowLiveProblems(Context& ctx) {
+  LiveOutlets* live = ctx.platform.live;
+  if (!live) return;
   const std::string line = ProblemLine(live->TakeProblems());
   if (!line.empty()) ShowMessage(ctx, line);
 }

@@ -31,6 +31,9 @@ LiveReading LiveReadingOf(const Reading& reading, LiveSource source, const std::
 // reading, and what they still cannot, on the message line, where it
 // stands until the screen's next message.
 void SendLiveReading(Context& ctx, const LiveReading& reading);
+// What the outlets could not do and still cannot, on the message line; for
+// a screen drawn afresh after a reading.
+void ShowLiveProblems(Context& ctx);
 // An alarm rise or fall to the outlets, the alarm command with it.
 void SendLiveAlarm(Context& ctx, const LiveReading& reading, bool rise, float alarmLevel);
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstring>
 
@@ -43,9 +44,10 @@ void LiveStream::Append(const std::string& line) {
   changed_.notify_all();
 }
 
-void LiveStream::WaitUntilWritten() {
+bool LiveStream::WaitUntilWritten(double seconds) {
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [this] { return held_.empty() && !writing_; });
+  return changed_.wait_for(lock, std::chrono::duration<double>(seconds),
+                           [this] { return held_.empty() && !writing_; });
 }
 
 void LiveStream::Run() {

@@ -33,8 +33,9 @@ class LiveStream {
 
   // Queues one line (its line end is added).
   void Append(const std::string& line);
-  // Waits until every line so far is written or dropped (tests).
-  void WaitUntilWritten();
+  // Waits up to seconds until every line so far is written or dropped
+  // (tests); true when it is.
+  bool WaitUntilWritten(double seconds);
 
  private:
   // The outlet's name among the problems.
