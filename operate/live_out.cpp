@@ -19,9 +19,11 @@ std::string ProblemLine(const std::vector<std::string>& problems) {
   return line;
 }
 
-LiveReading LiveReadingOf(const Reading& reading, LiveSource source, const std::string& unitsText,
+LiveReading LiveReadingOf(Context& ctx, const Reading& reading, LiveSource source, const std::string& unitsText,
                           const std::string& file) {
-  return {reading.Decoded.Value, reading.Date, reading.Time, LiveUnit(unitsText), source, file};
+  // Taken as the reading arrives: the clock's zone now is the reading's.
+  return {reading.Decoded.Value, reading.Date, reading.Time, LiveUnit(unitsText), source, file,
+          ctx.platform.clock.Now().UtcOffsetSeconds};
 }
 
 void SendLiveReading(Context& ctx, const LiveReading& reading) {
@@ -51,7 +53,8 @@ void SendLiveAlarm(Context& ctx, const LiveReading& reading, bool rise, float al
 
 void SendLiveSample(Context& ctx, const std::string& field, const ClockReading& now, const std::string& unitsText) {
   if (!ctx.platform.live) return;
-  SendLiveReading(ctx, LiveReadingOf({DecodeValueField(field), now.Date, now.Time}, LiveSource::Sample, unitsText, ""));
+  SendLiveReading(ctx,
+                  LiveReadingOf(ctx, {DecodeValueField(field), now.Date, now.Time}, LiveSource::Sample, unitsText, ""));
 }
 
 }  // namespace vtx

@@ -23,8 +23,9 @@ constexpr std::size_t kProblemLineWidth = 78;
 // side, each shortened at a word to its share.
 std::string ProblemLine(const std::vector<std::string>& problems);
 
-// A reading as the sampling run and the single sample take it.
-LiveReading LiveReadingOf(const Reading& reading, LiveSource source, const std::string& unitsText,
+// A reading as the sampling run and the single sample take it, with the
+// PC clock's zone at that moment.
+LiveReading LiveReadingOf(Context& ctx, const Reading& reading, LiveSource source, const std::string& unitsText,
                           const std::string& file);
 
 // The reading to the outlets; then what they could not do since the last

@@ -14,6 +14,7 @@
 #include <set>
 #include <thread>
 
+#include "platform/mqtt_topics.h"
 #include "platform/outlet_thread.h"
 #include "records/alarm_log_line.h"
 #include "records/data_record.h"
@@ -52,6 +53,18 @@ std::string Field(const std::string& json, const std::string& name) {
   else
     to = json.find_first_of(",}", from);
   return json.substr(from, to - from);
+}
+
+// "online" or "offline" of a status message, "?" for neither.
+std::string StateOf(const std::string& payload) {
+  const std::optional<StatusSeen> seen = ReadStatusPayload(payload);
+  return !seen ? "?" : seen->Online ? "online" : "offline";
+}
+
+std::string Hostname() {
+  char host[256] = "";
+  gethostname(host, sizeof host - 1);
+  return host;
 }
 
 int Seq(const std::string& json) { return std::atoi(Field(json, "seq").c_str()); }
@@ -136,7 +149,7 @@ TEST_F(LiveE2eTest, ASingleSampleGoesToTheBrokerAndTheStreamWithOnlineRetained) 
       [](const auto& all) {
         std::set<std::string> online;
         for (const ReceivedMessage& m : all)
-          if (m.Payload == "online") online.insert(m.Topic);
+          if (StateOf(m.Payload) == "online") online.insert(m.Topic);
         return online.size() == 2;
       },
       kBound));
@@ -153,7 +166,11 @@ TEST_F(LiveE2eTest, ASingleSampleGoesToTheBrokerAndTheStreamWithOnlineRetained) 
   const std::string field = SimReadingField(1);
   ASSERT_EQ(line.substr(0, 4), field) << line;
   const std::string value = "0" + field;  // ".016" as a JSON number
-  EXPECT_EQ(stream[0], R"({"seq":1,"time":")" + Field(stream[0], "time").substr(1, 19) +
+  // The PC's reading carries its zone: "+HH:MM" after the local time.
+  const std::string time = Field(stream[0], "time");
+  ASSERT_EQ(time.size(), 27u) << stream[0];
+  EXPECT_TRUE(std::regex_match(time.substr(20, 6), std::regex("[+-][0-9]{2}:[0-9]{2}"))) << time;
+  EXPECT_EQ(stream[0], R"({"seq":1,"time":")" + time.substr(1, 25) +
                            R"(","source":"sample","file":null,"value":)" + value +
                            R"(,"unit":"mg/m3","status":null,"note":null})");
   // The time is the one the screen showed.
@@ -179,13 +196,13 @@ TEST_F(LiveE2eTest, ASingleSampleGoesToTheBrokerAndTheStreamWithOnlineRetained) 
         kBound))
         << topic;
     std::vector<std::string> said;
-    for (const ReceivedMessage& m : sub.On(topic)) said.push_back(m.Payload);
+    for (const ReceivedMessage& m : sub.On(topic)) said.push_back(StateOf(m.Payload));
     EXPECT_EQ(said, (std::vector<std::string>{"online", "offline"})) << topic;
   }
   Subscriber late(broker.Port(), "site/a/status");
   ASSERT_TRUE(late.WaitUntil([](const auto& all) { return !all.empty(); }, kBound));
   EXPECT_TRUE(late.Messages()[0].Retained);
-  EXPECT_EQ(late.Messages()[0].Payload, "offline");
+  EXPECT_EQ(StateOf(late.Messages()[0].Payload), "offline");
 }
 
 TEST_F(LiveE2eTest, OnlineIsRetainedWhileItRunsAndOneThatDiesIsOfflineByTheWill) {
@@ -196,7 +213,9 @@ TEST_F(LiveE2eTest, OnlineIsRetainedWhileItRunsAndOneThatDiesIsOfflineByTheWill)
   {
     Subscriber sub(broker.Port(), "w/status");
     ASSERT_TRUE(sub.WaitUntil([](const auto& all) { return !all.empty(); }, kBound));
-    EXPECT_EQ(sub.Messages()[0].Payload, "online");
+    EXPECT_EQ(StateOf(sub.Messages()[0].Payload), "online");
+    // It names its instance: this host and the program's pid.
+    EXPECT_EQ(ReadStatusPayload(sub.Messages()[0].Payload)->Instance, Hostname() + ":" + std::to_string(t.ProgramPid()));
     EXPECT_TRUE(sub.Messages()[0].Retained);
   }
   Subscriber sub(broker.Port(), "w/status");
@@ -205,7 +224,7 @@ TEST_F(LiveE2eTest, OnlineIsRetainedWhileItRunsAndOneThatDiesIsOfflineByTheWill)
   ASSERT_GT(pid, 0);
   kill(pid, SIGKILL);
   ASSERT_TRUE(sub.WaitUntil([](const auto& all) { return all.size() >= 2; }, kBound));
-  EXPECT_EQ(sub.Messages()[1].Payload, "offline");
+  EXPECT_EQ(StateOf(sub.Messages()[1].Payload), "offline");
 }
 
 // The descriptors the program holds at the main menu: with every live
@@ -253,7 +272,15 @@ TEST_F(SlowLiveE2eTest, ABrokerAwayForAMinuteMissesNoReadingAndChangesNoFile) {
              "VTX_STREAM=" + PathOf("live.jsonl"),
              "VTX_ALARM_COMMAND=env | grep -E '^VTX_(EVENT|VALUE|UNIT|TIME|LEVEL|FILE)=' | sort >> alarm.env"});
   ASSERT_TRUE(OpenOperateItem(t, 0));
-  ASSERT_TRUE(AnswerRunQuestions(".001"));
+  // The survey display keeps every reading in RUN.001: the hour's display
+  // would start RUN.002 at a reading in the first minute of an hour, which
+  // a run of three minutes on the real clock meets now and then.
+  for (auto [prompt, answer] : ShortRunAnswers(".001")) {
+    if (prompt == "Enter Display Period (Hour,Day,Week):") answer = "SURV";
+    ASSERT_TRUE(t.WaitFor(prompt)) << prompt << "\n" << Dump();
+    t.Type(answer);
+    t.Send("Enter");
+  }
   auto streamLines = [this] { return LinesOf(ReadFile(PathOf("live.jsonl"))); };
   auto readingsInStream = [&] {
     int n = 0;
@@ -338,13 +365,14 @@ TEST_F(SlowLiveE2eTest, ABrokerAwayForAMinuteMissesNoReadingAndChangesNoFile) {
                                                          static_cast<std::int16_t>(PackTime(h, mi, s))};
   }
   EXPECT_EQ(ReadFile(PathOf("RUN.001")), EncodeRecords(expected, 3));
-  const std::string rise = Field(lines[1], "time").substr(1, 19);
+  const std::string riseWithZone = Field(lines[1], "time").substr(1, 25);
+  const std::string rise = riseWithZone.substr(0, 19);
   EXPECT_EQ(ReadFile(PathOf("ALARM.LOG")),
             AlarmLogLine(SimReadingField(1), " mg/m3 ", rise.substr(11),
                          rise.substr(5, 2) + "/" + rise.substr(8, 2) + "/" + rise.substr(2, 2), true, 0.001f) +
                 "\r\n");
   // The alarm command of the rise, with its variables.
-  EXPECT_EQ(ReadFile(PathOf("alarm.env")), "VTX_EVENT=rise\nVTX_FILE=RUN.001\nVTX_LEVEL=0.001\nVTX_TIME=" + rise +
+  EXPECT_EQ(ReadFile(PathOf("alarm.env")), "VTX_EVENT=rise\nVTX_FILE=RUN.001\nVTX_LEVEL=0.001\nVTX_TIME=" + riseWithZone +
                                                "\nVTX_UNIT=mg/m3\nVTX_VALUE=0" + SimReadingField(1) + "\n");
 
   std::printf("broker away %.1f s; sent %zu, received %d (%zu distinct), duplicates %d, largest delay %.1f s\n",

@@ -192,6 +192,27 @@ TEST_F(LiveOut, ASingleSampleIsSentWithTheTimeItShows) {
                                                    R"("note":null})"}));
 }
 
+// The PC's readings carry the clock's zone as it stands at each; the data
+// file keeps local time as it always has.
+TEST_F(LiveOut, APcReadingCarriesTheZoneOfTheClockAtThatMoment) {
+  World w;
+  TestLiveOutlets live;
+  w.platform.live = &live;
+  w.host.SetUtcOffset(3600);
+  w.instrument.ScriptReadings({".010"});
+  w.host.SetTime(2027, 1, 2, 6, 46, 50);
+  w.host.Type("x", 60);
+  TakeOneSample(w.ctx);
+  w.host.SetUtcOffset(-(4 * 3600 + 30 * 60));
+  w.instrument.ScriptReadings({".020"});
+  w.host.Type("x", 60);
+  TakeOneSample(w.ctx);
+  ASSERT_EQ(live.Sent.size(), 2u);
+  EXPECT_NE(live.Sent[0].Json.find(R"("time":"2027-01-02T06:4)"), std::string::npos) << live.Sent[0].Json;
+  EXPECT_NE(live.Sent[0].Json.find(R"(+01:00","source":"sample")"), std::string::npos) << live.Sent[0].Json;
+  EXPECT_NE(live.Sent[1].Json.find(R"(-04:30","source":"sample")"), std::string::npos) << live.Sent[1].Json;
+}
+
 TEST_F(LiveOut, ASingleSampleWithoutAReplySendsNothing) {
   World w;
   TestLiveOutlets live;
