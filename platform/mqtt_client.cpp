@@ -118,6 +118,7 @@ namespace {
 
 // OpenSSL's words for a certificate the TLS handshake refused, from the
 // library libmosquitto has already loaded.
+constexpr long X509_V_ERR_UNSPECIFIED = 1;
 struct SslFunctions {
   long (*GetVerifyResult)(const void* ssl) = nullptr;
   const char* (*VerifyErrorString)(long code) = nullptr;
@@ -266,7 +267,10 @@ void OnLog(mosquitto* m, void* obj, int, const char* text) {
     SslLibrary& ssl = SslLibrary::Program();
     if (void* session = st->call->SslGet(m); session && ssl.Load()) {
       const long verify = ssl.Call().GetVerifyResult(session);
-      if (verify != 0) reason = ssl.Call().VerifyErrorString(verify);
+      // libmosquitto checks the host name itself, after OpenSSL has found
+      // the chain good, and fails it without a reason of its own.
+      if (verify == X509_V_ERR_UNSPECIFIED) reason = "the certificate is not for " + st->settings.Host;
+      else if (verify != 0) reason = ssl.Call().VerifyErrorString(verify);
     }
     st->tlsError = reason;
   }
@@ -456,6 +460,12 @@ class Relay {
   long credit_ = kTlsStart;
 };
 
+// OpenSSL's words for a peer that answered the handshake with no TLS.
+bool NotTls(const std::string& reason) {
+  return reason == "wrong version number" || reason == "unexpected eof while reading" ||
+         reason == "packet length too long" || reason == "record layer failure";
+}
+
 // Whether the session's error is the broker being away (an outage, not a
 // fault: the messages are held for it).
 bool Outage(int rc) { return rc == MOSQ_ERR_ERRNO || rc == MOSQ_ERR_NO_CONN || rc == MOSQ_ERR_CONN_LOST; }
@@ -554,8 +564,9 @@ bool Session(State& st) {
     }
   } else if (!st.ended.empty()) {
     st.Fail("MQTT: " + broker + " ended the connection: " + st.ended);
-  } else if (s.Tls && !accepted && (rc == MOSQ_ERR_TLS || !st.tlsError.empty() || rc == MOSQ_ERR_PROTOCOL ||
-                                    (rc == MOSQ_ERR_CONN_LOST && !st.tlsError.empty()))) {
+  } else if (s.Tls && !accepted && NotTls(st.tlsError)) {
+    st.Fail("MQTT: " + broker + " is no TLS listener: " + st.tlsError);
+  } else if (s.Tls && !accepted && (rc == MOSQ_ERR_TLS || !st.tlsError.empty() || rc == MOSQ_ERR_PROTOCOL)) {
     st.Fail("MQTT: TLS with " + broker + ": " +
             (st.tlsError.empty() ? std::string("failed: is it a TLS listener with a trusted certificate?")
                                  : st.tlsError));
