@@ -157,8 +157,10 @@ struct MqttClient::State {
   std::string instance;
   int wake = -1;
 
-  mutable std::mutex mutex;
-  mutable std::condition_variable changed;
+  // Recursive: libmosquitto calls back (a QoS 0 message is done as it is
+  // written) from within the calls the thread makes while holding it.
+  mutable std::recursive_mutex mutex;
+  mutable std::condition_variable_any changed;
   std::deque<Held> held;
   std::size_t sent = 0;  // held[0, sent) are published in this session
   std::size_t dropped = 0;  // held too long, or refused by the broker
@@ -181,14 +183,14 @@ struct MqttClient::State {
   std::vector<std::string> othersSeen;  // other instances found online
 
   bool Quitting() {
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<std::recursive_mutex> lock(mutex);
     return quit;
   }
   std::string Broker() const { return settings.Host + ":" + std::to_string(settings.Port); }
   void Fail(const std::string& text) { problems->Fail(MqttClient::kOutlet, text); }
   void Acked(int mid, int reason) {
     if (mid == offlineMid) offlineAcked = true;
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<std::recursive_mutex> lock(mutex);
     for (std::size_t i = 0; i < sent; ++i) {
       if (held[i].Mid != mid) continue;
       held[i].Acked = true;
@@ -337,7 +339,7 @@ void Announce(State& st, mosquitto* m, const std::string& unit) {
 // Publishes held messages, in order, while fewer than kInFlight await
 // their acknowledgement.
 void HandOut(State& st, mosquitto* m) {
-  std::lock_guard<std::mutex> lock(st.mutex);
+  std::lock_guard<std::recursive_mutex> lock(st.mutex);
   while (st.sent < st.held.size() && st.sent < MqttClient::kInFlight) {
     State::Held& h = st.held[st.sent];
     Announce(st, m, h.Unit);
@@ -348,7 +350,7 @@ void HandOut(State& st, mosquitto* m) {
 }
 
 bool NothingHeld(State& st) {
-  std::lock_guard<std::mutex> lock(st.mutex);
+  std::lock_guard<std::recursive_mutex> lock(st.mutex);
   return st.held.empty();
 }
 
@@ -501,16 +503,16 @@ bool Session(State& st) {
         Publish(st, m, StatusTopic(s.Prefix), status, true, nullptr);
         relay.Allow(Relay::kTlsPerMessage + static_cast<long>(MqttClient::kMaxPacket) * 2);
         Announce(st, m, st.lastUnit);
-        std::lock_guard<std::mutex> lock(st.mutex);
+        std::lock_guard<std::recursive_mutex> lock(st.mutex);
         st.dropping = false;
       }
       const std::size_t before = [&] {
-        std::lock_guard<std::mutex> lock(st.mutex);
+        std::lock_guard<std::recursive_mutex> lock(st.mutex);
         return st.sent;
       }();
       HandOut(st, m);
       {
-        std::lock_guard<std::mutex> lock(st.mutex);
+        std::lock_guard<std::recursive_mutex> lock(st.mutex);
         relay.Allow(static_cast<long>(st.sent - std::min(before, st.sent)) * Relay::kTlsPerMessage);
       }
       if (quitting && st.offlineMid < 0 && NothingHeld(st)) {
@@ -576,7 +578,7 @@ bool Session(State& st) {
     st.Fail("MQTT: " + broker + ": " + st.call->Strerror(rc));
   }
   st.call->Destroy(m);
-  std::lock_guard<std::mutex> lock(st.mutex);
+  std::lock_guard<std::recursive_mutex> lock(st.mutex);
   for (State::Held& h : st.held) h.Mid = -1;
   st.sent = 0;
   return accepted;
@@ -587,7 +589,7 @@ void Run(const std::shared_ptr<State>& st) {
   // Without the library there is no session to have: the messages are held
   // until the end, as for a broker that never answers.
   if (!st->call) {
-    std::unique_lock<std::mutex> lock(st->mutex);
+    std::unique_lock<std::recursive_mutex> lock(st->mutex);
     st->changed.wait(lock, [&] { return st->quit; });
   }
   while (!st->Quitting()) {
@@ -595,10 +597,10 @@ void Run(const std::shared_ptr<State>& st) {
     if (Session(*st)) retry = st->timing.FirstRetrySeconds;
     else if (wasV5 && !st->v5) retry = 0;  // again at once, in 3.1.1
     else retry = std::min(std::max(retry, st->timing.FirstRetrySeconds / 2) * 2, st->timing.LongestRetrySeconds);
-    std::unique_lock<std::mutex> lock(st->mutex);
+    std::unique_lock<std::recursive_mutex> lock(st->mutex);
     st->changed.wait_for(lock, std::chrono::duration<double>(retry), [&] { return st->quit; });
   }
-  std::lock_guard<std::mutex> lock(st->mutex);
+  std::lock_guard<std::recursive_mutex> lock(st->mutex);
   st->finished = true;
   st->changed.notify_all();
 }
@@ -625,7 +627,7 @@ MqttClient::MqttClient(MqttSettings settings, std::shared_ptr<OutletProblems> pr
 }
 
 MqttClient::~MqttClient() {
-  std::unique_lock<std::mutex> lock(state_->mutex);
+  std::unique_lock<std::recursive_mutex> lock(state_->mutex);
   state_->quit = true;
   state_->changed.notify_all();
   RingWake(state_->wake);
@@ -653,7 +655,7 @@ void MqttClient::Publish(const LiveMessage& message) {
   const State::Held h{alarm ? AlarmTopic(state_->settings.Prefix) : ReadingTopic(state_->settings.Prefix),
                       message.Json, message.Unit, alarm};
   {
-    std::lock_guard<std::mutex> lock(state_->mutex);
+    std::lock_guard<std::recursive_mutex> lock(state_->mutex);
     if (state_->held.size() >= kHeldMessages && state_->sent < state_->held.size()) {
       state_->held.erase(state_->held.begin() + static_cast<std::ptrdiff_t>(state_->sent));
       ++state_->dropped;
@@ -667,12 +669,12 @@ void MqttClient::Publish(const LiveMessage& message) {
 }
 
 std::size_t MqttClient::Held() const {
-  std::lock_guard<std::mutex> lock(state_->mutex);
+  std::lock_guard<std::recursive_mutex> lock(state_->mutex);
   return state_->held.size();
 }
 
 bool MqttClient::WaitUntilDelivered(double seconds) const {
-  std::unique_lock<std::mutex> lock(state_->mutex);
+  std::unique_lock<std::recursive_mutex> lock(state_->mutex);
   return state_->changed.wait_for(lock, std::chrono::duration<double>(seconds),
                                   [this] { return state_->held.empty(); });
 }

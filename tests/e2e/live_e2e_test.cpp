@@ -21,6 +21,7 @@
 #include "sim/instrument.h"
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/support/mosquitto_broker.h"
+#include "tests/support/watchdog.h"
 #include "util/date_codec.h"
 
 namespace vtx::test {
@@ -99,6 +100,10 @@ std::vector<std::string> OpenDescriptors(pid_t pid) {
 
 class LiveE2eTest : public E2eTest {
  protected:
+  // Each wait has its bound; this one holds for what none of them sees.
+  void SetUp() override { watchdog_ = std::make_unique<Watchdog>(WholeBound()); }
+  virtual double WholeBound() const { return 300; }
+
   // From the title to the Operate menu's item on line `downs`.
   ::testing::AssertionResult OpenOperateItem(TmuxSession& t, int downs) {
     if (!t.WaitFor("Vantor Communications Interface Program")) return ::testing::AssertionFailure() << "no title";
@@ -128,6 +133,9 @@ class LiveE2eTest : public E2eTest {
     t.WaitForExit(status);
     return line;
   }
+
+ private:
+  std::unique_ptr<Watchdog> watchdog_;
 };
 
 TEST_F(LiveE2eTest, ASingleSampleGoesToTheBrokerAndTheStreamWithOnlineRetained) {
@@ -258,7 +266,10 @@ TEST_F(LiveE2eTest, WithEveryVariableUnsetNoOutletIsOpened) {
 // data file and ALARM.LOG are those a run without MQTT writes, no reading
 // is taken late, and the alarm command sees its variables. The figures go
 // to the test's output.
-class SlowLiveE2eTest : public LiveE2eTest {};
+class SlowLiveE2eTest : public LiveE2eTest {
+ protected:
+  double WholeBound() const override { return 900; }
+};
 
 TEST_F(SlowLiveE2eTest, ABrokerAwayForAMinuteMissesNoReadingAndChangesNoFile) {
   MosquittoBroker broker({.Persistent = true});

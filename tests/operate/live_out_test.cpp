@@ -14,6 +14,7 @@
 #include "tests/operate/auto_sample_support.h"
 #include "tests/support/mosquitto_broker.h"
 #include "tests/support/test_live_outlets.h"
+#include "tests/support/watchdog.h"
 
 namespace vtx {
 namespace {
@@ -127,6 +128,7 @@ TEST_F(LiveOut, WhatTheOutletsCouldNotDoIsShownAtTheNextReading) {
 // its problem stands on the message line after each of five readings in a
 // row, and the end says it whole with the messages never delivered.
 TEST_F(LiveOut, ABrokerRefusingThePasswordIsShownAtEveryReadingAndAtTheEnd) {
+  Watchdog watchdog(120);
   MosquittoBroker broker({.User = "lab", .Password = "right"});
   ASSERT_EQ(broker.Problem(), "");
   LiveSettings settings;

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "tests/support/mosquitto_broker.h"
+#include "tests/support/watchdog.h"
 
 namespace vtx {
 namespace {
@@ -59,6 +60,7 @@ std::vector<std::string> AwaitProblems(OutletProblems& problems) {
 
 class MqttClientTest : public ::testing::Test {
  protected:
+  test::Watchdog watchdog_{120};  // outlives the test's clients
   std::shared_ptr<OutletProblems> problems_ = std::make_shared<OutletProblems>();
 };
 
@@ -83,6 +85,11 @@ TEST_F(MqttClientTest, ReadingsAndAlarmsGoToTheirTopicsWithOnlineRetainedThenOff
     ASSERT_TRUE(late.WaitUntil(Count("site/vtx/status", 1), kBound));
     EXPECT_EQ(late.Messages()[0].Payload, R"({"state":"online","instance":"here:1"})");
     EXPECT_TRUE(late.Messages()[0].Retained);
+    // The alarm's latest event stands for whoever comes later: its state.
+    Subscriber lateAlarm(broker.Port(), "site/vtx/alarm");
+    ASSERT_TRUE(lateAlarm.WaitUntil(Count("site/vtx/alarm", 1), kBound));
+    EXPECT_EQ(lateAlarm.Messages()[0].Payload, "{\"seq\":2,\"event\":\"rise\"}");
+    EXPECT_TRUE(lateAlarm.Messages()[0].Retained);
   }
   EXPECT_EQ(Payloads(sub.On("site/vtx/reading")), (std::vector<std::string>{"{\"seq\":1}", "{\"seq\":3}"}));
   EXPECT_EQ(Payloads(sub.On("site/vtx/alarm")), (std::vector<std::string>{"{\"seq\":2,\"event\":\"rise\"}"}));
@@ -272,7 +279,10 @@ struct TlsCase {
 };
 void PrintTo(const TlsCase& c, std::ostream* os) { *os << c.Name; }
 
-class MqttTlsFailure : public ::testing::TestWithParam<TlsCase> {};
+class MqttTlsFailure : public ::testing::TestWithParam<TlsCase> {
+ protected:
+  test::Watchdog watchdog_{120};
+};
 
 TEST_P(MqttTlsFailure, IsSaidWithItsReasonAtEveryLook) {
   const TlsCase& c = GetParam();

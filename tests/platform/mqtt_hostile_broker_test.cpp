@@ -24,6 +24,7 @@
 #include "platform/mqtt_client.h"
 #include "platform/mqtt_packet_guard.h"
 #include "platform/outlet_thread.h"
+#include "tests/support/watchdog.h"
 
 namespace vtx {
 namespace {
@@ -268,7 +269,10 @@ struct AttackCase {
 
 void PrintTo(const AttackCase& c, std::ostream* os) { *os << c.Name; }
 
-class HostileBrokerTest : public ::testing::TestWithParam<AttackCase> {};
+class HostileBrokerTest : public ::testing::TestWithParam<AttackCase> {
+ protected:
+  test::Watchdog watchdog_{120};
+};
 
 TEST_P(HostileBrokerTest, EndsTheConnectionWithinBoundedMemoryAndComesBack) {
   const AttackCase& c = GetParam();
