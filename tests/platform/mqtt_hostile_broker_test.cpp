@@ -6,10 +6,12 @@
 // that its peak resident memory can be read; the flood is bounded by a
 // count of packets and bytes, and every wait by a deadline.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +26,9 @@
 #include "platform/mqtt_client.h"
 #include "platform/mqtt_packet_guard.h"
 #include "platform/outlet_thread.h"
+#include "tests/support/mosquitto_broker.h"
+#include "tests/support/run_command.h"
+#include "tests/support/temp_directory.h"
 #include "tests/support/watchdog.h"
 
 namespace vtx {
@@ -202,7 +207,7 @@ struct ChildOutcome {
 // Runs the client against the broker in a child process until its problem
 // is said (or the bound passes): how much its peak resident memory grew,
 // and the problem.
-ChildOutcome RunClientInChild(int port) {
+ChildOutcome RunClientInChild(const MqttSettings& settings) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return {};
   const pid_t pid = fork();
@@ -212,15 +217,11 @@ ChildOutcome RunClientInChild(int port) {
     auto problems = std::make_shared<OutletProblems>();
     std::string said;
     {
-      MqttSettings s;
-      s.Host = "127.0.0.1";
-      s.Port = port;
-      s.Prefix = "p";
       MqttClient::Timing quick;
       quick.FirstRetrySeconds = 0.1;
       quick.LongestRetrySeconds = 0.2;
       quick.EndSeconds = 0.5;
-      MqttClient client(s, problems, quick);
+      MqttClient client(settings, problems, quick);
       client.Publish({LiveMessage::Kind::Reading, "{\"seq\":1}", "mg/m3", {}});
       for (double until = MonotonicSeconds() + kBound; said.empty() && MonotonicSeconds() < until;) {
         for (const std::string& p : problems->Take()) said = p;
@@ -277,7 +278,11 @@ class HostileBrokerTest : public ::testing::TestWithParam<AttackCase> {
 TEST_P(HostileBrokerTest, EndsTheConnectionWithinBoundedMemoryAndComesBack) {
   const AttackCase& c = GetParam();
   HostileBroker broker(c.Kind, c.Topic, c.Qos);
-  const ChildOutcome out = RunClientInChild(broker.Port());
+  MqttSettings s;
+  s.Host = "127.0.0.1";
+  s.Port = broker.Port();
+  s.Prefix = "p";
+  const ChildOutcome out = RunClientInChild(s);
   ASSERT_TRUE(out.Finished) << "the client did not finish within its bound";
   EXPECT_LT(out.PeakGrowthKb, 16 * 1024) << "peak resident memory grew by " << out.PeakGrowthKb << " kB";
   EXPECT_EQ(out.Problem.rfind("MQTT: 127.0.0.1:" + std::to_string(broker.Port()) + " " + c.Said, 0), 0u)
@@ -298,6 +303,154 @@ INSTANTIATE_TEST_SUITE_P(
         AttackCase{"ThePacketOfTheLargestLength", HostileBroker::Attack::HugePacket, "", 0,
                    "sent a packet of 268435460 bytes, over the 4096 taken"}),
     [](const ::testing::TestParamInfo<AttackCase>& info) { return std::string(info.param.Name); });
+
+// The same attacks over TLS, whose bytes cannot be read before the library
+// decrypts them: openssl's own TLS server, under a CA of the test's, sends
+// the CONNACK and then the attack as its input; the connection is ended
+// within the allowance of what the outlet itself sent for.
+class TlsAttacker {
+ public:
+  explicit TlsAttacker(std::string attack) : attack_(std::move(attack)), port_(test::FreeLoopbackPort()) {
+    const test::CommandResult made = test::RunCommand(
+        "cd " + test::ShellQuote(dir_.Path()) +
+        " && openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=vtx-test-ca -keyout ca.key -out ca.pem"
+        " && openssl req -newkey rsa:2048 -nodes -subj /CN=localhost -keyout server.key -out server.csr"
+        " && printf 'subjectAltName=DNS:localhost\\n' > san.ext"
+        " && openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 2 -extfile san.ext"
+        " -out server.pem");
+    if (made.Status != 0) {
+      problem_ = "openssl: " + made.Output;
+      return;
+    }
+    int in[2];
+    if (pipe2(in, O_CLOEXEC) != 0) return;
+    const std::string accept = "127.0.0.1:" + std::to_string(port_);
+    const std::string cert = dir_.PathOf("server.pem"), key = dir_.PathOf("server.key");
+    std::vector<std::string> args = {"openssl", "s_server", "-quiet", "-naccept", "1", "-accept", accept,
+                                     "-cert", cert, "-key", key};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (posix_spawnp(&pid_, "openssl", &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(in[0]);
+    input_ = in[1];
+    fcntl(input_, F_SETFL, O_NONBLOCK);
+    // Listening, within a bound.
+    for (int i = 0; i < 500 && !Listening(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    writer_ = std::thread([this] { Feed(); });
+  }
+  ~TlsAttacker() {
+    stop_ = true;
+    if (writer_.joinable()) writer_.join();
+    if (input_ >= 0) close(input_);
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  int Port() const { return port_; }
+  std::string CaFile() const { return dir_.PathOf("ca.pem"); }
+  const std::string& Problem() const { return problem_; }
+  bool ClientHungUp() const { return hungUp_; }
+
+ private:
+  // Read from the kernel's table, not by connecting: the server takes one
+  // connection only, the client's.
+  bool Listening() const {
+    char local[32];
+    std::snprintf(local, sizeof local, "0100007F:%04X", static_cast<unsigned>(port_));
+    std::ifstream in("/proc/net/tcp");
+    std::string line;
+    while (std::getline(in, line))
+      if (line.find(local) != std::string::npos && line.find(" 0A ") != std::string::npos) return true;
+    return false;
+  }
+  // The server passes its input on once the client's handshake is done.
+  void Feed() {
+    const double until = MonotonicSeconds() + kBound;
+    std::size_t done = 0;
+    while (!stop_ && done < attack_.size() && MonotonicSeconds() < until) {
+      pollfd p{input_, POLLOUT, 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      const ssize_t n = write(input_, attack_.data() + done, std::min<std::size_t>(attack_.size() - done, 65536));
+      if (n < 0 && errno == EAGAIN) continue;
+      if (n <= 0) {
+        hungUp_ = true;
+        return;
+      }
+      done += static_cast<std::size_t>(n);
+    }
+  }
+
+  test::TempDirectory dir_{test::TempDirectory::Enter::No};
+  std::string attack_;
+  int port_;
+  pid_t pid_ = -1;
+  int input_ = -1;
+  std::string problem_;
+  std::thread writer_;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> hungUp_{false};
+};
+
+std::string TlsFlood() {
+  std::string attack("\x20\x03\x00\x00\x00", 5);  // CONNACK, MQTT 5
+  const std::string payload(1000, 'x');
+  for (int i = 0; i < 100000; ++i) attack += PublishPacket("p/status", 2, true, payload, i % 65535 + 1);
+  return attack;
+}
+
+std::string TlsHugePacket() {
+  std::string attack("\x20\x03\x00\x00\x00", 5);
+  attack += std::string(1, '\x30') + Length(268435455);
+  attack += std::string(100u * 1024 * 1024, 'y');
+  return attack;
+}
+
+struct TlsAttackCase {
+  const char* Name;
+  std::string (*Attack)();
+  const char* Said;
+};
+void PrintTo(const TlsAttackCase& c, std::ostream* os) { *os << c.Name; }
+
+class TlsHostileBrokerTest : public ::testing::TestWithParam<TlsAttackCase> {
+ protected:
+  test::Watchdog watchdog_{120};
+};
+
+TEST_P(TlsHostileBrokerTest, EndsTheConnectionWithinBoundedMemory) {
+  struct sigaction ignore {}, old{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &old);
+  {
+    TlsAttacker broker(GetParam().Attack());
+    ASSERT_EQ(broker.Problem(), "");
+    MqttSettings s;
+    s.Host = "localhost";
+    s.Port = broker.Port();
+    s.Prefix = "p";
+    s.Tls = true;
+    s.CaFile = broker.CaFile();
+    const ChildOutcome out = RunClientInChild(s);
+    ASSERT_TRUE(out.Finished) << "the client did not finish within its bound";
+    EXPECT_LT(out.PeakGrowthKb, 16 * 1024) << "peak resident memory grew by " << out.PeakGrowthKb << " kB";
+    EXPECT_EQ(out.Problem, "MQTT: localhost:" + std::to_string(broker.Port()) + " " + GetParam().Said);
+  }
+  sigaction(SIGPIPE, &old, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Attacks, TlsHostileBrokerTest,
+    ::testing::Values(TlsAttackCase{"QoS2Flood", TlsFlood, "sent a message at QoS 2, over the QoS 0 subscribed"},
+                      TlsAttackCase{"ThePacketOfTheLargestLength", TlsHugePacket, "sent more than vtx takes"}),
+    [](const ::testing::TestParamInfo<TlsAttackCase>& info) { return std::string(info.param.Name); });
 
 // The guard's rules on the bytes themselves, however they are cut.
 TEST(BrokerPacketGuard, PassesWholeSmallPacketsAndStopsAtTheFirstItDoesNotTake) {
