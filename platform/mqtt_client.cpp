@@ -367,7 +367,7 @@ class Relay {
   static constexpr long kTlsPerMessage = 256;   // an acknowledgement, a ping, with TLS's framing
   static constexpr long kTlsMost = 1024 * 1024;
 
-  Relay(State& st) : st_(st), guard_(MqttClient::kMaxPacket, StatusTopic(st.settings.Prefix)) {}
+  explicit Relay(State& st) : st_(st), guard_(MqttClient::kMaxPacket, StatusTopic(st.settings.Prefix)) {}
   ~Relay() {
     if (broker_ >= 0) close(broker_);
     if (near_ >= 0) close(near_);
@@ -491,8 +491,14 @@ bool Session(State& st) {
   if (rc == MOSQ_ERR_SUCCESS && !relay.Interpose(st.call->Socket(m))) rc = MOSQ_ERR_ERRNO;
   bool accepted = false, online = false;
   double endBy = -1;
+  // An idle session still has its pings answered.
+  double pingAllowedAt = MonotonicSeconds();
   while (rc == MOSQ_ERR_SUCCESS) {
     const bool quitting = st.Quitting();
+    if (MonotonicSeconds() >= pingAllowedAt) {
+      relay.Allow(Relay::kTlsPerMessage);
+      pingAllowedAt += std::max(1, st.timing.KeepAliveSeconds / 2);
+    }
     if (quitting && endBy < 0) endBy = MonotonicSeconds() + st.timing.EndSeconds;
     if (st.connected && st.violation.empty()) {
       if (!online) {

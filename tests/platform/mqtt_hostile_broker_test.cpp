@@ -304,6 +304,73 @@ INSTANTIATE_TEST_SUITE_P(
                    "sent a packet of 268435460 bytes, over the 4096 taken"}),
     [](const ::testing::TestParamInfo<AttackCase>& info) { return std::string(info.param.Name); });
 
+// A broker of MQTT 3.1.1 alone refuses MQTT 5's CONNECT in its own form;
+// the client speaks 3.1.1 to it from then on, and its reading arrives.
+TEST(OlderBroker, IsSpokenToInMqtt311) {
+  test::Watchdog watchdog(120);
+  const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  listen(listener, 4);
+  socklen_t len = sizeof a;
+  getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
+  std::vector<int> levels;
+  std::string published;
+  std::thread broker([&] {
+    const double until = MonotonicSeconds() + kBound;
+    while (MonotonicSeconds() < until && published.find("p/reading") == std::string::npos) {
+      pollfd p{listener, POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      const int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+      std::string in;
+      while (MonotonicSeconds() < until && in.size() < 9) {
+        pollfd r{fd, POLLIN, 0};
+        if (poll(&r, 1, 100) <= 0) continue;
+        char block[512];
+        const ssize_t n = read(fd, block, sizeof block);
+        if (n <= 0) break;
+        in.append(block, static_cast<std::size_t>(n));
+      }
+      const std::size_t header = in.size() > 1 && (static_cast<unsigned char>(in[1]) & 0x80) ? 3 : 2;
+      const int level = in.size() > header + 6 ? in[header + 6] : 0;
+      levels.push_back(level);
+      if (level != 4) {
+        WriteAll(fd, std::string("\x20\x02\x00\x01", 4), until);  // unacceptable protocol version
+        close(fd);
+        continue;
+      }
+      WriteAll(fd, std::string("\x20\x02\x00\x00", 4), until);
+      while (MonotonicSeconds() < until && published.find("p/reading") == std::string::npos) {
+        pollfd r{fd, POLLIN, 0};
+        if (poll(&r, 1, 100) <= 0) continue;
+        char block[512];
+        const ssize_t n = read(fd, block, sizeof block);
+        if (n <= 0) break;
+        published.append(block, static_cast<std::size_t>(n));
+      }
+      close(fd);
+    }
+  });
+  auto problems = std::make_shared<OutletProblems>();
+  {
+    MqttSettings s;
+    s.Host = "127.0.0.1";
+    s.Port = ntohs(a.sin_port);
+    s.Prefix = "p";
+    MqttClient::Timing quick;
+    quick.EndSeconds = 0.5;
+    MqttClient client(s, problems, quick);
+    client.Publish({LiveMessage::Kind::Reading, "{\"seq\":1}", "mg/m3", {}});
+    broker.join();
+  }
+  close(listener);
+  EXPECT_EQ(levels, (std::vector<int>{5, 4}));
+  EXPECT_NE(published.find("{\"seq\":1}"), std::string::npos);
+  EXPECT_TRUE(problems->Take().empty()) << "an older broker is no fault";
+}
+
 // The same attacks over TLS, whose bytes cannot be read before the library
 // decrypts them: openssl's own TLS server, under a CA of the test's, sends
 // the CONNACK and then the attack as its input; the connection is ended
