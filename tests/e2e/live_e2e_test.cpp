@@ -6,6 +6,7 @@
 // a minute in the middle of a run.
 #include <dirent.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -233,6 +234,35 @@ TEST_F(LiveE2eTest, OnlineIsRetainedWhileItRunsAndOneThatDiesIsOfflineByTheWill)
   kill(pid, SIGKILL);
   ASSERT_TRUE(sub.WaitUntil([](const auto& all) { return all.size() >= 2; }, kBound));
   EXPECT_EQ(StateOf(sub.Messages()[1].Payload), "offline");
+}
+
+// A broker that refuses the password: what it said, and the reading it
+// never got, are on standard error once the terminal is given back.
+TEST_F(LiveE2eTest, ABrokerRefusingThePasswordIsOnStandardErrorAtTheEnd) {
+  MosquittoBroker broker({.User = "lab", .Password = "right"});
+  ASSERT_EQ(broker.Problem(), "");
+  SimProcess sim;
+  ASSERT_FALSE(sim.Pty().empty());
+  const std::string password = PathOf("password");
+  {
+    std::FILE* f = std::fopen(password.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("wrong\n", f);
+    std::fclose(f);
+  }
+  ASSERT_EQ(chmod(password.c_str(), 0600), 0);
+  const std::string at = "127.0.0.1:" + std::to_string(broker.Port());
+  TmuxSession& t = Start({"VTX_ADAPTER=none", "VTX_COM2=" + sim.Pty(), "VTX_MQTT=mqtt://lab@" + at + "/site",
+                          "VTX_MQTT_PASSWORD_FILE=" + password});
+  int status = -1;
+  SampleAndQuit(t, status);
+  EXPECT_EQ(status, 0) << Dump();
+  std::vector<std::string> said;
+  for (const std::string& line : t.Screen())
+    if (line.rfind("vtx: ", 0) == 0) said.push_back(line.substr(0, line.find_last_not_of(' ') + 1));
+  EXPECT_EQ(said, (std::vector<std::string>{"vtx: MQTT: " + at + " refused the connection: Not authorized",
+                                            "vtx: MQTT: 1 message never delivered to " + at}))
+      << Dump();
 }
 
 // The descriptors the program holds at the main menu: with every live
