@@ -43,7 +43,7 @@ void CheckAlarm(Context& ctx, const RunSettings& s, RunState& run, const Reading
     Sound(ctx, 1500, AlarmToneTicks(s.SampleInterval));
     if (change.Rise) {
       AppendAlarmLogLine(ctx, LogLine(s, reading, true));
-      SendLiveAlarm(ctx, LiveReadingOf(reading, LiveSource::Run, s.UnitsText, run.FileName), true, s.AlarmLevel);
+      SendLiveAlarm(ctx, LiveReadingOf(ctx, reading, LiveSource::Run, s.UnitsText, run.FileName), true, s.AlarmLevel);
     }
   }
   if (change.Fall) {
@@ -52,7 +52,7 @@ void CheckAlarm(Context& ctx, const RunSettings& s, RunState& run, const Reading
     SendCommand(ctx, Command::AlarmOff);
     ctx.pump.EnableKey(scan::F5, false);
     AppendAlarmLogLine(ctx, LogLine(s, reading, false));
-    SendLiveAlarm(ctx, LiveReadingOf(reading, LiveSource::Run, s.UnitsText, run.FileName), false, s.AlarmLevel);
+    SendLiveAlarm(ctx, LiveReadingOf(ctx, reading, LiveSource::Run, s.UnitsText, run.FileName), false, s.AlarmLevel);
   }
   run.AlarmState = change.InAlarm;
 }

@@ -229,7 +229,7 @@ void ProcessReading(Context& ctx, const RunSettings& s, RunState& run, LiveGraph
   SaveDataFile(ctx, run.FileName, run.Count(), run.Data);
   const std::string& status = reading.Decoded.StatusMessage;
   ShowMessage(ctx, status.empty() ? "<ESC> to Halt Sampling" : status);
-  SendLiveReading(ctx, LiveReadingOf(reading, LiveSource::Run, s.UnitsText, run.FileName));
+  SendLiveReading(ctx, LiveReadingOf(ctx, reading, LiveSource::Run, s.UnitsText, run.FileName));
   run.HeaderText = HeaderText(run.FileName, ClockDateText(reading.Date), FormatTime(reading.Time));
   if (s.AlarmChecking) CheckAlarm(ctx, s, run, reading);
   UpdateSummary(s, run, graph);
@@ -313,6 +313,8 @@ void AutoSampleRun(Context& ctx, int firstFileNumber) {
   while (!run->Halt) {
     if (run->Redraw) {
       DrawLiveGraph(ctx, graph, s, *run);
+      // The redraw's own message line leaves the outlets' problems in view.
+      if (run->Count() > 0) ShowLiveProblems(ctx);
       if (run->Count() > 1) run->Redraw = false;
     } else {
       UpdateLiveGraph(ctx, graph, s, *run);

@@ -5,12 +5,25 @@
 #include "platform/live_outlets.h"
 #include "records/value_field.h"
 #include "ui/toolkit.h"
+#include "util/word_fit.h"
 
 namespace vtx {
 
-LiveReading LiveReadingOf(const Reading& reading, LiveSource source, const std::string& unitsText,
+std::string ProblemLine(const std::vector<std::string>& problems) {
+  if (problems.empty()) return {};
+  // Each gets its share of the line, so that none is pushed off it.
+  const std::string gap = " | ";
+  const std::size_t share = (kProblemLineWidth - gap.size() * (problems.size() - 1)) / problems.size();
+  std::string line;
+  for (const std::string& p : problems) line += (line.empty() ? "" : gap) + FitToWidth(p, share);
+  return line;
+}
+
+LiveReading LiveReadingOf(Context& ctx, const Reading& reading, LiveSource source, const std::string& unitsText,
                           const std::string& file) {
-  return {reading.Decoded.Value, reading.Date, reading.Time, LiveUnit(unitsText), source, file};
+  // Taken as the reading arrives: the clock's zone now is the reading's.
+  return {reading.Decoded.Value, reading.Date, reading.Time, LiveUnit(unitsText), source, file,
+          ctx.platform.clock.Now().UtcOffsetSeconds};
 }
 
 void SendLiveReading(Context& ctx, const LiveReading& reading) {
@@ -19,9 +32,16 @@ void SendLiveReading(Context& ctx, const LiveReading& reading) {
   live->Send({LiveMessage::Kind::Reading, LiveReadingJson(reading, ++ctx.LiveSeq), reading.Unit, {}});
   // A failure comes to light some time after the event that caused it (a
   // command runs on, a broker answers later): it is shown at the next
-  // reading, the moment the user's eye is on the screen's news.
-  const std::vector<std::string> problems = live->TakeProblems();
-  if (!problems.empty()) ShowMessage(ctx, problems.back());
+  // reading, the moment the user's eye is on the screen's news, and one
+  // that stands is shown again at every reading until it clears.
+  ShowLiveProblems(ctx);
+}
+
+void ShowLiveProblems(Context& ctx) {
+  LiveOutlets* live = ctx.platform.live;
+  if (!live) return;
+  const std::string line = ProblemLine(live->TakeProblems());
+  if (!line.empty()) ShowMessage(ctx, line);
 }
 
 void SendLiveAlarm(Context& ctx, const LiveReading& reading, bool rise, float alarmLevel) {
@@ -33,7 +53,8 @@ void SendLiveAlarm(Context& ctx, const LiveReading& reading, bool rise, float al
 
 void SendLiveSample(Context& ctx, const std::string& field, const ClockReading& now, const std::string& unitsText) {
   if (!ctx.platform.live) return;
-  SendLiveReading(ctx, LiveReadingOf({DecodeValueField(field), now.Date, now.Time}, LiveSource::Sample, unitsText, ""));
+  SendLiveReading(ctx,
+                  LiveReadingOf(ctx, {DecodeValueField(field), now.Date, now.Time}, LiveSource::Sample, unitsText, ""));
 }
 
 }  // namespace vtx

@@ -4,7 +4,9 @@
 // Without an outlet nothing here does anything.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "records/live_record.h"
 #include "core/clock.h"
@@ -14,13 +16,25 @@ namespace vtx {
 
 struct Context;
 
-// A reading as the sampling run and the single sample take it.
-LiveReading LiveReadingOf(const Reading& reading, LiveSource source, const std::string& unitsText,
+// The message line's room for what the outlets could not do.
+constexpr std::size_t kProblemLineWidth = 78;
+
+// The outlets' problems on one line: the only one whole, or several side by
+// side, each shortened at a word to its share.
+std::string ProblemLine(const std::vector<std::string>& problems);
+
+// A reading as the sampling run and the single sample take it, with the
+// PC clock's zone at that moment.
+LiveReading LiveReadingOf(Context& ctx, const Reading& reading, LiveSource source, const std::string& unitsText,
                           const std::string& file);
 
-// The reading to the outlets; then the latest thing they could not do, if
-// any, on the message line, where it stands until the screen's next message.
+// The reading to the outlets; then what they could not do since the last
+// reading, and what they still cannot, on the message line, where it
+// stands until the screen's next message.
 void SendLiveReading(Context& ctx, const LiveReading& reading);
+// What the outlets could not do and still cannot, on the message line; for
+// a screen drawn afresh after a reading.
+void ShowLiveProblems(Context& ctx);
 // An alarm rise or fall to the outlets, the alarm command with it.
 void SendLiveAlarm(Context& ctx, const LiveReading& reading, bool rise, float alarmLevel);
 

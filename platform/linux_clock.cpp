@@ -30,6 +30,7 @@ LocalTime LinuxClock::Now() {
   t.Hour = local.tm_hour;
   t.Minute = local.tm_min;
   t.Second = std::min(local.tm_sec, 59) + ts.tv_nsec / 1e9;
+  t.UtcOffsetSeconds = static_cast<int>(local.tm_gmtoff);
   return t;
 }
 

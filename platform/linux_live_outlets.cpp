@@ -12,7 +12,7 @@ std::vector<std::string> LinuxLiveOutlets::End() {
   command_.reset();
   stream_.reset();
   mqtt_.reset();
-  return problems_->Take();
+  return problems_->Summary();
 }
 
 void LinuxLiveOutlets::Send(const LiveMessage& message) {

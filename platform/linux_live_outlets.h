@@ -20,7 +20,8 @@ class LinuxLiveOutlets : public LiveOutlets {
 
   // Ends each outlet, which finishes what it holds within its own bound
   // (the alarm command's runs, the stream's held lines, the broker's held
-  // messages and "offline"); what went wrong and was not yet taken.
+  // messages and "offline"); every problem of the run, whole, and what each
+  // outlet never delivered, for standard error.
   std::vector<std::string> End();
 
   void Send(const LiveMessage& message) override;

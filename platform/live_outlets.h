@@ -25,8 +25,9 @@ class LiveOutlets {
   virtual ~LiveOutlets() = default;
   // Hands the message to every outlet that is set, and returns at once.
   virtual void Send(const LiveMessage& message) = 0;
-  // What failed since the last call, one short line each (at most 78
-  // characters, plain ASCII), oldest first.
+  // What to show now, one short line each (at most 78 characters, plain
+  // ASCII): what failed or recovered since the last call, oldest first,
+  // then every problem that still stands.
   virtual std::vector<std::string> TakeProblems() = 0;
 };
 

@@ -22,6 +22,7 @@ struct MqttSettings {
   std::string Password;     // from the password file; empty: none
   std::string CaFile;       // empty: the system's CA store
   bool Discovery = false;   // Home Assistant's discovery messages
+  std::string Instance;     // this program in the status; empty: HOST:PID
 };
 
 struct LiveSettings {

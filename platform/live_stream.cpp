@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstring>
 
@@ -24,6 +25,9 @@ LiveStream::~LiveStream() {
   changed_.notify_all();
   thread_.join();
   if (fifo_ >= 0) close(fifo_);
+  if (lost_ > 0)
+    problems_->Undelivered(kOutlet, "Stream " + path_ + ": " + std::to_string(lost_) +
+                                        (lost_ == 1 ? " line" : " lines") + " never written");
 }
 
 void LiveStream::Append(const std::string& line) {
@@ -31,6 +35,7 @@ void LiveStream::Append(const std::string& line) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (held_.size() >= kHeldLines) {
       held_.pop_front();
+      ++lost_;
       if (!dropping_) problems_->Report("Stream " + path_ + ": its reader is too slow, lines dropped");
       dropping_ = true;
     }
@@ -39,9 +44,10 @@ void LiveStream::Append(const std::string& line) {
   changed_.notify_all();
 }
 
-void LiveStream::WaitUntilWritten() {
+bool LiveStream::WaitUntilWritten(double seconds) {
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [this] { return held_.empty() && !writing_; });
+  return changed_.wait_for(lock, std::chrono::duration<double>(seconds),
+                           [this] { return held_.empty() && !writing_; });
 }
 
 void LiveStream::Run() {
@@ -62,11 +68,15 @@ void LiveStream::Run() {
     }
     lock.lock();
     writing_ = false;
-    if (outcome == Outcome::Done) {
+    if (outcome != Outcome::ReaderBusy) {
+      if (outcome == Outcome::Lost) ++lost_;
       held_.pop_front();
       if (held_.size() < kHeldLines / 2) dropping_ = false;
     }
-    if (endBy >= 0 && MonotonicSeconds() > endBy) held_.clear();
+    if (endBy >= 0 && MonotonicSeconds() > endBy) {
+      lost_ += held_.size();
+      held_.clear();
+    }
     changed_.notify_all();
   }
 }
@@ -76,21 +86,22 @@ LiveStream::Outcome LiveStream::Write(const std::string& line) {
     const int fd = open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
     if (fd < 0) {
       // A FIFO that no one has open for reading: the line is skipped.
-      if (errno != ENXIO) Failed(std::strerror(errno));
-      return Outcome::Done;
+      if (errno == ENXIO) return Outcome::Done;
+      Failed(std::strerror(errno));
+      return Outcome::Lost;
     }
     struct stat st {};
     if (fstat(fd, &st) != 0 || !(S_ISFIFO(st.st_mode) || S_ISREG(st.st_mode))) {
       close(fd);
       Failed("neither a file nor a FIFO");
-      return Outcome::Done;
+      return Outcome::Lost;
     }
     if (S_ISREG(st.st_mode)) {
       // A file is opened for each line, so that one moved away by a log
       // rotation is followed by a new one.
-      AppendToFile(fd, line);
+      const bool written = AppendToFile(fd, line);
       close(fd);
-      return Outcome::Done;
+      return written ? Outcome::Done : Outcome::Lost;
     }
     fifo_ = fd;
   }
@@ -99,19 +110,20 @@ LiveStream::Outcome LiveStream::Write(const std::string& line) {
   static_assert(PIPE_BUF >= 512);
   const ssize_t n = write(fifo_, line.data(), line.size());
   if (n == static_cast<ssize_t>(line.size())) {
-    failing_ = false;
+    Worked();
     return Outcome::Done;
   }
   if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Outcome::ReaderBusy;
   // The reader has gone (EPIPE): the line is lost with it, and the next one
   // looks for a new reader.
-  if (n < 0 && errno != EPIPE) Failed(std::strerror(errno));
+  const bool failed = n < 0 && errno != EPIPE;
+  if (failed) Failed(std::strerror(errno));
   close(fifo_);
   fifo_ = -1;
-  return Outcome::Done;
+  return failed ? Outcome::Lost : Outcome::Done;
 }
 
-void LiveStream::AppendToFile(int fd, const std::string& line) {
+bool LiveStream::AppendToFile(int fd, const std::string& line) {
   struct stat st {};
   fstat(fd, &st);
   std::size_t done = 0;
@@ -128,8 +140,8 @@ void LiveStream::AppendToFile(int fd, const std::string& line) {
     }
   }
   if (error == 0) {
-    failing_ = false;
-    return;
+    Worked();
+    return true;
   }
   // A line cut short is taken back off: the file holds whole lines only.
   if (done > 0) {
@@ -137,11 +149,17 @@ void LiveStream::AppendToFile(int fd, const std::string& line) {
     (void)cut;  // nothing more can be done about a file that cannot be cut
   }
   Failed(std::strerror(error));
+  return false;
 }
 
 void LiveStream::Failed(const std::string& why) {
-  if (!failing_) problems_->Report("Stream " + path_ + ": " + why);
+  problems_->Fail(kOutlet, "Stream " + path_ + ": " + why);
   failing_ = true;
+}
+
+void LiveStream::Worked() {
+  if (failing_) problems_->Clear(kOutlet, "Stream " + path_ + ": written again");
+  failing_ = false;
 }
 
 }  // namespace vtx

@@ -1,7 +1,12 @@
 // The MQTT outlet, through libmosquitto, in a thread of its own: readings
-// and alarm events with QoS 1, the retained "online" and "offline" (and the
-// broker's will for a program that dies), Home Assistant's discovery when
-// asked for. Messages wait in memory while the broker is away (at least a
+// and alarm events with QoS 1 (the latest alarm event retained, so that the
+// alarm's state is known to whoever comes later), the retained status
+// "online" and "offline" naming this instance (and the broker's will for a
+// program that dies), Home Assistant's discovery when asked for. It speaks
+// MQTT 5 (3.1.1 to a broker that has only that) and subscribes only to its
+// own status topic, at QoS 0, to see another instance online on its
+// prefix: whatever else a broker sends ends the connection before it costs
+// memory. Messages wait in memory while the broker is away (at least a
 // week of one-minute readings with an alarm event for each) and go out in
 // order once it is back, reconnecting with a back-off; a message leaves the
 // memory only when the broker has acknowledged it, so each arrives at
@@ -51,6 +56,10 @@ class MqttClient {
   static constexpr std::size_t kHeldMessages = 20160;
   // Messages published and not yet acknowledged, at most.
   static constexpr std::size_t kInFlight = 20;
+  // The largest packet taken from a broker (said in MQTT 5's CONNECT).
+  static constexpr std::size_t kMaxPacket = 4096;
+  // The outlet's name among the problems.
+  static constexpr const char* kOutlet = "MQTT";
 
   struct Timing {
     double FirstRetrySeconds = 1;     // after a failed or lost connection; doubled each time
@@ -64,7 +73,8 @@ class MqttClient {
   // the messages are then only held.
   MqttClient(MqttSettings settings, std::shared_ptr<OutletProblems> problems, Timing timing,
              MosquittoLibrary& library = MosquittoLibrary::Program());
-  // Delivers what is held and "offline" for at most EndSeconds, then leaves.
+  // Delivers what is held and "offline" for at most EndSeconds, then
+  // leaves; what it could not deliver is counted among the problems.
   ~MqttClient();
   MqttClient(const MqttClient&) = delete;
   MqttClient& operator=(const MqttClient&) = delete;

@@ -1,26 +1,66 @@
 #include "platform/outlet_thread.h"
 
+#include "util/word_fit.h"
+
 #include <poll.h>
 #include <signal.h>
 #include <time.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 
 namespace vtx {
 
+void OutletProblems::Remember(const std::string& text) {
+  if (std::find(history_.begin(), history_.end(), text) == history_.end()) history_.push_back(text);
+}
+
 void OutletProblems::Report(std::string text) {
-  if (text.size() > 78) text.resize(78);
   std::lock_guard<std::mutex> lock(mutex_);
-  lines_.push_back(std::move(text));
+  Remember(text);
+  news_.push_back(std::move(text));
+}
+
+void OutletProblems::Fail(const std::string& outlet, std::string text) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  Remember(text);
+  if (!standing_.count(outlet)) standingOrder_.push_back(outlet);
+  standing_[outlet] = std::move(text);
+}
+
+void OutletProblems::Clear(const std::string& outlet, std::string text) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!standing_.erase(outlet)) return;
+  standingOrder_.erase(std::find(standingOrder_.begin(), standingOrder_.end(), outlet));
+  news_.push_back(std::move(text));
+}
+
+bool OutletProblems::Failing(const std::string& outlet) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return standing_.count(outlet) > 0;
+}
+
+void OutletProblems::Undelivered(const std::string& outlet, std::string text) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!undelivered_.count(outlet)) undeliveredOrder_.push_back(outlet);
+  undelivered_[outlet] = std::move(text);
 }
 
 std::vector<std::string> OutletProblems::Take() {
   std::lock_guard<std::mutex> lock(mutex_);
   std::vector<std::string> taken;
-  taken.swap(lines_);
+  for (const std::string& line : news_) taken.push_back(FitToWidth(line, kProblemWidth));
+  news_.clear();
+  for (const std::string& outlet : standingOrder_) taken.push_back(FitToWidth(standing_.at(outlet), kProblemWidth));
   return taken;
+}
+
+std::vector<std::string> OutletProblems::Summary() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<std::string> lines = history_;
+  for (const std::string& outlet : undeliveredOrder_) lines.push_back(undelivered_.at(outlet));
+  return lines;
 }
 
 std::thread StartOutletThread(std::function<void()> body) {

@@ -50,7 +50,7 @@ std::string StatusCode(Level level) { return std::to_string(static_cast<long>(le
 
 std::string Fields(const LiveReading& r, std::int64_t seq) {
   const bool status = r.Value.IsStatus();
-  return "{\"seq\":" + std::to_string(seq) + ",\"time\":\"" + LiveTime(r.Date, r.Time) + "\",\"source\":\"" +
+  return "{\"seq\":" + std::to_string(seq) + ",\"time\":\"" + LiveTime(r.Date, r.Time, r.UtcOffsetSeconds) + "\",\"source\":\"" +
          SourceName(r.Source) + "\",\"file\":" + (r.File.empty() ? std::string("null") : JsonString(r.File)) +
          ",\"value\":" + (status ? std::string("null") : ValueText(r.Value.Value())) + ",\"unit\":" +
          JsonString(r.Unit) + ",\"status\":" + (status ? StatusCode(r.Value) : std::string("null")) +
@@ -61,13 +61,19 @@ std::string Fields(const LiveReading& r, std::int64_t seq) {
 
 std::string LiveUnit(const std::string& unitsText) { return Trimmed(unitsText); }
 
-std::string LiveTime(const CalendarDate& date, const ClockTime& time) {
+std::string LiveTime(const CalendarDate& date, const ClockTime& time, std::optional<int> utcOffsetSeconds) {
   int year = date.Year;
   if (year >= 0 && year < 100) year += year >= 80 ? 1900 : 2000;
-  char text[40];
+  char text[48];
   std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", year, date.Month, date.Day, time.Hour,
                 time.Minute, time.Second);
-  return text;
+  std::string out = text;
+  if (utcOffsetSeconds) {
+    const int minutes = (*utcOffsetSeconds < 0 ? -*utcOffsetSeconds : *utcOffsetSeconds) / 60;
+    std::snprintf(text, sizeof text, "%c%02d:%02d", *utcOffsetSeconds < 0 ? '-' : '+', minutes / 60, minutes % 60);
+    out += text;
+  }
+  return out;
 }
 
 std::string LiveReadingJson(const LiveReading& reading, std::int64_t seq) { return Fields(reading, seq) + "}"; }
@@ -84,8 +90,8 @@ std::vector<std::pair<std::string, std::string>> AlarmCommandVariables(const Liv
   return {{"VTX_EVENT", rise ? "rise" : "fall"},
           {"VTX_VALUE", value},
           {"VTX_UNIT", reading.Unit},
-          {"VTX_TIME", LiveTime(reading.Date, reading.Time)},
-          {"VTX_LEVEL", LevelText(alarmLevel)},
+          {"VTX_TIME", LiveTime(reading.Date, reading.Time, reading.UtcOffsetSeconds)},
+          {"VTX_LEVEL", ValueText(alarmLevel)},
           {"VTX_FILE", reading.File}};
 }
 

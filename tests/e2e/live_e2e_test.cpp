@@ -6,6 +6,7 @@
 // a minute in the middle of a run.
 #include <dirent.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,12 +15,14 @@
 #include <set>
 #include <thread>
 
+#include "platform/mqtt_topics.h"
 #include "platform/outlet_thread.h"
 #include "records/alarm_log_line.h"
 #include "records/data_record.h"
 #include "sim/instrument.h"
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/support/mosquitto_broker.h"
+#include "tests/support/watchdog.h"
 #include "util/date_codec.h"
 
 namespace vtx::test {
@@ -54,6 +57,18 @@ std::string Field(const std::string& json, const std::string& name) {
   return json.substr(from, to - from);
 }
 
+// "online" or "offline" of a status message, "?" for neither.
+std::string StateOf(const std::string& payload) {
+  const std::optional<StatusSeen> seen = ReadStatusPayload(payload);
+  return !seen ? "?" : seen->Online ? "online" : "offline";
+}
+
+std::string Hostname() {
+  char host[256] = "";
+  gethostname(host, sizeof host - 1);
+  return host;
+}
+
 int Seq(const std::string& json) { return std::atoi(Field(json, "seq").c_str()); }
 
 // "YYYY-MM-DDTHH:MM:SS" by the local clock, as seconds since 1970.
@@ -86,6 +101,10 @@ std::vector<std::string> OpenDescriptors(pid_t pid) {
 
 class LiveE2eTest : public E2eTest {
  protected:
+  // Each wait has its bound; this one holds for what none of them sees.
+  void SetUp() override { watchdog_ = std::make_unique<Watchdog>(WholeBound()); }
+  virtual double WholeBound() const { return 300; }
+
   // From the title to the Operate menu's item on line `downs`.
   ::testing::AssertionResult OpenOperateItem(TmuxSession& t, int downs) {
     if (!t.WaitFor("Vantor Communications Interface Program")) return ::testing::AssertionFailure() << "no title";
@@ -115,6 +134,9 @@ class LiveE2eTest : public E2eTest {
     t.WaitForExit(status);
     return line;
   }
+
+ private:
+  std::unique_ptr<Watchdog> watchdog_;
 };
 
 TEST_F(LiveE2eTest, ASingleSampleGoesToTheBrokerAndTheStreamWithOnlineRetained) {
@@ -136,7 +158,7 @@ TEST_F(LiveE2eTest, ASingleSampleGoesToTheBrokerAndTheStreamWithOnlineRetained) 
       [](const auto& all) {
         std::set<std::string> online;
         for (const ReceivedMessage& m : all)
-          if (m.Payload == "online") online.insert(m.Topic);
+          if (StateOf(m.Payload) == "online") online.insert(m.Topic);
         return online.size() == 2;
       },
       kBound));
@@ -153,7 +175,11 @@ TEST_F(LiveE2eTest, ASingleSampleGoesToTheBrokerAndTheStreamWithOnlineRetained) 
   const std::string field = SimReadingField(1);
   ASSERT_EQ(line.substr(0, 4), field) << line;
   const std::string value = "0" + field;  // ".016" as a JSON number
-  EXPECT_EQ(stream[0], R"({"seq":1,"time":")" + Field(stream[0], "time").substr(1, 19) +
+  // The PC's reading carries its zone: "+HH:MM" after the local time.
+  const std::string time = Field(stream[0], "time");
+  ASSERT_EQ(time.size(), 27u) << stream[0];
+  EXPECT_TRUE(std::regex_match(time.substr(20, 6), std::regex("[+-][0-9]{2}:[0-9]{2}"))) << time;
+  EXPECT_EQ(stream[0], R"({"seq":1,"time":")" + time.substr(1, 25) +
                            R"(","source":"sample","file":null,"value":)" + value +
                            R"(,"unit":"mg/m3","status":null,"note":null})");
   // The time is the one the screen showed.
@@ -179,13 +205,13 @@ TEST_F(LiveE2eTest, ASingleSampleGoesToTheBrokerAndTheStreamWithOnlineRetained) 
         kBound))
         << topic;
     std::vector<std::string> said;
-    for (const ReceivedMessage& m : sub.On(topic)) said.push_back(m.Payload);
+    for (const ReceivedMessage& m : sub.On(topic)) said.push_back(StateOf(m.Payload));
     EXPECT_EQ(said, (std::vector<std::string>{"online", "offline"})) << topic;
   }
   Subscriber late(broker.Port(), "site/a/status");
   ASSERT_TRUE(late.WaitUntil([](const auto& all) { return !all.empty(); }, kBound));
   EXPECT_TRUE(late.Messages()[0].Retained);
-  EXPECT_EQ(late.Messages()[0].Payload, "offline");
+  EXPECT_EQ(StateOf(late.Messages()[0].Payload), "offline");
 }
 
 TEST_F(LiveE2eTest, OnlineIsRetainedWhileItRunsAndOneThatDiesIsOfflineByTheWill) {
@@ -196,7 +222,9 @@ TEST_F(LiveE2eTest, OnlineIsRetainedWhileItRunsAndOneThatDiesIsOfflineByTheWill)
   {
     Subscriber sub(broker.Port(), "w/status");
     ASSERT_TRUE(sub.WaitUntil([](const auto& all) { return !all.empty(); }, kBound));
-    EXPECT_EQ(sub.Messages()[0].Payload, "online");
+    EXPECT_EQ(StateOf(sub.Messages()[0].Payload), "online");
+    // It names its instance: this host and the program's pid.
+    EXPECT_EQ(ReadStatusPayload(sub.Messages()[0].Payload)->Instance, Hostname() + ":" + std::to_string(t.ProgramPid()));
     EXPECT_TRUE(sub.Messages()[0].Retained);
   }
   Subscriber sub(broker.Port(), "w/status");
@@ -205,7 +233,36 @@ TEST_F(LiveE2eTest, OnlineIsRetainedWhileItRunsAndOneThatDiesIsOfflineByTheWill)
   ASSERT_GT(pid, 0);
   kill(pid, SIGKILL);
   ASSERT_TRUE(sub.WaitUntil([](const auto& all) { return all.size() >= 2; }, kBound));
-  EXPECT_EQ(sub.Messages()[1].Payload, "offline");
+  EXPECT_EQ(StateOf(sub.Messages()[1].Payload), "offline");
+}
+
+// A broker that refuses the password: what it said, and the reading it
+// never got, are on standard error once the terminal is given back.
+TEST_F(LiveE2eTest, ABrokerRefusingThePasswordIsOnStandardErrorAtTheEnd) {
+  MosquittoBroker broker({.User = "lab", .Password = "right"});
+  ASSERT_EQ(broker.Problem(), "");
+  SimProcess sim;
+  ASSERT_FALSE(sim.Pty().empty());
+  const std::string password = PathOf("password");
+  {
+    std::FILE* f = std::fopen(password.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("wrong\n", f);
+    std::fclose(f);
+  }
+  ASSERT_EQ(chmod(password.c_str(), 0600), 0);
+  const std::string at = "127.0.0.1:" + std::to_string(broker.Port());
+  TmuxSession& t = Start({"VTX_ADAPTER=none", "VTX_COM2=" + sim.Pty(), "VTX_MQTT=mqtt://lab@" + at + "/site",
+                          "VTX_MQTT_PASSWORD_FILE=" + password});
+  int status = -1;
+  SampleAndQuit(t, status);
+  EXPECT_EQ(status, 0) << Dump();
+  std::vector<std::string> said;
+  for (const std::string& line : t.Screen())
+    if (line.rfind("vtx: ", 0) == 0) said.push_back(line.substr(0, line.find_last_not_of(' ') + 1));
+  EXPECT_EQ(said, (std::vector<std::string>{"vtx: MQTT: " + at + " refused the connection: Not authorized",
+                                            "vtx: MQTT: 1 message never delivered to " + at}))
+      << Dump();
 }
 
 // The descriptors the program holds at the main menu: with every live
@@ -239,7 +296,10 @@ TEST_F(LiveE2eTest, WithEveryVariableUnsetNoOutletIsOpened) {
 // data file and ALARM.LOG are those a run without MQTT writes, no reading
 // is taken late, and the alarm command sees its variables. The figures go
 // to the test's output.
-class SlowLiveE2eTest : public LiveE2eTest {};
+class SlowLiveE2eTest : public LiveE2eTest {
+ protected:
+  double WholeBound() const override { return 900; }
+};
 
 TEST_F(SlowLiveE2eTest, ABrokerAwayForAMinuteMissesNoReadingAndChangesNoFile) {
   MosquittoBroker broker({.Persistent = true});
@@ -253,7 +313,15 @@ TEST_F(SlowLiveE2eTest, ABrokerAwayForAMinuteMissesNoReadingAndChangesNoFile) {
              "VTX_STREAM=" + PathOf("live.jsonl"),
              "VTX_ALARM_COMMAND=env | grep -E '^VTX_(EVENT|VALUE|UNIT|TIME|LEVEL|FILE)=' | sort >> alarm.env"});
   ASSERT_TRUE(OpenOperateItem(t, 0));
-  ASSERT_TRUE(AnswerRunQuestions(".001"));
+  // The survey display keeps every reading in RUN.001: the hour's display
+  // would start RUN.002 at a reading in the first minute of an hour, which
+  // a run of three minutes on the real clock meets now and then.
+  for (auto [prompt, answer] : ShortRunAnswers(".001")) {
+    if (prompt == "Enter Display Period (Hour,Day,Week):") answer = "SURV";
+    ASSERT_TRUE(t.WaitFor(prompt)) << prompt << "\n" << Dump();
+    t.Type(answer);
+    t.Send("Enter");
+  }
   auto streamLines = [this] { return LinesOf(ReadFile(PathOf("live.jsonl"))); };
   auto readingsInStream = [&] {
     int n = 0;
@@ -338,13 +406,14 @@ TEST_F(SlowLiveE2eTest, ABrokerAwayForAMinuteMissesNoReadingAndChangesNoFile) {
                                                          static_cast<std::int16_t>(PackTime(h, mi, s))};
   }
   EXPECT_EQ(ReadFile(PathOf("RUN.001")), EncodeRecords(expected, 3));
-  const std::string rise = Field(lines[1], "time").substr(1, 19);
+  const std::string riseWithZone = Field(lines[1], "time").substr(1, 25);
+  const std::string rise = riseWithZone.substr(0, 19);
   EXPECT_EQ(ReadFile(PathOf("ALARM.LOG")),
             AlarmLogLine(SimReadingField(1), " mg/m3 ", rise.substr(11),
                          rise.substr(5, 2) + "/" + rise.substr(8, 2) + "/" + rise.substr(2, 2), true, 0.001f) +
                 "\r\n");
   // The alarm command of the rise, with its variables.
-  EXPECT_EQ(ReadFile(PathOf("alarm.env")), "VTX_EVENT=rise\nVTX_FILE=RUN.001\nVTX_LEVEL=0.001\nVTX_TIME=" + rise +
+  EXPECT_EQ(ReadFile(PathOf("alarm.env")), "VTX_EVENT=rise\nVTX_FILE=RUN.001\nVTX_LEVEL=0.001\nVTX_TIME=" + riseWithZone +
                                                "\nVTX_UNIT=mg/m3\nVTX_VALUE=0" + SimReadingField(1) + "\n");
 
   std::printf("broker away %.1f s; sent %zu, received %d (%zu distinct), duplicates %d, largest delay %.1f s\n",

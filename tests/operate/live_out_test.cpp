@@ -5,10 +5,16 @@
 // wire bytes, tones and times.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "operate/alarm_keys.h"
 #include "operate/operate_menu.h"
+#include "platform/linux_live_outlets.h"
 #include "tests/operate/auto_sample_support.h"
+#include "tests/support/mosquitto_broker.h"
 #include "tests/support/test_live_outlets.h"
+#include "tests/support/watchdog.h"
 
 namespace vtx {
 namespace {
@@ -109,13 +115,68 @@ TEST_F(LiveOut, WhatTheOutletsCouldNotDoIsShownAtTheNextReading) {
   });
   live.Problems = {"Stream x: No space left on device", "Alarm command failed: exit status 1"};
   RunReadings(w, {".030", ".031"});
-  // The newest of them, once: the run's next message replaces it.
-  const auto shown = std::find(seen.begin(), seen.end(), "Alarm command failed: exit status 1");
+  // Both, side by side, once: the run's next message replaces them.
+  const std::string both = "Stream x: No space left on device | Alarm command failed: exit status 1";
+  const auto shown = std::find(seen.begin(), seen.end(), both);
   ASSERT_NE(shown, seen.end());
-  EXPECT_EQ(std::count(seen.begin(), seen.end(), "Alarm command failed: exit status 1"), 1);
-  EXPECT_EQ(std::count(seen.begin(), seen.end(), "Stream x: No space left on device"), 0);
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), both), 1);
   EXPECT_EQ(*(shown - 1), "<ESC> to Halt Sampling");
   EXPECT_EQ(*(shown + 1), "<ESC> to Halt Sampling");
+}
+
+// A broker that refuses the password, through the program's own outlets:
+// its problem stands on the message line after each of five readings in a
+// row, and the end says it whole with the messages never delivered.
+TEST_F(LiveOut, ABrokerRefusingThePasswordIsShownAtEveryReadingAndAtTheEnd) {
+  Watchdog watchdog(120);
+  MosquittoBroker broker({.User = "lab", .Password = "right"});
+  ASSERT_EQ(broker.Problem(), "");
+  LiveSettings settings;
+  settings.Mqtt = MqttSettings{};
+  settings.Mqtt->Host = "127.0.0.1";
+  settings.Mqtt->Port = broker.Port();
+  settings.Mqtt->Prefix = "p";
+  settings.Mqtt->User = "lab";
+  settings.Mqtt->Password = "wrong";
+  LinuxLiveOutlets live(settings);
+  // The first refusal, within a bound of real time.
+  const std::string refused = "MQTT: 127.0.0.1:" + std::to_string(broker.Port()) + " refused the connection: ";
+  std::vector<std::string> first;
+  for (int i = 0; i < 400 && first.empty(); ++i) {
+    first = live.TakeProblems();
+    if (first.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_EQ(first.size(), 1u);
+  ASSERT_EQ(first[0].rfind(refused, 0), 0u) << first[0];
+
+  World w;
+  w.platform.live = &live;
+  PrepareGraphics(w);
+  std::vector<std::pair<double, std::string>> lines;  // the message line at each wait
+  w.ctx.pump.SetRenderer([&] {
+    std::string line = GraphText(w, 25, 1, 80);
+    line.erase(0, line.find_first_not_of(' '));
+    line.erase(line.find_last_not_of(' ') + 1);
+    lines.emplace_back(w.host.Elapsed(), line);
+  });
+  RunReadings(w, {".030", ".031", ".032", ".033", ".034"});
+  // Reading k is taken at about 10 + 60k s and the screen redrawn after
+  // it; from then until the next (or the ESC at 290 s), the line holds the
+  // problem.
+  for (int k = 0; k < 5; ++k) {
+    const double from = 10 + 60.0 * k + 4, to = 10 + 60.0 * k + 39;
+    int seen = 0;
+    for (const auto& [at, line] : lines) {
+      if (at < from || at > to) continue;
+      ++seen;
+      EXPECT_EQ(line, first[0]) << "after reading " << k + 1 << ", at " << at << " s";
+    }
+    EXPECT_GT(seen, 0) << "after reading " << k + 1;
+  }
+  const std::vector<std::string> end = live.End();
+  ASSERT_EQ(end.size(), 2u) << ::testing::PrintToString(end);
+  EXPECT_EQ(end[0].rfind(refused, 0), 0u) << end[0];
+  EXPECT_EQ(end[1], "MQTT: 5 messages never delivered to 127.0.0.1:" + std::to_string(broker.Port()));
 }
 
 TEST_F(LiveOut, ASingleSampleIsSentWithTheTimeItShows) {
@@ -131,6 +192,27 @@ TEST_F(LiveOut, ASingleSampleIsSentWithTheTimeItShows) {
   EXPECT_EQ(live.Json(), (std::vector<std::string>{R"({"seq":1,"time":"2026-12-22T14:05:05","source":"sample",)"
                                                    R"("file":null,"value":0.062,"unit":"ppm","status":null,)"
                                                    R"("note":null})"}));
+}
+
+// The PC's readings carry the clock's zone as it stands at each; the data
+// file keeps local time as it always has.
+TEST_F(LiveOut, APcReadingCarriesTheZoneOfTheClockAtThatMoment) {
+  World w;
+  TestLiveOutlets live;
+  w.platform.live = &live;
+  w.host.SetUtcOffset(3600);
+  w.instrument.ScriptReadings({".010"});
+  w.host.SetTime(2027, 1, 2, 6, 46, 50);
+  w.host.Type("x", 60);
+  TakeOneSample(w.ctx);
+  w.host.SetUtcOffset(-(4 * 3600 + 30 * 60));
+  w.instrument.ScriptReadings({".020"});
+  w.host.Type("x", 60);
+  TakeOneSample(w.ctx);
+  ASSERT_EQ(live.Sent.size(), 2u);
+  EXPECT_NE(live.Sent[0].Json.find(R"("time":"2027-01-02T06:4)"), std::string::npos) << live.Sent[0].Json;
+  EXPECT_NE(live.Sent[0].Json.find(R"(+01:00","source":"sample")"), std::string::npos) << live.Sent[0].Json;
+  EXPECT_NE(live.Sent[1].Json.find(R"(-04:30","source":"sample")"), std::string::npos) << live.Sent[1].Json;
 }
 
 TEST_F(LiveOut, ASingleSampleWithoutAReplySendsNothing) {

@@ -28,6 +28,8 @@ class LiveStreamTest : public ::testing::Test {
   test::TempDirectory dir_;
 };
 
+constexpr double kBound = 20;  // seconds: a guard against a hang, not a timing
+
 std::string Line(int n) { return "{\"seq\":" + std::to_string(n) + ",\"pad\":\"" + std::string(200, 'x') + "\"}"; }
 
 TEST_F(LiveStreamTest, LinesAreAppendedToAFile) {
@@ -62,7 +64,7 @@ TEST_F(LiveStreamTest, AFifoReadSlowlyGetsEveryLineWholeAndInOrder) {
     else
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  stream.WaitUntilWritten();
+  ASSERT_TRUE(stream.WaitUntilWritten(kBound));
   close(reader);
   EXPECT_EQ(got.size(), expected.size());
   EXPECT_TRUE(got == expected) << "the lines differ from byte "
@@ -75,11 +77,11 @@ TEST_F(LiveStreamTest, AFifoWithoutAReaderIsSkippedAndAReaderLaterGetsTheLinesFr
   ASSERT_EQ(mkfifo("fifo", 0600), 0);
   LiveStream stream("fifo", problems_);
   stream.Append(Line(1));
-  stream.WaitUntilWritten();  // returns: nothing waits for a reader
+  ASSERT_TRUE(stream.WaitUntilWritten(kBound));  // returns: nothing waits for a reader
   const int reader = open("fifo", O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
   stream.Append(Line(2));
-  stream.WaitUntilWritten();
+  ASSERT_TRUE(stream.WaitUntilWritten(kBound));
   char block[4096];
   const ssize_t r = read(reader, block, sizeof block);
   ASSERT_GT(r, 0);
@@ -87,7 +89,7 @@ TEST_F(LiveStreamTest, AFifoWithoutAReaderIsSkippedAndAReaderLaterGetsTheLinesFr
   // The reader goes: the next line is lost with it, and nothing else.
   close(reader);
   stream.Append(Line(3));
-  stream.WaitUntilWritten();
+  ASSERT_TRUE(stream.WaitUntilWritten(kBound));
   EXPECT_TRUE(problems_->Take().empty());
 }
 
@@ -108,12 +110,49 @@ TEST_F(LiveStreamTest, AFileThatCannotGrowKeepsWholeLinesAndSaysSo) {
   {
     LiveStream stream("live.jsonl", problems_);
     for (int n = 1; n <= 4; ++n) stream.Append(Line(n));
-    stream.WaitUntilWritten();
+    ASSERT_TRUE(stream.WaitUntilWritten(kBound));
   }
   setrlimit(RLIMIT_FSIZE, &before);
   sigaction(SIGXFSZ, &old, nullptr);
   EXPECT_EQ(ReadFileBytes("live.jsonl"), Line(1) + "\n" + Line(2) + "\n");
   EXPECT_EQ(problems_->Take(), (std::vector<std::string>{"Stream live.jsonl: File too large"}));
+  EXPECT_EQ(problems_->Summary(),
+            (std::vector<std::string>{"Stream live.jsonl: File too large", "Stream live.jsonl: 2 lines never written"}));
+}
+
+// The stream's folder goes away under it and comes back: the problem stands
+// at every look while it is gone, its end is said once, and the end counts
+// the lines lost meanwhile.
+TEST_F(LiveStreamTest, AVanishedFolderIsAProblemUntilALineIsWrittenAgain) {
+  ASSERT_EQ(mkdir("out", 0755), 0);
+  LiveStream stream("out/live.jsonl", problems_);
+  stream.Append(Line(1));
+  ASSERT_TRUE(stream.WaitUntilWritten(kBound));
+  ASSERT_EQ(unlink("out/live.jsonl"), 0);
+  ASSERT_EQ(rmdir("out"), 0);
+  const std::vector<std::string> gone = {"Stream out/live.jsonl: No such file or directory"};
+  for (int n = 2; n <= 3; ++n) {
+    stream.Append(Line(n));
+    ASSERT_TRUE(stream.WaitUntilWritten(kBound));
+    EXPECT_EQ(problems_->Take(), gone) << "after line " << n;
+  }
+  ASSERT_EQ(mkdir("out", 0755), 0);
+  stream.Append(Line(4));
+  ASSERT_TRUE(stream.WaitUntilWritten(kBound));
+  EXPECT_EQ(problems_->Take(), (std::vector<std::string>{"Stream out/live.jsonl: written again"}));
+  EXPECT_TRUE(problems_->Take().empty());
+  EXPECT_EQ(ReadFileBytes("out/live.jsonl"), Line(4) + "\n");
+  EXPECT_EQ(problems_->Summary(), gone);
+}
+
+TEST_F(LiveStreamTest, TheEndCountsTheLinesThatWereLost) {
+  {
+    LiveStream stream("gone/live.jsonl", problems_);
+    for (int n = 1; n <= 3; ++n) stream.Append(Line(n));
+    ASSERT_TRUE(stream.WaitUntilWritten(kBound));
+  }
+  EXPECT_EQ(problems_->Summary(), (std::vector<std::string>{"Stream gone/live.jsonl: No such file or directory",
+                                                            "Stream gone/live.jsonl: 3 lines never written"}));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "tests/support/mosquitto_broker.h"
+#include "tests/support/watchdog.h"
 
 namespace vtx {
 namespace {
@@ -59,6 +60,7 @@ std::vector<std::string> AwaitProblems(OutletProblems& problems) {
 
 class MqttClientTest : public ::testing::Test {
  protected:
+  test::Watchdog watchdog_{120};  // outlives the test's clients
   std::shared_ptr<OutletProblems> problems_ = std::make_shared<OutletProblems>();
 };
 
@@ -68,7 +70,9 @@ TEST_F(MqttClientTest, ReadingsAndAlarmsGoToTheirTopicsWithOnlineRetainedThenOff
   Subscriber sub(broker.Port(), "site/vtx/#");
   ASSERT_TRUE(sub.Subscribed());
   {
-    MqttClient client(On(broker, "site/vtx"), problems_);
+    MqttSettings s = On(broker, "site/vtx");
+    s.Instance = "here:1";
+    MqttClient client(s, problems_);
     client.Publish(Reading(1));
     client.Publish({LiveMessage::Kind::Alarm, "{\"seq\":2,\"event\":\"rise\"}", "mg/m3", {}});
     client.Publish(Reading(3));
@@ -79,16 +83,23 @@ TEST_F(MqttClientTest, ReadingsAndAlarmsGoToTheirTopicsWithOnlineRetainedThenOff
     // Whoever subscribes later still finds it online.
     Subscriber late(broker.Port(), "site/vtx/status");
     ASSERT_TRUE(late.WaitUntil(Count("site/vtx/status", 1), kBound));
-    EXPECT_EQ(late.Messages()[0].Payload, "online");
+    EXPECT_EQ(late.Messages()[0].Payload, R"({"state":"online","instance":"here:1"})");
     EXPECT_TRUE(late.Messages()[0].Retained);
+    // The alarm's latest event stands for whoever comes later: its state.
+    Subscriber lateAlarm(broker.Port(), "site/vtx/alarm");
+    ASSERT_TRUE(lateAlarm.WaitUntil(Count("site/vtx/alarm", 1), kBound));
+    EXPECT_EQ(lateAlarm.Messages()[0].Payload, "{\"seq\":2,\"event\":\"rise\"}");
+    EXPECT_TRUE(lateAlarm.Messages()[0].Retained);
   }
   EXPECT_EQ(Payloads(sub.On("site/vtx/reading")), (std::vector<std::string>{"{\"seq\":1}", "{\"seq\":3}"}));
   EXPECT_EQ(Payloads(sub.On("site/vtx/alarm")), (std::vector<std::string>{"{\"seq\":2,\"event\":\"rise\"}"}));
   ASSERT_TRUE(sub.WaitUntil(Count("site/vtx/status", 2), kBound));
-  EXPECT_EQ(Payloads(sub.On("site/vtx/status")), (std::vector<std::string>{"online", "offline"}));
+  EXPECT_EQ(Payloads(sub.On("site/vtx/status")),
+            (std::vector<std::string>{R"({"state":"online","instance":"here:1"})",
+                                      R"({"state":"offline","instance":"here:1"})"}));
   Subscriber after(broker.Port(), "site/vtx/status");
   ASSERT_TRUE(after.WaitUntil(Count("site/vtx/status", 1), kBound));
-  EXPECT_EQ(after.Messages()[0].Payload, "offline");
+  EXPECT_EQ(after.Messages()[0].Payload, R"({"state":"offline","instance":"here:1"})");
   EXPECT_TRUE(problems_->Take().empty());
 }
 
@@ -104,8 +115,8 @@ TEST_F(MqttClientTest, HomeAssistantFindsASensorWithItsUnitAndAnAlarm) {
   ASSERT_TRUE(ha.WaitUntil([](const auto& all) { return all.size() >= 2; }, kBound));
   const std::vector<ReceivedMessage> configs = ha.Messages();
   ASSERT_EQ(configs.size(), 2u);
-  EXPECT_EQ(configs[0].Topic, "homeassistant/sensor/vtx_lab_vtx1/mercury/config");
-  EXPECT_EQ(configs[1].Topic, "homeassistant/binary_sensor/vtx_lab_vtx1/alarm/config");
+  EXPECT_EQ(configs[0].Topic, "homeassistant/sensor/vtx_lab_2fvtx1/mercury/config");
+  EXPECT_EQ(configs[1].Topic, "homeassistant/binary_sensor/vtx_lab_2fvtx1/alarm/config");
   for (const ReceivedMessage& m : configs) {
     EXPECT_TRUE(m.Retained) << m.Topic;
     EXPECT_NE(m.Payload.find("\"availability_topic\":\"lab/vtx1/status\""), std::string::npos) << m.Payload;
@@ -208,7 +219,7 @@ TEST_F(MqttClientTest, TlsUnderTheGivenCaAndAnUntrustedCertificateIsSaid) {
   const std::vector<std::string> problems = AwaitProblems(*problems_);
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_EQ(problems[0], "MQTT: TLS with localhost:" + std::to_string(broker.Port()) +
-                             " failed: is the broker's certificate trusted?");
+                             ": self-signed certificate in certificate chain");
 }
 
 TEST_F(MqttClientTest, ABrokerThatIsNotThereHoldsTheMessagesAndTheEndIsNotHeldUp) {
@@ -256,6 +267,126 @@ TEST_F(MqttClientTest, TheLibraryIsOpenedOnceForTheStartCheckAndEveryClient) {
     EXPECT_TRUE(client.WaitUntilDelivered(kBound));
   }
   EXPECT_EQ(library.Opens(), 1);
+}
+
+
+// Each way TLS can fail is said with OpenSSL's own reason, and stands.
+struct TlsCase {
+  const char* Name;
+  MosquittoBroker::Options Broker;
+  bool OtherCa;         // the client trusts another CA than the broker's
+  const char* Reason;   // after "MQTT: TLS with localhost:PORT: " (a TLS broker)
+};
+void PrintTo(const TlsCase& c, std::ostream* os) { *os << c.Name; }
+
+class MqttTlsFailure : public ::testing::TestWithParam<TlsCase> {
+ protected:
+  test::Watchdog watchdog_{120};
+};
+
+TEST_P(MqttTlsFailure, IsSaidWithItsReasonAtEveryLook) {
+  const TlsCase& c = GetParam();
+  MosquittoBroker broker(c.Broker);
+  ASSERT_EQ(broker.Problem(), "");
+  MosquittoBroker other({.Tls = true});
+  ASSERT_EQ(other.Problem(), "");
+  auto problems = std::make_shared<OutletProblems>();
+  MqttSettings s = On(broker, "p");
+  s.Host = "localhost";
+  s.Tls = true;
+  s.CaFile = c.OtherCa || !c.Broker.Tls ? other.CaFile() : broker.CaFile();
+  MqttClient client(s, problems);
+  client.Publish(Reading(1));
+  const std::vector<std::string> said = AwaitProblems(*problems);
+  ASSERT_EQ(said.size(), 1u);
+  const std::string at = "localhost:" + std::to_string(broker.Port());
+  if (c.Broker.Tls)
+    EXPECT_EQ(said[0], "MQTT: TLS with " + at + ": " + c.Reason);
+  else  // OpenSSL's words for it depend on how the listener hangs up
+    EXPECT_EQ(said[0].rfind("MQTT: " + at + " is no TLS listener: ", 0), 0u) << said[0];
+  EXPECT_EQ(problems->Take(), said) << "it stands";
+  EXPECT_EQ(client.Held(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Certificates, MqttTlsFailure,
+    ::testing::Values(
+        TlsCase{"ACaThatDidNotSignIt", {.Tls = true}, true, "self-signed certificate in certificate chain"},
+        TlsCase{"AnExpiredCertificate", {.Tls = true, .CertificateDays = -1}, false, "certificate has expired"},
+        TlsCase{"AnotherHostsName", {.Tls = true, .CertificateNames = "DNS:elsewhere.example"}, false,
+                "the certificate is not for localhost"},
+        TlsCase{"APlainListener", {}, false, ""}),
+    [](const ::testing::TestParamInfo<TlsCase>& info) { return std::string(info.param.Name); });
+
+// A broker whose access list denies a topic says so in MQTT 5's
+// acknowledgement: the message is given up, the problem shown, and the end
+// counts it as never delivered.
+TEST_F(MqttClientTest, AnAccessListThatDeniesATopicIsSaid) {
+  MosquittoBroker broker({.Acl = "topic readwrite p/reading\ntopic readwrite p/status\n"});
+  ASSERT_EQ(broker.Problem(), "");
+  Subscriber sub(broker.Port(), "p/#");
+  ASSERT_TRUE(sub.Subscribed());
+  {
+    MqttClient client(On(broker, "p"), problems_);
+    client.Publish({LiveMessage::Kind::Alarm, "{\"seq\":1,\"event\":\"rise\"}", "mg/m3", {}});
+    const std::vector<std::string> said = AwaitProblems(*problems_);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0], "MQTT: 127.0.0.1:" + std::to_string(broker.Port()) + " refuses messages on p/alarm: Not authorized");
+    EXPECT_TRUE(client.WaitUntilDelivered(kBound)) << "a denied message is given up";
+    // A topic it may write clears the problem.
+    client.Publish(Reading(2));
+    ASSERT_TRUE(sub.WaitUntil(Count("p/reading", 1), kBound));
+    EXPECT_TRUE(client.WaitUntilDelivered(kBound));
+    EXPECT_EQ(problems_->Take(), (std::vector<std::string>{"MQTT: 127.0.0.1:" + std::to_string(broker.Port()) +
+                                                           " takes the messages again"}));
+  }
+  const std::vector<std::string> end = problems_->Summary();
+  ASSERT_EQ(end.size(), 2u) << ::testing::PrintToString(end);
+  EXPECT_EQ(end[1], "MQTT: 1 message never delivered to 127.0.0.1:" + std::to_string(broker.Port()));
+}
+
+// Two programs on one prefix: each status names its instance, and each
+// finds the other online and says so once.
+TEST_F(MqttClientTest, AnotherInstanceOnlineOnThePrefixIsSaid) {
+  MosquittoBroker broker;
+  ASSERT_EQ(broker.Problem(), "");
+  auto theirs = std::make_shared<OutletProblems>();
+  MqttSettings first = On(broker, "shared"), second = On(broker, "shared");
+  first.Instance = "lab-pc:100";
+  second.Instance = "field-pc:200";
+  MqttClient a(first, problems_);
+  a.Publish(Reading(1));
+  ASSERT_TRUE(a.WaitUntilDelivered(kBound));
+  MqttClient b(second, theirs);
+  b.Publish(Reading(1));
+  ASSERT_TRUE(b.WaitUntilDelivered(kBound));
+  const std::vector<std::string> bSaid = AwaitProblems(*theirs);
+  EXPECT_EQ(bSaid, (std::vector<std::string>{"MQTT: vtx lab-pc:100 is online on shared too: their messages mix"}));
+  const std::vector<std::string> aSaid = AwaitProblems(*problems_);
+  EXPECT_EQ(aSaid, (std::vector<std::string>{"MQTT: vtx field-pc:200 is online on shared too: their messages mix"}));
+  // Said once: its own status and the other's again are no news.
+  b.Publish(Reading(2));
+  ASSERT_TRUE(b.WaitUntilDelivered(kBound));
+  EXPECT_TRUE(theirs->Take().empty());
+}
+
+// A program alone on its prefix finds only its own status, and its own
+// from an earlier run that died is no other instance either.
+TEST_F(MqttClientTest, ItsOwnRetainedStatusIsNoOtherInstance) {
+  MosquittoBroker broker;
+  ASSERT_EQ(broker.Problem(), "");
+  MqttSettings s = On(broker, "alone");
+  s.Instance = "lab-pc:100";
+  {
+    MqttClient again(s, problems_);
+    again.Publish(Reading(1));
+    ASSERT_TRUE(again.WaitUntilDelivered(kBound));
+  }
+  MqttClient client(s, problems_);
+  client.Publish(Reading(2));
+  ASSERT_TRUE(client.WaitUntilDelivered(kBound));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_TRUE(problems_->Take().empty());
 }
 
 }  // namespace

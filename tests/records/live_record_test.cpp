@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 
 namespace vtx {
@@ -65,12 +66,34 @@ TEST(AlarmCommandVariables, TellTheEventInSixVariables) {
   using Vars = std::vector<std::pair<std::string, std::string>>;
   EXPECT_EQ(AlarmCommandVariables(r, true, 0.05f),
             (Vars{{"VTX_EVENT", "rise"}, {"VTX_VALUE", "0.060"}, {"VTX_UNIT", "mg/m3"},
-                  {"VTX_TIME", "2026-12-22T14:06:05"}, {"VTX_LEVEL", "0.05"}, {"VTX_FILE", "RUN.001"}}));
+                  {"VTX_TIME", "2026-12-22T14:06:05"}, {"VTX_LEVEL", "0.050"}, {"VTX_FILE", "RUN.001"}}));
   // A status stands as its note; a sample without a file leaves VTX_FILE empty.
   const LiveReading high{Status::HighLimit, {12, 22, 2026}, {14, 7, 5}, "ppm", LiveSource::Sample, ""};
   EXPECT_EQ(AlarmCommandVariables(high, false, 1.5f),
             (Vars{{"VTX_EVENT", "fall"}, {"VTX_VALUE", "High Limit Exceeded"}, {"VTX_UNIT", "ppm"},
-                  {"VTX_TIME", "2026-12-22T14:07:05"}, {"VTX_LEVEL", "1.5"}, {"VTX_FILE", ""}}));
+                  {"VTX_TIME", "2026-12-22T14:07:05"}, {"VTX_LEVEL", "1.500"}, {"VTX_FILE", ""}}));
+}
+
+// The logger's two-digit years run from 1980 to 2079; the PC's readings
+// carry their zone's offset, the logger's none.
+TEST(LiveTime, ReadsTwoDigitYearsFrom1980AndAddsTheZoneWhereKnown) {
+  struct Case {
+    int Year;
+    std::optional<int> Offset;
+    const char* Text;
+  };
+  const Case cases[] = {
+      {80, std::nullopt, "1980-01-02T06:46:54"},
+      {79, std::nullopt, "2079-01-02T06:46:54"},
+      {0, std::nullopt, "2000-01-02T06:46:54"},
+      {99, std::nullopt, "1999-01-02T06:46:54"},
+      {2027, 3600, "2027-01-02T06:46:54+01:00"},
+      {2027, 0, "2027-01-02T06:46:54+00:00"},
+      {2027, -(3 * 3600 + 30 * 60), "2027-01-02T06:46:54-03:30"},
+      {2027, 5 * 3600 + 45 * 60, "2027-01-02T06:46:54+05:45"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(LiveTime({1, 2, c.Year}, {6, 46, 54}, c.Offset), c.Text) << c.Year << " " << c.Offset.value_or(-1);
 }
 
 TEST(LiveUnit, IsTheUnitsTextWithoutItsBlanks) {

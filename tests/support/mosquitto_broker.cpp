@@ -67,6 +67,10 @@ MosquittoBroker::MosquittoBroker(Options options) : options_(std::move(options))
     if (made.Status != 0) problem_ = "mosquitto_passwd: " + made.Output;
     conf << "allow_anonymous false\npassword_file " << dir_.PathOf("passwords") << "\n";
   }
+  if (!options_.Acl.empty()) {
+    std::ofstream(dir_.PathOf("acl")) << options_.Acl;
+    conf << "acl_file " << dir_.PathOf("acl") << "\n";
+  }
   if (options_.Tls) {
     // A CA of the test's own and a server certificate for localhost that it signs.
     const std::string d = ShellQuote(dir_.Path());
@@ -74,9 +78,9 @@ MosquittoBroker::MosquittoBroker(Options options) : options_(std::move(options))
         "cd " + d +
         " && openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=vtx-test-ca -keyout ca.key -out ca.pem"
         " && openssl req -newkey rsa:2048 -nodes -subj /CN=localhost -keyout server.key -out server.csr"
-        " && printf 'subjectAltName=DNS:localhost,IP:127.0.0.1\\n' > san.ext"
-        " && openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 2 -extfile san.ext"
-        " -out server.pem");
+        " && printf 'subjectAltName=%s\\n' " + ShellQuote(options_.CertificateNames) + " > san.ext"
+        " && openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days " +
+        std::to_string(options_.CertificateDays) + " -extfile san.ext -out server.pem");
     if (made.Status != 0) problem_ = "openssl: " + made.Output;
     conf << "cafile " << dir_.PathOf("ca.pem") << "\ncertfile " << dir_.PathOf("server.pem") << "\nkeyfile "
          << dir_.PathOf("server.key") << "\n";
@@ -87,10 +91,17 @@ MosquittoBroker::MosquittoBroker(Options options) : options_(std::move(options))
 }
 
 MosquittoBroker::~MosquittoBroker() {
-  if (pid_ > 0) {
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
+  if (pid_ <= 0) return;
+  // A frozen broker takes its SIGTERM only once woken; one that does not
+  // end within its bound is killed.
+  kill(pid_, SIGTERM);
+  kill(pid_, SIGCONT);
+  for (int i = 0; i < 500; ++i) {
+    if (waitpid(pid_, nullptr, WNOHANG) == pid_) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
 }
 
 bool MosquittoBroker::Start() {

@@ -31,6 +31,12 @@ class MosquittoBroker {
     // Sessions and their queued messages kept in a file, saved every second,
     // so that a persistent subscriber misses nothing across a restart.
     bool Persistent = false;
+    // TLS: the names the server certificate is for, and how many days from
+    // now it is good for (-1: it expired yesterday).
+    std::string CertificateNames = "DNS:localhost,IP:127.0.0.1";
+    int CertificateDays = 2;
+    // Lines of an access list (mosquitto's acl_file); empty: none.
+    std::string Acl;
   };
   explicit MosquittoBroker(Options options);
   MosquittoBroker() : MosquittoBroker(Options{}) {}

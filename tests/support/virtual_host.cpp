@@ -32,6 +32,7 @@ LocalTime VirtualHost::Now() {
   t.Hour = static_cast<int>(inDay / 3600);
   t.Minute = static_cast<int>((inDay - t.Hour * 3600) / 60);
   t.Second = inDay - t.Hour * 3600 - t.Minute * 60;
+  t.UtcOffsetSeconds = utcOffset_;
   return t;
 }
 

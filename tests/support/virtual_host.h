@@ -40,6 +40,8 @@ class VirtualHost : public Clock, public Keyboard, public Waiter, public Display
   void SetTime(int year, int month, int day, int hour, int minute, double second);
   // Virtual seconds since the host started (for assertions and sources).
   double Elapsed() const { return now_ - origin_; }
+  // The zone the clock says it is in (seconds ahead of UTC); none by default.
+  void SetUtcOffset(std::optional<int> seconds) { utcOffset_ = seconds; }
   // The virtual time in the clock's own absolute seconds.
   double AbsoluteNow() const { return now_; }
   void AdvanceBy(double seconds) { now_ += seconds; }
@@ -80,6 +82,7 @@ class VirtualHost : public Clock, public Keyboard, public Waiter, public Display
   long Waits() const { return waits_; }
 
  private:
+  std::optional<int> utcOffset_;
   struct ScriptedKey {
     Key K;
     double Delay;
