@@ -26,17 +26,29 @@ trap '[ -n "$placed" ] && $sudo rm -f "$policy"' EXIT
 $sudo apt-get update -qq
 $sudo apt-get install -y -qq "${missing[@]}"
 # What the packages enabled for the next boot is disabled, and anything that
-# started all the same is stopped.
+# started all the same is stopped. A package ships no unit or no init script
+# more often than not: finding none is no failure.
+units_of() {
+  dpkg -L "$1" 2>/dev/null | grep -E "$2" || true
+}
 for pkg in "${missing[@]}"; do
-  dpkg -L "$pkg" 2>/dev/null | grep -E '^/(usr/)?lib/systemd/system/[^/]+\.(service|socket)$' | while read -r unit; do
+  while read -r unit; do
+    [ -n "$unit" ] || continue
     name=$(basename "$unit")
     if command -v systemctl >/dev/null; then
       $sudo systemctl disable --now "$name" >/dev/null 2>&1 || $sudo systemctl disable "$name" >/dev/null 2>&1 || true
+    elif command -v deb-systemd-helper >/dev/null; then
+      # No systemd here (a container, a chroot): the package's scripts
+      # still linked the unit into its targets for the next boot.
+      $sudo deb-systemd-helper disable "$name" >/dev/null 2>&1 || true
     fi
-  done
-  dpkg -L "$pkg" 2>/dev/null | grep -E '^/etc/init\.d/[^/]+$' | while read -r script; do
+  done < <(units_of "$pkg" '^/(usr/)?lib/systemd/system/[^/]+\.(service|socket)$')
+  while read -r script; do
+    [ -n "$script" ] || continue
     name=$(basename "$script")
-    command -v update-rc.d >/dev/null && $sudo update-rc.d "$name" disable >/dev/null 2>&1 || true
+    if command -v update-rc.d >/dev/null; then
+      $sudo update-rc.d "$name" disable >/dev/null 2>&1 || true
+    fi
     $sudo "$script" stop >/dev/null 2>&1 || true
-  done
+  done < <(units_of "$pkg" '^/etc/init\.d/[^/]+$')
 done
