@@ -219,7 +219,9 @@ send() { tmux -L "$socket" send-keys -t fresh "$@"; }
 drive_make_run() {
   rm -f "$root/root/run-status"
   tmux -L "$socket" -f /dev/null new-session -d -s fresh -x 80 -y 25 \
-    "chroot $root /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin TERM=xterm-256color /bin/bash -c 'cd /root/vtx && make run 2>&1 | tee /root/make-run.log; echo \${PIPESTATUS[0]} >/root/run-status'; sleep 600"
+    "chroot $root /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin TERM=xterm-256color /bin/bash -c 'cd /root/vtx && make run; echo \$? >/root/run-status'; sleep 600"
+  # The pane's output, as the user saw it, to the log.
+  tmux -L "$socket" pipe-pane -t fresh "cat >>$log/make-run.log"
   # The packages and the build come first: allow them their time.
   if ! wait_screen "Vantor Communications Interface Program" 3600; then
     fail "make run showed no title screen"
@@ -263,7 +265,6 @@ run_start=$(date +%s)
 timed make-run drive_make_run || true
 tmux -L "$socket" capture-pane -p -t fresh >"$log/last-screen.txt" 2>/dev/null || true
 tmux -L "$socket" kill-server 2>/dev/null || true
-cp "$root/root/make-run.log" "$log/" 2>/dev/null || true
 run_mb=$(installed_mb "$root")
 
 # --- make test -------------------------------------------------------------

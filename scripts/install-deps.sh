@@ -15,7 +15,7 @@ sudo=""
 export DEBIAN_FRONTEND=noninteractive
 # policy-rc.d answering 101 is Debian's way of saying "start no service
 # during this installation"; one already there is left as it is.
-policy=/usr/sbin/policy-rc.d
+policy=${POLICY_RC_D:-/usr/sbin/policy-rc.d}
 placed=""
 if [ ! -e "$policy" ]; then
   printf '#!/bin/sh\nexit 101\n' | $sudo tee "$policy" >/dev/null
@@ -23,15 +23,21 @@ if [ ! -e "$policy" ]; then
   placed=yes
 fi
 trap '[ -n "$placed" ] && $sudo rm -f "$policy"' EXIT
+installed() { dpkg-query -W -f='${Package}\n' 2>/dev/null | sort -u; }
+before=$(installed)
 $sudo apt-get update -qq
 $sudo apt-get install -y -qq "${missing[@]}"
+# The services to disable are those of every package this installation
+# brought, the dependencies too (x11-common, procps, console-setup...), not
+# only those named.
+brought=$(comm -13 <(printf '%s\n' "$before") <(installed))
 # What the packages enabled for the next boot is disabled, and anything that
 # started all the same is stopped. A package ships no unit or no init script
 # more often than not: finding none is no failure.
 units_of() {
   dpkg -L "$1" 2>/dev/null | grep -E "$2" || true
 }
-for pkg in "${missing[@]}"; do
+for pkg in $brought; do
   while read -r unit; do
     [ -n "$unit" ] || continue
     name=$(basename "$unit")
@@ -49,6 +55,6 @@ for pkg in "${missing[@]}"; do
     if command -v update-rc.d >/dev/null; then
       $sudo update-rc.d "$name" disable >/dev/null 2>&1 || true
     fi
-    $sudo "$script" stop >/dev/null 2>&1 || true
+    $sudo service "$name" stop >/dev/null 2>&1 || true
   done < <(units_of "$pkg" '^/etc/init\.d/[^/]+$')
 done
