@@ -194,6 +194,8 @@ fi
 mount_into "$root"
 baseline=$(enabled_services "$root")
 base_mb=$(installed_mb "$root")
+base_disk=$(du -sxm "$root" | awk '{print $1}')
+base_fetched=$(du -sm "$root/var/cache/apt/archives" | awk '{print $1}')
 
 # The project as a newcomer gets it: a clone of what is committed.
 git clone -q "$top" "$work/clone"
@@ -201,83 +203,133 @@ cp -a "$work/clone" "$root/root/vtx"
 rm -rf "$work/clone"
 say "cloned $(git -C "$root/root/vtx" log -1 --format='%h %s')"
 
-# --- make run, in tmux -----------------------------------------------------
+# --- a sample in tmux --------------------------------------------------------
 pane_has() { tmux -L "$socket" capture-pane -p -t fresh 2>/dev/null | grep -qF -- "$1"; }
 # Waits for a text on the screen for at most $2 seconds; false if the
-# program ended first or the time ran out.
+# command ended first or the time ran out.
 wait_screen() {
   local text=$1 bound=$2 i
   for ((i = 0; i < bound * 2; i++)); do
     pane_has "$text" && return 0
-    [ -f "$root/root/run-status" ] && return 1
+    [ -f "$status_file" ] && return 1
     sleep 0.5
   done
   return 1
 }
 send() { tmux -L "$socket" send-keys -t fresh "$@"; }
 
-drive_make_run() {
-  rm -f "$root/root/run-status"
+# Runs COMMAND in the root DIR in an 80 x 25 tmux pane, as a user at a
+# terminal would, and drives vtx: the title, the main menu, Take One Sample,
+# back, Exit Program and Y. The command's exit status must be 0. The pane's
+# output goes to the log NAME.log, the sample's screen to NAME-sample.txt.
+drive_sample() {
+  local dir=$1 name=$2 command=$3 started
+  started=$(date +%s)
+  status_file="$dir/root/$name-status"
+  rm -f "$status_file"
   tmux -L "$socket" -f /dev/null new-session -d -s fresh -x 80 -y 25 \
-    "chroot $root /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin TERM=xterm-256color /bin/bash -c 'cd /root/vtx && make run; echo \$? >/root/run-status'; sleep 600"
-  # The pane's output, as the user saw it, to the log.
-  tmux -L "$socket" pipe-pane -t fresh "cat >>$log/make-run.log"
+    "chroot $dir /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin TERM=xterm-256color /bin/bash -c '$command; echo \$? >/root/$name-status'; sleep 600"
+  tmux -L "$socket" pipe-pane -t fresh "cat >>$log/$name.log"
+  local ok=""
   # The packages and the build come first: allow them their time.
   if ! wait_screen "Vantor Communications Interface Program" 3600; then
-    fail "make run showed no title screen"
-    return 1
+    fail "$name: no title screen"
+  else
+    took[$name-to-title]=$(( $(date +%s) - started ))
+    ok=yes
   fi
-  took[run-to-title]=$(( $(date +%s) - run_start ))
-  send x
-  wait_screen "Operate Instrument" 30 || { fail "no main menu"; return 1; }
-  sleep 1
-  send Enter
-  wait_screen "Start Auto Sample" 30 || { fail "no Operate menu"; return 1; }
-  send Down Enter
-  wait_screen "Press Any Key To Continue" 60 || { fail "the single sample did not finish"; return 1; }
-  pane_has "mg/m3" || fail "the single sample shows no reading"
-  tmux -L "$socket" capture-pane -p -t fresh >"$log/sample-screen.txt"
-  send x
-  wait_screen "Start Auto Sample" 30 || { fail "no Operate menu after the sample"; return 1; }
-  send Escape
-  wait_screen "Exit Program" 30 || { fail "no main menu after the sample"; return 1; }
-  sleep 1
-  send Down Down Down Down Enter
-  local i
-  for ((i = 0; i < 20; i++)); do
-    [ -f "$root/root/run-status" ] && break
-    if pane_has "Quit (Y/N)?"; then send y; break; fi
-    sleep 0.5
-  done
-  for ((i = 0; i < 60; i++)); do
-    [ -s "$root/root/run-status" ] && break
-    sleep 0.5
-  done
-  [ -s "$root/root/run-status" ] || { fail "Exit Program did not end make run"; return 1; }
-  local status
-  status=$(cat "$root/root/run-status")
-  [ "$status" = 0 ] || fail "make run ended with status $status"
+  [ -z "$ok" ] || { send x; wait_screen "Operate Instrument" 30 || { fail "$name: no main menu"; ok=""; }; }
+  [ -z "$ok" ] || { sleep 1; send Enter; wait_screen "Start Auto Sample" 30 || { fail "$name: no Operate menu"; ok=""; }; }
+  [ -z "$ok" ] || { send Down Enter; wait_screen "Press Any Key To Continue" 60 || { fail "$name: the single sample did not finish"; ok=""; }; }
+  if [ -n "$ok" ]; then
+    tmux -L "$socket" capture-pane -p -t fresh >"$log/$name-sample.txt"
+    pane_has "mg/m3" || fail "$name: the single sample shows no reading"
+    send x
+    wait_screen "Start Auto Sample" 30 || { fail "$name: no Operate menu after the sample"; ok=""; }
+  fi
+  [ -z "$ok" ] || { send Escape; wait_screen "Exit Program" 30 || { fail "$name: no main menu after the sample"; ok=""; }; }
+  if [ -n "$ok" ]; then
+    sleep 1
+    send Down Down Down Down Enter
+    wait_screen "Quit (Y/N)?" 10 && send y
+    local i
+    for ((i = 0; i < 60; i++)); do
+      [ -s "$status_file" ] && break
+      sleep 0.5
+    done
+    if [ ! -s "$status_file" ]; then
+      fail "$name: Exit Program did not end it"
+    elif [ "$(cat "$status_file")" != 0 ]; then
+      fail "$name: ended with status $(cat "$status_file")"
+    fi
+  fi
+  tmux -L "$socket" capture-pane -p -t fresh >"$log/$name-last-screen.txt" 2>/dev/null || true
+  tmux -L "$socket" kill-server 2>/dev/null || true
   return 0
 }
 
+# Megabytes of the root's disk, less the project's clone.
+disk_mb() { du -sxm --exclude=./root/vtx "$1" 2>/dev/null | awk '{print $1}'; }
+# Megabytes of packages apt fetched so far (it keeps them in its cache here).
+fetched_mb() { du -sm "$1/var/cache/apt/archives" 2>/dev/null | awk '{print $1}'; }
+
 say "make run (log: $log/make-run.log)"
-run_start=$(date +%s)
-timed make-run drive_make_run || true
-tmux -L "$socket" capture-pane -p -t fresh >"$log/last-screen.txt" 2>/dev/null || true
-tmux -L "$socket" kill-server 2>/dev/null || true
-run_mb=$(installed_mb "$root")
+timed make-run drive_sample "$root" make-run "cd /root/vtx && make run"
+run_mb=$(installed_mb "$root") run_disk=$(disk_mb "$root") run_fetched=$(fetched_mb "$root")
+
+# --- the package -------------------------------------------------------------
+# Built where make run left the machine; installed with apt-get into a
+# second fresh root, where each program runs from it: --help, a sample
+# against the packaged simulator, the data through vtx-export and vtx-report.
+check_package() {
+  in_root "$root" /bin/bash -c "cd /root/vtx && make package JOBS=$jobs" </dev/null >"$log/make-package.log" 2>&1 ||
+    { tail -20 "$log/make-package.log"; fail "make package failed"; return 0; }
+  local deb
+  deb=$(cd "$root/root/vtx" && ls vtx_*.deb 2>/dev/null | head -1)
+  [ -n "$deb" ] || { fail "make package left no vtx_*.deb"; return 0; }
+  cp "$root/root/vtx/$deb" "$pkgroot/root/"
+  mount_into "$pkgroot"
+  local before
+  before=$(enabled_services "$pkgroot")
+  in_root "$pkgroot" /bin/bash -c "export DEBIAN_FRONTEND=noninteractive; apt-get update -qq && apt-get install -y -qq ./$deb" \
+    </dev/null >"$log/package-install.log" 2>&1 || { tail -20 "$log/package-install.log"; fail "apt-get install ./$deb failed"; return 0; }
+  in_root "$pkgroot" dpkg-query -W -f='${Depends}\n' vtx >"$log/package-depends.txt" 2>&1 || true
+  local program
+  for program in vtx vtx-sim vtx-export vtx-report; do
+    in_root "$pkgroot" "$program" --help </dev/null >"$log/package-help-$program.txt" 2>&1 || fail "$program --help failed"
+  done
+  ! grep -q 'make ' "$log/package-help-vtx.txt" || fail "the packaged vtx --help points to make"
+  ! grep -qE 'make (run|test|demo)|man -l' "$pkgroot/usr/share/doc/vtx/README.md" ||
+    fail "the packaged README speaks of the checkout"
+  drive_sample "$pkgroot" package-sample \
+    "mkdir -p /root/trial && cd /root/trial; vtx-sim --quiet --link ./instrument >/dev/null & sim=\$!; for i in \$(seq 50); do [ -e instrument ] && break; sleep 0.1; done; VTX_COM1=./instrument VTX_COM2=./instrument LANG=C.UTF-8 vtx; s=\$?; kill \$sim; (exit \$s)"
+  # Three readings of .010, .020 and .030 mg/m3 at 10:01, 10:02 and 10:03
+  # on 06/22/99, in the data file's 6-byte records.
+  in_root "$pkgroot" /bin/bash -c "cd /root/trial &&
+    printf '\\x0a\\x00\\xb5\\xc6\\x20\\x50\\x14\\x00\\xb5\\xc6\\x40\\x50\\x1e\\x00\\xb5\\xc6\\x60\\x50' >SURVEY.001 &&
+    vtx-export SURVEY.001 && vtx-export --png SURVEY.001 && test -s SURVEY.001.png &&
+    vtx-report --json --limit .025 SURVEY.001 && vtx-report --limit .025 -o survey.pdf SURVEY.001 && test -s survey.pdf" \
+    </dev/null >"$log/package-programs.log" 2>&1 || { tail -20 "$log/package-programs.log"; fail "vtx-export or vtx-report from the package failed"; }
+  local now
+  now=$(comm -13 <(printf '%s\n' "$before") <(enabled_services "$pkgroot"))
+  [ -z "$now" ] || fail "the package enabled: $now"
+  return 0
+}
+if [ -n "$package" ]; then
+  say "make package, then apt-get install ./vtx_*.deb into a second fresh root (logs: $log/package-*)"
+  timed package check_package
+fi
 
 # --- make test -------------------------------------------------------------
-if [ ${#failures[@]} -eq 0 ]; then
-  say "make test JOBS=$jobs (log: $log/make-test.log)"
-  if timed make-test in_root "$root" /bin/bash -c "cd /root/vtx && make test JOBS=$jobs" </dev/null >"$log/make-test.log" 2>&1; then
-    grep -E 'tests passed|tests failed' "$log/make-test.log" | tail -1
-  else
-    tail -40 "$log/make-test.log"
-    fail "make test ended with status other than 0"
-  fi
+say "make test JOBS=$jobs (log: $log/make-test.log)"
+if timed make-test in_root "$root" /bin/bash -c "cd /root/vtx && make test JOBS=$jobs" </dev/null >"$log/make-test.log" 2>&1; then
+  grep -E 'tests passed|tests failed' "$log/make-test.log" | tail -1
+else
+  grep -E 'tests passed|tests failed|\*\*\*Failed|\(Failed\)|\(Timeout\)' "$log/make-test.log" | tail -20
+  tail -5 "$log/make-test.log"
+  fail "make test ended with a status other than 0"
 fi
-test_mb=$(installed_mb "$root")
+test_mb=$(installed_mb "$root") test_disk=$(disk_mb "$root") test_fetched=$(fetched_mb "$root")
 
 # --- what the packages left behind -----------------------------------------
 sleep 2
@@ -286,51 +338,19 @@ listening=$(listening_in "$root")
 left=$(processes_in "$root" | tr '\n' ' ')
 [ -z "$left" ] || say "still running in the root: $left"
 enabled=$(comm -13 <(printf '%s\n' "$baseline") <(enabled_services "$root"))
-[ -z "$enabled" ] || fail "enabled for the next boot: $enabled"
-
-# --- the package -----------------------------------------------------------
-check_package() {
-  in_root "$root" /bin/bash -c "cd /root/vtx && make package JOBS=$jobs" </dev/null >"$log/make-package.log" 2>&1 ||
-    { tail -20 "$log/make-package.log"; fail "make package failed"; return 1; }
-  local deb
-  deb=$(cd "$root/root/vtx" && ls vtx_*.deb 2>/dev/null | head -1)
-  [ -n "$deb" ] || { fail "make package left no vtx_*.deb"; return 1; }
-  cp "$root/root/vtx/$deb" "$pkgroot/root/"
-  mount_into "$pkgroot"
-  local before
-  before=$(enabled_services "$pkgroot")
-  in_root "$pkgroot" /bin/bash -c "export DEBIAN_FRONTEND=noninteractive; apt-get update -qq && apt-get install -y -qq ./$deb" \
-    </dev/null >"$log/package-install.log" 2>&1 || { tail -20 "$log/package-install.log"; fail "apt-get install ./$deb failed"; return 1; }
-  in_root "$pkgroot" dpkg-query -W -f='${Depends}\n' vtx >"$log/package-depends.txt" 2>&1 || true
-  local program
-  for program in vtx vtx-sim vtx-export vtx-report; do
-    in_root "$pkgroot" "$program" --help </dev/null >"$log/help-$program.txt" 2>&1 || fail "$program --help failed"
-  done
-  ! grep -q 'make' "$log/help-vtx.txt" || fail "the packaged vtx --help names make"
-  # A sample against the packaged simulator, then its data through the
-  # packaged export and report.
-  cp "$top/scripts/package-smoke.sh" "$pkgroot/root/" 2>/dev/null || true
-  if [ -f "$pkgroot/root/package-smoke.sh" ]; then
-    in_root "$pkgroot" /bin/bash /root/package-smoke.sh </dev/null >"$log/package-smoke.log" 2>&1 ||
-      { tail -20 "$log/package-smoke.log"; fail "the packaged programs' check failed"; }
-  fi
-  local now
-  now=$(comm -13 <(printf '%s\n' "$before") <(enabled_services "$pkgroot"))
-  [ -z "$now" ] || fail "the package enabled: $now"
-}
-if [ -n "$package" ] && [ ${#failures[@]} -eq 0 ]; then
-  say "make package, then apt-get install ./vtx_*.deb into a fresh root (log: $log/package-*.log)"
-  timed package check_package || true
-fi
+[ -z "$enabled" ] || fail "enabled for the next boot: $(echo $enabled)"
 
 # --- the figures -------------------------------------------------------------
 echo
+echo "machine: $(nproc) cores; make JOBS=$jobs for make test"
 echo "debootstrap:             ${took[debootstrap]:-?} s"
-echo "make run to the title:   ${took[run-to-title]:-?} s"
-echo "make run to its end:     ${took[make-run]:-?} s"
-echo "make test:               ${took[make-test]:-?} s"
+echo "make run to the title:   ${took[make-run-to-title]:-?} s (packages and build)"
+echo "make run, all:           ${took[make-run]:-?} s"
 [ -z "$package" ] || echo "make package + install:  ${took[package]:-?} s"
-echo "installed: base ${base_mb} MB, after make run ${run_mb} MB (+$((run_mb - base_mb))), after make test ${test_mb} MB (+$((test_mb - run_mb)))"
+echo "make test:               ${took[make-test]:-?} s"
+echo "installed size (dpkg):   base ${base_mb} MB, make run +$((run_mb - base_mb)) MB, make test +$((test_mb - run_mb)) MB more"
+echo "disk used:               base ${base_disk} MB, make run +$((run_disk - base_disk)) MB, make test +$((test_disk - run_disk)) MB more"
+echo "fetched by apt:          make run $((run_fetched - base_fetched)) MB, make test $((test_fetched - run_fetched)) MB more"
 if [ ${#failures[@]} -gt 0 ]; then
   printf 'FAILED:\n'
   printf '  %s\n' "${failures[@]}"
