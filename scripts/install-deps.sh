@@ -45,10 +45,11 @@ for pkg in $brought; do
       $sudo systemctl disable --now "$name" >/dev/null 2>&1 || $sudo systemctl disable "$name" >/dev/null 2>&1 || true
     elif command -v deb-systemd-helper >/dev/null; then
       # No systemd here (a container, a chroot): the package's scripts
-      # still linked the unit into its targets for the next boot.
-      $sudo deb-systemd-helper disable "$name" >/dev/null 2>&1 || true
+      # still linked the unit into its targets for the next boot. The
+      # helper acts only for the package whose unit it is.
+      $sudo env DPKG_MAINTSCRIPT_PACKAGE="$pkg" deb-systemd-helper disable "$name" >/dev/null 2>&1 || true
     fi
-  done < <(units_of "$pkg" '^/(usr/)?lib/systemd/system/[^/]+\.(service|socket)$')
+  done < <(units_of "$pkg" '^/(usr/)?lib/systemd/system/[^/]+\.(service|socket|timer|path)$')
   while read -r script; do
     [ -n "$script" ] || continue
     name=$(basename "$script")

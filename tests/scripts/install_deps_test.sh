@@ -57,8 +57,14 @@ if [ "$1" = install ]; then
 fi
 exit 0
 EOF
+  # The real helper acts only when called for a package's maintainer script.
+  cat >"$stubs/deb-systemd-helper" <<'EOF'
+#!/bin/bash
+[ -n "${DPKG_MAINTSCRIPT_PACKAGE:-}" ] || { echo "was not called from dpkg" >&2; exit 1; }
+echo "deb-systemd-helper $* (for $DPKG_MAINTSCRIPT_PACKAGE)" >>"$STATE/log"
+EOF
   local logger
-  for logger in systemctl deb-systemd-helper update-rc.d service; do
+  for logger in systemctl update-rc.d service; do
     printf '#!/bin/bash\necho "%s $*" >>"$STATE/log"\nexit 0\n' "$logger" >"$stubs/$logger"
   done
   printf '#!/bin/bash\nexec "$@"\n' >"$stubs/sudo"
@@ -140,9 +146,10 @@ check "leaves the one installed before alone" 'not_logged procps'
 
 # No systemd (a container or a chroot): the links the package's scripts made
 # for the next boot are removed all the same.
-run_case no-systemctl "" "mosquitto=/usr/sbin/mosquitto,/lib/systemd/system/mosquitto.service,/etc/init.d/mosquitto" "systemctl" mosquitto
+run_case no-systemctl "" "mosquitto=/usr/sbin/mosquitto,/lib/systemd/system/mosquitto.service,/etc/init.d/mosquitto man-db=/lib/systemd/system/man-db.timer,/usr/bin/man" "systemctl" mosquitto man-db
 check "succeeds" '[ $status -eq 0 ]'
-check "disables the unit's links" 'logged "deb-systemd-helper disable mosquitto.service"'
+check "disables the unit's links" 'logged "deb-systemd-helper disable mosquitto.service (for mosquitto)"'
+check "disables a timer's links" 'logged "deb-systemd-helper disable man-db.timer (for man-db)"'
 check "disables the init script's links" 'logged "update-rc.d mosquitto disable"'
 
 # A policy-rc.d that was there before is the administrator's: kept.
