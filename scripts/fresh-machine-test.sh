@@ -14,10 +14,11 @@
 # Needs: root, debootstrap, tmux, git and a few GB of disk under the root
 # folder. Not part of make test: it takes half an hour or more.
 #
-#   scripts/fresh-machine-test.sh [--package] [--keep] [--root DIR] [--jobs N]
+#   scripts/fresh-machine-test.sh [--package] [--keep] [--root DIR] [--jobs N] [--source DIR]
 #
 # The root is made in a new folder under /var/tmp (or DIR) and removed at
-# the end unless --keep is given. Times and sizes are printed at the end.
+# the end unless --keep is given. --source names the checkout to clone (the
+# one this script is in). Times and sizes are printed at the end.
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -31,6 +32,7 @@ while [ $# -gt 0 ]; do
     --package) package=yes ;;
     --root) parent=$2; shift ;;
     --jobs) jobs=$2; shift ;;
+    --source) top=$(cd "$2" && pwd); shift ;;
     -h|--help) sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "unknown option: $1" >&2; exit 2 ;;
   esac
