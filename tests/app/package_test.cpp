@@ -22,8 +22,10 @@ TEST(Install, PutsTheProgramAndItsManualPageUnderThePrefix) {
   for (const char* page : {"vtx.1.gz", "vtx-export.1.gz", "vtx-report.1.gz", "vtx-sim.1.gz"})
     EXPECT_TRUE(std::filesystem::is_regular_file(dir.PathOf(std::string("share/man/man1/") + page))) << page;
   EXPECT_TRUE(std::filesystem::is_regular_file(dir.PathOf("bin/vtx-sim")));
-  // The installed README names the installed programs.
-  const CommandResult readme = RunCommand("grep -c 'build/vtx' " + ShellQuote(dir.PathOf("share/doc/vtx/README.md")));
+  // The installed README speaks to who installed the programs, not of the
+  // checkout: its build folder, its make targets, its manual pages by path.
+  const CommandResult readme =
+      RunCommand("grep -cE 'build/vtx|make (run|test|demo)|man -l' " + ShellQuote(dir.PathOf("share/doc/vtx/README.md")));
   EXPECT_EQ(readme.Output, "0\n");
   EXPECT_EQ(RunCommand(ShellQuote(dir.PathOf("bin/vtx")) + " --version </dev/null").Status, 0);
 }
