@@ -12,7 +12,7 @@
 # and runs each program from it.
 #
 # Needs: root, debootstrap, tmux, git and a few GB of disk under the root
-# folder. Not part of make test: it takes half an hour or more.
+# folder. Not part of make test: it takes about ten minutes with 15 cores.
 #
 #   scripts/fresh-machine-test.sh [--package] [--keep] [--root DIR] [--jobs N] [--source DIR]
 #
@@ -293,7 +293,7 @@ check_package() {
   mount_into "$pkgroot"
   local before
   before=$(enabled_services "$pkgroot")
-  in_root "$pkgroot" /bin/bash -c "export DEBIAN_FRONTEND=noninteractive; apt-get update -qq && apt-get install -y -qq ./$deb" \
+  in_root "$pkgroot" /bin/bash -c "export DEBIAN_FRONTEND=noninteractive; cd /root && apt-get update -qq && apt-get install -y -qq ./$deb" \
     </dev/null >"$log/package-install.log" 2>&1 || { tail -20 "$log/package-install.log"; fail "apt-get install ./$deb failed"; return 0; }
   in_root "$pkgroot" dpkg-query -W -f='${Depends}\n' vtx >"$log/package-depends.txt" 2>&1 || true
   local program
