@@ -13,7 +13,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -403,6 +405,20 @@ TEST_F(PtyPort, ABusyDeviceNamesTheProgramThatHoldsIt) {
     _exit(127);
   }
   close(held);  // the lock stays with the holder's copy
+  // Until the child has become sleep it still bears the test's name: wait
+  // for it, ten seconds at most.
+  const std::string comm = "/proc/" + std::to_string(holder) + "/comm";
+  std::string name;
+  for (int tries = 0; tries < 10000 && name != "sleep\n"; ++tries) {
+    std::ifstream in(comm);
+    name.assign(std::istreambuf_iterator<char>(in), {});
+    if (name != "sleep\n") usleep(1000);
+  }
+  if (name != "sleep\n") {
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    FAIL() << "the holder did not start sleep: " << name;
+  }
   LinuxSerialPort port(Env());
   EXPECT_NE(port.Open('1'), 0);
   const SerialOpenFailure failure = port.LastOpenFailure();
