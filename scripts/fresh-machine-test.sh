@@ -271,7 +271,7 @@ drive_sample() {
 }
 
 # Megabytes of the root's disk, less the project's clone.
-disk_mb() { du -sxm --exclude=./root/vtx "$1" 2>/dev/null | awk '{print $1}'; }
+disk_mb() { du -sxm --exclude="$1/root/vtx" "$1" 2>/dev/null | awk '{print $1}'; }
 # Megabytes of packages apt fetched so far (it keeps them in its cache here).
 fetched_mb() { du -sm "$1/var/cache/apt/archives" 2>/dev/null | awk '{print $1}'; }
 
