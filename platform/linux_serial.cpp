@@ -7,6 +7,7 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -92,6 +93,14 @@ std::string ProcessName(const std::string& commPath) {
 
 }  // namespace
 
+bool IsSameDevice(dev_t wantedRdev, dev_t wantedFs, dev_t openRdev, dev_t openFs) {
+  if (openRdev != wantedRdev) return false;
+  // The pseudo-terminal slaves: majors 136 to 143.
+  const unsigned int wantedMajor = major(wantedRdev);
+  const bool ptySlave = wantedMajor >= 136 && wantedMajor <= 143;
+  return !ptySlave || openFs == wantedFs;
+}
+
 std::string DeviceHolder(const std::string& device) {
   struct stat wanted {};
   if (::stat(device.c_str(), &wanted) != 0) return {};
@@ -111,7 +120,7 @@ std::string DeviceHolder(const std::string& device) {
     while (const dirent* fdEntry = readdir(fds)) {
       struct stat open {};
       if (fdEntry->d_name[0] == '.' || ::stat((fdDir + "/" + fdEntry->d_name).c_str(), &open) != 0) continue;
-      if (S_ISCHR(open.st_mode) && open.st_rdev == wanted.st_rdev) {
+      if (S_ISCHR(open.st_mode) && IsSameDevice(wanted.st_rdev, wanted.st_dev, open.st_rdev, open.st_dev)) {
         const std::string name = ProcessName(std::string("/proc/") + entry->d_name + "/comm");
         holder = (name.empty() ? std::string("a program") : name) + " (pid " + entry->d_name + ")";
         break;

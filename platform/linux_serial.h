@@ -7,6 +7,8 @@
 // taken as a port.
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -45,6 +47,12 @@ SerialOpenFailure DescribeSerialOpenFailure(const std::string& device, int err);
 // as "name (pid N)"; empty when none is seen (another user's processes are
 // hidden from us).
 std::string DeviceHolder(const std::string& device);
+
+// Whether an open file (its device number and the file system it is on) is
+// the device wanted. A device number names one device system-wide, except a
+// pseudo-terminal's: each devpts instance (a container's, a chroot's) counts
+// its own from 0, so there the file system must match too.
+bool IsSameDevice(dev_t wantedRdev, dev_t wantedFs, dev_t openRdev, dev_t openFs);
 
 class LinuxSerialPort : public SerialPort {
  public:

@@ -17,7 +17,7 @@
 #   scripts/fresh-machine-test.sh [--package] [--keep] [--root DIR] [--jobs N] [--source DIR]
 #
 # The root is made in a new folder under /var/tmp (or DIR) and removed at
-# the end unless --keep is given. --source names the checkout to clone (the
+# the end unless --keep is given (the logs beside it stay). --source names the checkout to clone (the
 # one this script is in). Times and sizes are printed at the end.
 set -euo pipefail
 
@@ -108,7 +108,9 @@ cleanup() {
   if [ -n "$keep" ]; then
     say "kept: $work"
   elif [ "$(findmnt -rn -o TARGET | grep -c "^$work/")" -eq 0 ]; then
-    rm -rf --one-file-system "$work"
+    # The roots go; the logs stay for reading.
+    rm -rf --one-file-system "$root" "$pkgroot"
+    say "logs: $log"
   else
     say "still mounted under $work: left in place"
   fi
@@ -328,6 +330,7 @@ if timed make-test in_root "$root" /bin/bash -c "cd /root/vtx && make test JOBS=
   grep -E 'tests passed|tests failed' "$log/make-test.log" | tail -1
 else
   grep -E 'tests passed|tests failed|\*\*\*Failed|\(Failed\)|\(Timeout\)' "$log/make-test.log" | tail -20
+  grep -A8 -E '^[^ ]+:[0-9]+: Failure$' "$log/make-test.log" | head -60
   tail -5 "$log/make-test.log"
   fail "make test ended with a status other than 0"
 fi

@@ -8,6 +8,7 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -427,6 +428,35 @@ TEST_F(PtyPort, ABusyDeviceNamesTheProgramThatHoldsIt) {
   kill(holder, SIGKILL);
   waitpid(holder, nullptr, 0);
 }
+
+// Who holds a busy port is found by the device number of what each process
+// has open. A pty's number repeats in every devpts instance (a chroot's or a
+// container's beside the host's): another instance's pts/3 is not ours.
+struct SameDeviceCase {
+  const char* Name;
+  dev_t WantedRdev, WantedFs, OpenRdev, OpenFs;
+  bool Same;
+};
+void PrintTo(const SameDeviceCase& c, std::ostream* os) { *os << c.Name; }
+
+class SameDevice : public ::testing::TestWithParam<SameDeviceCase> {};
+
+TEST_P(SameDevice, TellsTheDeviceWanted) {
+  const SameDeviceCase& c = GetParam();
+  EXPECT_EQ(IsSameDevice(c.WantedRdev, c.WantedFs, c.OpenRdev, c.OpenFs), c.Same);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, SameDevice,
+    ::testing::Values(SameDeviceCase{"SerialAdapterSameNode", makedev(188, 0), 5, makedev(188, 0), 5, true},
+                      // a device node of its own (a container's /dev): still the one adapter
+                      SameDeviceCase{"SerialAdapterOtherNode", makedev(188, 0), 5, makedev(188, 0), 99, true},
+                      SameDeviceCase{"OtherSerialAdapter", makedev(188, 0), 5, makedev(188, 1), 5, false},
+                      SameDeviceCase{"PtySameInstance", makedev(136, 3), 24, makedev(136, 3), 24, true},
+                      SameDeviceCase{"PtyOtherInstance", makedev(136, 3), 24, makedev(136, 3), 25, false},
+                      SameDeviceCase{"PtyHighMinorOtherInstance", makedev(143, 7), 24, makedev(143, 7), 25, false},
+                      SameDeviceCase{"OtherPty", makedev(136, 3), 24, makedev(136, 4), 24, false}),
+    [](const ::testing::TestParamInfo<SameDeviceCase>& info) { return std::string(info.param.Name); });
 
 TEST(SerialOpenFailure, PermissionDeniedNamesTheDevicesGroup) {
   test::TempDirectory dir;
