@@ -17,8 +17,9 @@
 #   scripts/fresh-machine-test.sh [--package] [--keep] [--root DIR] [--jobs N] [--source DIR]
 #
 # The root is made in a new folder under /var/tmp (or DIR) and removed at
-# the end unless --keep is given (the logs beside it stay). --source names the checkout to clone (the
-# one this script is in). Times and sizes are printed at the end.
+# the end unless --keep is given; the logs beside it stay. --source names
+# the checkout to clone (the one this script is in). Times and sizes are
+# printed at the end.
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
