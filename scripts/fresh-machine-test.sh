@@ -34,7 +34,7 @@ while [ $# -gt 0 ]; do
     --root) parent=$2; shift ;;
     --jobs) jobs=$2; shift ;;
     --source) top=$(cd "$2" && pwd); shift ;;
-    -h|--help) sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,/^set -euo/p' "$0" | sed -n 's/^# \{0,1\}//p'; exit 0 ;;
     *) echo "unknown option: $1" >&2; exit 2 ;;
   esac
   shift
