@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages named on the command line that are missing.
 # A package that brings a service (ser2net listens on the network once
-# started) is installed with it neither started nor enabled: the tests start
-# the daemons they need themselves, on loopback, and stop them.
+# started), named or come as a dependency, is installed with it neither
+# started nor enabled for the next boot: the tests start the daemons they
+# need themselves, on loopback, and stop them.
 set -euo pipefail
 missing=()
 for pkg in "$@"; do
