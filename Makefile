@@ -8,9 +8,12 @@
 # make soak  - the kill tests with 1000 kills of each kind (a sampling run,
 #              a logger download, a configuration save), with their figures
 # make fuzz  - run each fuzz target for FUZZ_SECONDS seconds
+# make package - the Debian package vtx_VERSION_ARCH.deb, here
+# make programs - the programs alone, without the test packages
 # Each installs first the packages it needs that are missing (Debian): make
 # run only BUILD_PACKAGES, make test those and TEST_PACKAGES, make bench
-# BENCH_PACKAGES too. No service a package brings is left running.
+# BENCH_PACKAGES too, make package BUILD_PACKAGES and PACKAGE_PACKAGES. No
+# service a package brings is left running or enabled for the next boot.
 
 BUILD   ?= build
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
@@ -23,6 +26,9 @@ BUILD_PACKAGES = cmake g++ make pkg-config libncurses-dev libpng-dev zlib1g-dev 
 TEST_PACKAGES  = libgtest-dev tmux locales python3 procps sox socat ser2net man-db dpkg-dev file \
                  lintian xvfb xterm xfonts-base x11-apps xdotool poppler-utils mosquitto mosquitto-clients \
                  openssl
+# What building the package needs beside: dpkg-shlibdeps, which names the
+# libraries the programs link in its Depends.
+PACKAGE_PACKAGES = dpkg-dev file
 # What make bench measures the program beside.
 BENCH_PACKAGES = libbenchmark-dev less htop procps
 
@@ -34,7 +40,10 @@ FUZZ_SECONDS ?= 20
 FUZZ_JOBS    ?= 4
 FUZZ_TARGETS  = replies logger_record data_file config alarm_log keys renderer graphics_view
 
-.PHONY: demo all deps build-deps test-deps bench-deps build programs test soak run bench clean fuzz fuzz-build
+# The package is built in a folder of its own, configured for it.
+PACKAGE_BUILD ?= build-package
+
+.PHONY: demo all deps build-deps test-deps bench-deps package-deps build programs test soak run bench clean fuzz fuzz-build package
 
 all: build
 
@@ -46,6 +55,9 @@ test-deps:
 
 bench-deps:
 	@./scripts/install-deps.sh $(BUILD_PACKAGES) $(TEST_PACKAGES) $(BENCH_PACKAGES)
+
+package-deps:
+	@./scripts/install-deps.sh $(BUILD_PACKAGES) $(PACKAGE_PACKAGES)
 
 deps: test-deps
 
@@ -110,5 +122,16 @@ demo: programs
 	@./scripts/install-deps.sh tmux
 	./scripts/demo.sh $(BUILD)
 
+# The package's programs without the make demo pointers of a checkout, and
+# without the tests; the .deb is left here, in the top folder.
+package: package-deps
+	cmake -S . -B $(PACKAGE_BUILD) -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DBUILD_TESTING=OFF -DVTX_PACKAGE_BUILD=ON
+	cmake --build $(PACKAGE_BUILD) -j$(JOBS)
+	rm -rf $(PACKAGE_BUILD)/deb
+	cpack -G DEB -B $(CURDIR)/$(PACKAGE_BUILD)/deb --config $(PACKAGE_BUILD)/CPackConfig.cmake
+	mv $(PACKAGE_BUILD)/deb/vtx_*.deb .
+	@ls vtx_*.deb
+
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD)

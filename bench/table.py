@@ -1,7 +1,7 @@
 # Makes the one table of `make bench` from the rows of whole_program.py and
 # the JSON of the in-process benchmark: measure, the peer's figure, ours,
 # their ratio, the goal and whether it is met; headed by the run's date (UTC)
-# and commit, in Markdown, ready for the README.
+# and commit, in Markdown, ready for docs/performance.md.
 #   table.py ROWS.jsonl BENCH.json [--quick]
 import datetime
 import json

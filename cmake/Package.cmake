@@ -25,6 +25,10 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libasound2 (>= 1.0.16), libpng16-16 (>= 1.6.2-1), libmosquitto1 (>= 1.6)")
 # The terminal descriptions read at start-up (terminfo) come from
 # ncurses-base, an essential package: it is on every system and not named.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "socat, ser2net, sox")
+# man-db shows the manual pages; a minimal system may have none.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "man-db, socat, ser2net, sox")
+# Without dpkg-shlibdeps the package would declare none of the libraries
+# the programs link (libcairo2, the C++ runtime): cpack refuses instead.
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/cmake/PackageCheck.cmake)
 set(CPACK_GENERATOR DEB)
 include(CPack)

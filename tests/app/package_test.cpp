@@ -22,8 +22,10 @@ TEST(Install, PutsTheProgramAndItsManualPageUnderThePrefix) {
   for (const char* page : {"vtx.1.gz", "vtx-export.1.gz", "vtx-report.1.gz", "vtx-sim.1.gz"})
     EXPECT_TRUE(std::filesystem::is_regular_file(dir.PathOf(std::string("share/man/man1/") + page))) << page;
   EXPECT_TRUE(std::filesystem::is_regular_file(dir.PathOf("bin/vtx-sim")));
-  // The installed README names the installed programs.
-  const CommandResult readme = RunCommand("grep -c 'build/vtx' " + ShellQuote(dir.PathOf("share/doc/vtx/README.md")));
+  // The installed README speaks to who installed the programs, not of the
+  // checkout: its build folder, its make targets, its manual pages by path.
+  const CommandResult readme =
+      RunCommand("grep -cE 'build/vtx|make (run|test|demo)|man -l' " + ShellQuote(dir.PathOf("share/doc/vtx/README.md")));
   EXPECT_EQ(readme.Output, "0\n");
   EXPECT_EQ(RunCommand(ShellQuote(dir.PathOf("bin/vtx")) + " --version </dev/null").Status, 0);
 }
@@ -50,7 +52,7 @@ TEST(DebianPackage, HoldsTheProgramAndTheManualPageDeclaresItsLibrariesAndInstal
   EXPECT_NE(info.Output.find(" Package: vtx\n"), std::string::npos) << info.Output;
   const CommandResult depends = RunCommand("dpkg-deb -f " + ShellQuote(deb) + " Depends");
   // The libraries opened at first use are named as well as those linked.
-  for (const char* library : {"libasound2", "libpng16-16", "libmosquitto1", "libtinfo6", "libc6", "libstdc++6"})
+  for (const char* library : {"libasound2", "libpng16-16", "libmosquitto1", "libtinfo6", "libc6", "libstdc++6", "libcairo2"})
     EXPECT_NE(depends.Output.find(library), std::string::npos) << library << " in " << depends.Output;
 
   // Installed into a scratch root with a database of its own; the
@@ -86,6 +88,23 @@ TEST(DebianPackage, HoldsTheProgramAndTheManualPageDeclaresItsLibrariesAndInstal
   const CommandResult lint = RunCommand("lintian " + ShellQuote(deb) + " 2>/dev/null");
   EXPECT_EQ(RunCommand("printf '%s' " + ShellQuote(lint.Output) + " | grep -E '^(E|W): '").Output, "")
       << lint.Output;
+}
+
+// Without dpkg-shlibdeps the package would declare none of the linked
+// libraries (libcairo2, the C++ runtime) and fail to start once installed:
+// no package is built. It is hidden in a mount namespace of the test's own.
+TEST(DebianPackage, IsNotBuiltWithoutDpkgShlibdeps) {
+  if (RunCommand("unshare -m true").Status != 0) GTEST_SKIP() << "no mount namespace for the test";
+  TempDirectory dir;
+  const std::string hidden = dir.PathOf("not-a-program");
+  RunCommand("touch " + ShellQuote(hidden) + " && chmod 644 " + ShellQuote(hidden));
+  const CommandResult built = RunCommand(
+      "unshare -m sh -c " +
+      ShellQuote("mount --bind " + ShellQuote(hidden) + " \"$(command -v dpkg-shlibdeps)\" && cpack -G DEB -B " +
+                 ShellQuote(dir.PathOf("pkg")) + " --config " + ShellQuote(kBuild + "/CPackConfig.cmake")));
+  EXPECT_NE(built.Status, 0) << built.Output;
+  EXPECT_NE(built.Output.find("dpkg-shlibdeps (make package installs it) is needed"), std::string::npos) << built.Output;
+  EXPECT_NE(RunCommand("ls " + ShellQuote(dir.PathOf("pkg")) + "/*.deb").Status, 0) << "a package was built";
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The README's recipe for an analyser on another machine, on loopback: the
+// docs/serial-server.md's recipe for an analyser on another machine, on loopback: the
 // simulator's terminal served over TCP by ser2net on 127.0.0.1, socat on the
 // "user's" side making a local terminal of it, VTX_COM1 naming socat's link
 // and COM1 chosen in the Configuration menu; a single sample goes through.
@@ -118,7 +118,7 @@ TEST_F(SerialServerE2eTest, ASingleSampleThroughSer2netAndSocatOnLoopback) {
   const int port = FreeLoopbackPort();
   ASSERT_GT(port, 0);
 
-  // The machine with the port: the README's ser2net.yaml, on loopback only.
+  // The machine with the port: docs/serial-server.md's ser2net.yaml, on loopback only.
   const std::string config = PathOf("ser2net.yaml");
   std::ofstream(config) << "connection: &vtx\n"
                         << "  accepter: tcp,127.0.0.1," << port << "\n"
