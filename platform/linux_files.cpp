@@ -1,6 +1,6 @@
 // The file service on Linux, from plain descriptors: non-blocking opens that
 // refuse special files, whole-file replaces by a synced hidden temporary file
-// and a rename (clearing the temporaries a killed save of that name left),
+// and a rename (clearing the temporaries earlier saves of that name left),
 // appends cut back to their old length when they fail, and reads of a
 // file's end block by block.
 #include "platform/linux_files.h"
@@ -31,13 +31,6 @@ NameParts SplitName(const std::string& name) {
   std::size_t slash = name.rfind('/');
   if (slash == std::string::npos) return {".", "", name};
   return {slash == 0 ? "/" : name.substr(0, slash), name.substr(0, slash + 1), name.substr(slash + 1)};
-}
-
-// True when the directory part of name (if any) is an existing directory.
-bool DirectoryOfNameExists(const std::string& name) {
-  NameParts parts = SplitName(name);
-  struct stat st {};
-  return ::stat(parts.Dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 FileStatus StatusOf(const struct stat& st) {
@@ -73,34 +66,11 @@ pid_t TemporaryOwner(const std::string& name, const std::string& base) {
   return static_cast<pid_t>(std::stol(rest.substr(0, dot)));
 }
 
-// A save killed between creating its temporary and renaming it leaves the
-// temporary behind; the next save of the same name removes it. Only this
-// name's own temporaries are touched, only regular files, and only those
-// whose process has gone: one whose process still runs may be another
-// program saving the same name at this moment, whose rename would fail if
-// its temporary vanished. Best effort and outside the fault hooks: a
-// leftover that cannot be removed costs a little space, never the save.
-void RemoveStaleTemporaries(const NameParts& parts) {
-  DIR* d = ::opendir(parts.Dir.c_str());
-  if (!d) return;
-  while (dirent* e = ::readdir(d)) {
-    const std::string name = e->d_name;
-    const pid_t owner = TemporaryOwner(name, parts.Base);
-    if (owner <= 0) continue;
-    if (::kill(owner, 0) == 0 || errno != ESRCH) continue;  // still running (or not ours to ask)
-    const std::string path = parts.Prefix + name;
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
-  }
-  ::closedir(d);
-}
-
 }  // namespace
 
 const char* FileCallName(FileCall call) {
-  static const char* const names[] = {"create", "open", "write", "fsync", "rename", "directory sync",
-                                      "read",   "close", "list", "stat",  "free space"};
-  return names[static_cast<int>(call)];
+  static_assert(kFileCallCount == static_cast<std::size_t>(FileCall::ProcessCheck) + 1, "a name for every call");
+  return kFileCalls[static_cast<std::size_t>(call)].Name;
 }
 
 int LinuxFiles::OpenCall(FileCall call, const std::string& path, int flags, unsigned mode) {
@@ -156,6 +126,98 @@ int LinuxFiles::FstatCall(int fd, FileStatus& status) {
   if (::fstat(fd, &st) != 0) return -1;
   status = StatusOf(st);
   return 0;
+}
+
+int LinuxFiles::LinkStatCall(const std::string& path, FileStatus& status) {
+  if (int err = BeforeCall(FileCall::Stat)) return errno = err, -1;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return -1;
+  status = StatusOf(st);
+  return 0;
+}
+
+int LinuxFiles::OpenDirectoryCall(const std::string& dir) {
+  if (int err = BeforeCall(FileCall::OpenDirectory)) return errno = err, -1;
+  return ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+int LinuxFiles::ListCall(const std::string& dir, std::vector<std::string>& names) {
+  names.clear();
+  if (int err = BeforeCall(FileCall::List)) return errno = err, -1;
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return -1;
+  while (dirent* e = ::readdir(d)) {
+    std::string name = e->d_name;
+    if (name != "." && name != "..") names.push_back(std::move(name));
+  }
+  ::closedir(d);
+  return 0;
+}
+
+int LinuxFiles::AccessCall(const std::string& path) {
+  if (int err = BeforeCall(FileCall::Access)) return errno = err, -1;
+  return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS);
+}
+
+int LinuxFiles::ChangeModeCall(int fd, unsigned permissions) {
+  if (int err = BeforeCall(FileCall::ChangeMode)) return errno = err, -1;
+  return ::fchmod(fd, static_cast<mode_t>(permissions));
+}
+
+int LinuxFiles::UnlinkCall(const std::string& path) {
+  if (int err = BeforeCall(FileCall::Unlink)) return errno = err, -1;
+  return ::unlink(path.c_str());
+}
+
+int LinuxFiles::TruncateCall(int fd, std::uint64_t length) {
+  if (int err = BeforeCall(FileCall::Truncate)) return errno = err, -1;
+  return ::ftruncate(fd, static_cast<off_t>(length));
+}
+
+int LinuxFiles::TruncateNameCall(const std::string& path, std::uint64_t length) {
+  if (int err = BeforeCall(FileCall::TruncateName)) return errno = err, -1;
+  return ::truncate(path.c_str(), static_cast<off_t>(length));
+}
+
+int LinuxFiles::FreeSpaceCall(const std::string& dir, std::uint64_t& bytes) {
+  if (int err = BeforeCall(FileCall::FreeSpace)) return errno = err, -1;
+  struct statvfs fs {};
+  if (::statvfs(dir.c_str(), &fs) != 0) return -1;
+  bytes = static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize;
+  return 0;
+}
+
+int LinuxFiles::ProcessCheckCall(long pid) {
+  if (int err = BeforeCall(FileCall::ProcessCheck)) return errno = err, -1;
+  return ::kill(static_cast<pid_t>(pid), 0);
+}
+
+bool LinuxFiles::DirectoryOfNameExists(const std::string& name) {
+  FileStatus status;
+  return StatCall(SplitName(name).Dir, status) == 0 && status.Type == FileStatus::Kind::Directory;
+}
+
+// A save killed between creating its temporary and renaming it leaves the
+// temporary behind, and so does one whose failed save could not remove it;
+// the next save of the same name removes them. Only this name's own
+// temporaries are touched, only regular files, and only those whose process
+// has gone or is this one (its saves of a name are made one after the
+// other): one of another process that still runs may be another program
+// saving the same name at this moment, whose rename would fail if its
+// temporary vanished. Best effort: a leftover that cannot be removed costs a
+// little space, never the save.
+void LinuxFiles::RemoveStaleTemporaries(const std::string& dir, const std::string& prefix, const std::string& base) {
+  std::vector<std::string> names;
+  if (ListCall(dir, names) != 0) return;
+  const pid_t self = ::getpid();
+  for (const std::string& name : names) {
+    const pid_t owner = TemporaryOwner(name, base);
+    if (owner <= 0) continue;
+    if (owner != self && (ProcessCheckCall(owner) == 0 || errno != ESRCH)) continue;  // still running (or not ours to ask)
+    const std::string path = prefix + name;
+    FileStatus status;
+    if (LinkStatCall(path, status) == 0 && status.Type == FileStatus::Kind::Regular) UnlinkCall(path);
+  }
 }
 
 int LinuxFiles::OpenRegularForReading(const std::string& name, int& fd, std::uint64_t* size) {
@@ -263,13 +325,13 @@ int LinuxFiles::WriteAll(int fd, const std::string& bytes) {
 }
 
 int LinuxFiles::SyncDirectory(const std::string& dir) {
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = OpenDirectoryCall(dir);
   if (fd < 0) return errno;
   int rc = 0;
   // Some file systems cannot sync a directory at all (EINVAL); the rename
   // has then been made as durable as that file system allows.
   if (SyncCall(FileCall::SyncDirectory, fd) != 0 && errno != EINVAL) rc = errno;
-  ::close(fd);
+  CloseCall(fd);  // nothing was written through it: a failing close changes nothing
   return rc;
 }
 
@@ -291,13 +353,13 @@ ReplaceResult LinuxFiles::ReplaceWhole(const std::string& name, const std::strin
     if (old.Type != FileStatus::Kind::Regular) return {kPathFileAccessError, ReplaceStep::Create};
     // Creating over a file we may not write fails, as cutting it to length 0
     // would; renaming over it would otherwise replace a write-protected file.
-    if (::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES)
+    if (AccessCall(name) != 0 && errno == EACCES)
       return fail(EACCES, ReplaceStep::Create);
   } else if (errno != ENOENT) {
     return fail(errno, ReplaceStep::Create);
   }
 
-  RemoveStaleTemporaries(parts);
+  RemoveStaleTemporaries(parts.Dir, parts.Prefix, parts.Base);
 
   // A hidden name beside the target (same file system, so rename is atomic);
   // dot-files are not listed by the directory search.
@@ -311,12 +373,12 @@ ReplaceResult LinuxFiles::ReplaceWhole(const std::string& name, const std::strin
   if (fd < 0) return fail(EEXIST, ReplaceStep::Create);
 
   int rc = WriteAll(fd, bytes);
-  if (rc == 0 && hadOld && ::fchmod(fd, static_cast<mode_t>(oldPermissions)) != 0) rc = errno;
+  if (rc == 0 && hadOld && ChangeModeCall(fd, oldPermissions) != 0) rc = errno;
   if (rc == 0 && Syncs() && SyncCall(FileCall::Sync, fd) != 0) rc = errno;
   if (CloseCall(fd) != 0 && rc == 0) rc = errno;
   if (rc == 0 && RenameCall(temp, name) != 0) rc = errno;
   if (rc != 0) {
-    ::unlink(temp.c_str());
+    UnlinkCall(temp);  // one left behind goes at the next save of the name
     return fail(rc, ReplaceStep::Write);
   }
   if (Syncs()) rc = SyncDirectory(parts.Dir);
@@ -334,10 +396,10 @@ int LinuxFiles::AppendLine(const std::string& name, const std::string& line) {
   int err = FstatCall(fd, status) != 0 ? Failed()
             : status.Type != FileStatus::Kind::Regular ? kPathFileAccessError : 0;
   if (err != 0) {
-    ::close(fd);
+    CloseCall(fd);
     return err;
   }
-  const off_t oldLength = static_cast<off_t>(status.Size);
+  const std::uint64_t oldLength = status.Size;
 
   // One write, so the line lands whole next to other lines; EINTR before any
   // byte is written is simply retried.
@@ -353,25 +415,18 @@ int LinuxFiles::AppendLine(const std::string& name, const std::string& line) {
   if (rc == 0 && Syncs() && SyncCall(FileCall::Sync, fd) != 0) rc = errno;
   // Whole or absent: a line that did not land whole is cut off again, so the
   // next line never starts glued to a fragment.
-  if (rc != 0 && ::ftruncate(fd, oldLength) == 0 && Syncs()) ::fsync(fd);
+  // Where the descriptor cannot cut it, the name is tried.
+  if (rc != 0 && (TruncateCall(fd, oldLength) == 0 || TruncateNameCall(name, oldLength) == 0) && Syncs())
+    SyncCall(FileCall::Sync, fd);
   if (CloseCall(fd) != 0 && rc == 0) {
     rc = errno;
-    if (::truncate(name.c_str(), oldLength) != 0) { /* the failure is reported below either way */ }
+    if (TruncateNameCall(name, oldLength) != 0) { /* the failure is reported below either way */ }
   }
   return ErrorNumberFromErrno(rc);
 }
 
 int LinuxFiles::ListDirectory(const std::string& dir, std::vector<std::string>& names) {
-  names.clear();
-  if (int err = BeforeCall(FileCall::List)) errno = err;
-  else if (DIR* d = ::opendir(dir.c_str())) {
-    while (dirent* e = ::readdir(d)) {
-      std::string name = e->d_name;
-      if (name != "." && name != "..") names.push_back(std::move(name));
-    }
-    ::closedir(d);
-    return 0;
-  }
+  if (ListCall(dir, names) == 0) return 0;
   // A directory that is not there is a path that is not there.
   return errno == ENOENT ? kPathNotFound : Failed();
 }
@@ -387,11 +442,7 @@ bool LinuxFiles::IsLinkLoop(const std::string& name) {
 
 int LinuxFiles::FreeSpace(const std::string& dir, std::uint64_t& bytes) {
   bytes = 0;
-  if (int err = BeforeCall(FileCall::FreeSpace)) return ErrorNumberFromErrno(err);
-  struct statvfs fs {};
-  if (::statvfs(dir.c_str(), &fs) != 0) return Failed();
-  bytes = static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize;
-  return 0;
+  return FreeSpaceCall(dir, bytes) == 0 ? 0 : Failed();
 }
 
 }  // namespace vtx

@@ -303,7 +303,7 @@ TEST_P(SaveConfigDiskFault, GivesTheHandlersMessageAndKeepsTheFileWhole) {
   }
   EXPECT_TRUE(w.files.FaultStruck());
   // Once the rename is made, the new file stands whole; before, the old one.
-  const bool renamed = fault.Call == FileCall::SyncDirectory;
+  const bool renamed = fault.Call == FileCall::OpenDirectory || fault.Call == FileCall::SyncDirectory;
   EXPECT_EQ(ReadFileBytes("CONFIG.DAT"), expected.Ends && !renamed ? old : saved);
   EXPECT_EQ(DirectoryNames(), std::set<std::string>{"CONFIG.DAT"});
 }
@@ -314,9 +314,11 @@ INSTANTIATE_TEST_SUITE_P(EachStep, SaveConfigDiskFault,
                                                                           {FileCall::Read, 1},
                                                                           {FileCall::Create, 1},
                                                                           {FileCall::Write, 1},
+                                                                          {FileCall::ChangeMode, 1},
                                                                           {FileCall::Sync, 1},
                                                                           {FileCall::Close, 2},
                                                                           {FileCall::Rename, 1},
+                                                                          {FileCall::OpenDirectory, 1},
                                                                           {FileCall::SyncDirectory, 1}})),
                          [](const auto& info) { return test::DiskFaultName(info.param); });
 

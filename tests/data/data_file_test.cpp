@@ -373,7 +373,9 @@ struct FaultOutcome {
 // Every step of a save failing with ENOSPC, EIO, EACCES and EROFS, and the
 // write cut short on a disk that fills up: the alert the save gives for its
 // step, the old file whole (the new one once the rename is made), no
-// temporary file left, and the program goes on.
+// temporary file left, and the program goes on. Where the removal of the
+// temporary fails as well, the temporary stays until the next save of the
+// name, which removes it.
 class SaveDataFileDiskFault : public ScenarioTest, public ::testing::WithParamInterface<test::DiskFault> {};
 
 FaultOutcome SaveOutcome(const test::DiskFault& f) {
@@ -384,10 +386,44 @@ FaultOutcome SaveOutcome(const test::DiskFault& f) {
       return {"", true};  // Disk Full is none of them
     case FileCall::FreeSpace:  // a failed query is no free space; ENTER asks again
       return {"Disk Space Full: Insert Formatted Disk, \x11\xC4\xD9 to Continue; Other to Quit", true};
+    case FileCall::List:  // the search for leftovers of earlier saves: best effort
+      return {"", true};
+    case FileCall::Access:  // only a file we may not write is refused
+      if (f.Errno == EACCES) return {"Error Creating File: DATA.001", false};
+      return {"", true};
     case FileCall::Create: return {"Error Creating File: DATA.001", false};
+    case FileCall::OpenDirectory:
     case FileCall::SyncDirectory: return {"Error Writing File: DATA.001", true};
     default: return {"Error Writing File: DATA.001", false};
   }
+}
+
+// The steps of a save over DATA.001 (the file-name test opens and closes
+// it first): the stat of the old file, the check that it may be written,
+// the search for leftovers, then the temporary's create, write, mode,
+// sync, close and rename, and the folder's open and sync.
+std::vector<test::DiskFault> SaveFaults() {
+  std::vector<test::DiskFault> faults = test::EachStepWithEachErrno({{FileCall::Open, 1},
+                                                                     {FileCall::FreeSpace, 1},
+                                                                     {FileCall::Access, 1},
+                                                                     {FileCall::List, 1},
+                                                                     {FileCall::Create, 1},
+                                                                     {FileCall::Write, 1},
+                                                                     {FileCall::ChangeMode, 1},
+                                                                     {FileCall::Sync, 1},
+                                                                     {FileCall::Close, 2},
+                                                                     {FileCall::Rename, 1},
+                                                                     {FileCall::OpenDirectory, 1},
+                                                                     {FileCall::SyncDirectory, 1}});
+  // A temporary that was written and then could not be removed either.
+  const auto cleanUp = test::EachThenFailing(test::EachStepWithEachErrno({{FileCall::Write, 1},
+                                                                          {FileCall::ChangeMode, 1},
+                                                                          {FileCall::Sync, 1},
+                                                                          {FileCall::Close, 2},
+                                                                          {FileCall::Rename, 1}}),
+                                             {FileCall::Unlink, EIO});
+  faults.insert(faults.end(), cleanUp.begin(), cleanUp.end());
+  return faults;
 }
 
 TEST_P(SaveDataFileDiskFault, GivesItsAlertKeepsTheFileWholeAndGoesOn) {
@@ -409,25 +445,20 @@ TEST_P(SaveDataFileDiskFault, GivesItsAlertKeepsTheFileWholeAndGoesOn) {
   alerts.erase("Vantor Communications Interface Program");
   EXPECT_EQ(alerts, expected.Alert.empty() ? std::set<std::string>{} : std::set<std::string>{expected.Alert});
   EXPECT_EQ(ReadFileBytes("DATA.001"), expected.NewFile ? saved : old);
-  EXPECT_EQ(DirectoryNames(), std::vector<std::string>{"DATA.001"});
+  const bool temporaryStays = fault.Then && fault.Then->Call == FileCall::Unlink;
+  EXPECT_EQ(DirectoryNames().size(), temporaryStays ? 2u : 1u) << ::testing::PrintToString(DirectoryNames());
   // The program goes on: title back, message line clear.
   EXPECT_TRUE(Shows(w.Row(1), "Vantor Communications Interface Program"));
   EXPECT_FALSE(Shows(w.Row(25), "Saving"));
-  // And the next save, with the disk well again, puts the new file in place.
+  // And the next save, with the disk well again, puts the new file in place
+  // and leaves nothing beside it.
   w.files.ClearFaults();
   SaveDataFile(w.ctx, "DATA.001", 2, set);
   EXPECT_EQ(ReadFileBytes("DATA.001"), saved);
+  EXPECT_EQ(DirectoryNames(), std::vector<std::string>{"DATA.001"});
 }
 
-INSTANTIATE_TEST_SUITE_P(EachStep, SaveDataFileDiskFault,
-                         ::testing::ValuesIn(test::EachStepWithEachErrno({{FileCall::Open, 1},
-                                                                          {FileCall::FreeSpace, 1},
-                                                                          {FileCall::Create, 1},
-                                                                          {FileCall::Write, 1},
-                                                                          {FileCall::Sync, 1},
-                                                                          {FileCall::Close, 2},
-                                                                          {FileCall::Rename, 1},
-                                                                          {FileCall::SyncDirectory, 1}})),
+INSTANTIATE_TEST_SUITE_P(EachStep, SaveDataFileDiskFault, ::testing::ValuesIn(SaveFaults()),
                          [](const auto& info) { return test::DiskFaultName(info.param); });
 
 // Every step of a load failing in turn: the file-name test's message where

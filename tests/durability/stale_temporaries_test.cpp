@@ -88,5 +88,39 @@ TEST_F(StaleTemporaries, AFailedSaveLeavesNoTemporaryEither) {
   EXPECT_TRUE(Names(".").empty());
 }
 
+// A failed save whose temporary could not be removed either leaves it, and
+// the process's own next save of that name removes it.
+TEST_F(StaleTemporaries, OneThisProcessCouldNotRemoveGoesAtItsNextSave) {
+  WriteFileBytes("DATA.001", "old");
+  test::TestFiles files;
+  files.Arm({FileCall::Rename, 1, EIO, test::CallFailure{FileCall::Unlink, EIO}});
+  EXPECT_NE(files.ReplaceWhole("DATA.001", "new").Error, 0);
+  ASSERT_TRUE(files.FaultStruck());
+  EXPECT_EQ(Names(".").size(), 2u) << "the temporary stayed";
+  files.ClearFaults();
+  ASSERT_EQ(files.ReplaceWhole("DATA.001", "new").Error, 0);
+  EXPECT_EQ(Names("."), std::set<std::string>{"DATA.001"});
+  EXPECT_EQ(ReadFileBytes("DATA.001"), "new");
+}
+
+// Each step of the search for leftovers failing: the leftover stays for a
+// later save, and the save itself goes through.
+TEST_F(StaleTemporaries, AFailingSearchCostsTheLeftoverNeverTheSave) {
+  const std::string leftover = ".DATA.001." + GonePid() + ".0";
+  for (const test::CallFailure& step : {test::CallFailure{FileCall::List, EIO}, test::CallFailure{FileCall::ProcessCheck, EPERM},
+                                        test::CallFailure{FileCall::Stat, EIO}, test::CallFailure{FileCall::Unlink, EIO}}) {
+    const std::string name = FileCallName(step.Call);
+    WriteFileBytes(leftover, "cut");
+    test::TestFiles files;
+    // The save's own stat of DATA.001 comes first; the search's is the second.
+    files.FailNth(step.Call, step.Call == FileCall::Stat ? 2 : 1, step.Errno);
+    EXPECT_EQ(files.ReplaceWhole("DATA.001", "new").Error, 0) << name;
+    EXPECT_TRUE(files.FaultStruck()) << name;
+    EXPECT_EQ(Names("."), (std::set<std::string>{"DATA.001", leftover})) << name;
+    EXPECT_EQ(ReadFileBytes("DATA.001"), "new") << name;
+    std::filesystem::remove("DATA.001");
+  }
+}
+
 }  // namespace
 }  // namespace vtx

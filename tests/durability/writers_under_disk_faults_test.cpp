@@ -1,7 +1,7 @@
 // The two writers of data files under a disk fault in the middle of their
 // work: the sampling run and the logger download. A save that fails at any
-// step after the file-name test (its create, write, a short write, sync,
-// close, rename, the folder's sync) gives its alert and the work goes on:
+// step after the file-name test (its create, write, a short write, mode,
+// sync, close, rename, the folder's open and sync) gives its alert and the work goes on:
 // the run's next save puts the whole file in place again, the download
 // saves its other data sets; nothing already saved is lost and no
 // temporary is left.
@@ -41,14 +41,22 @@ void RemoveFilesHere() {
 // The steps of a save past the file-name test and the free-space check,
 // none of which waits for a key. The file-name test closes the name it
 // opened only when the file is there already: the temporary's close is the
-// second close of a save over a file, the first of a save of a new one.
-std::vector<DiskFault> SaveSteps(int temporaryClose) {
-  return test::EachStepWithEachErrno({{FileCall::Create, 1},
-                                      {FileCall::Write, 1},
-                                      {FileCall::Sync, 1},
-                                      {FileCall::Close, temporaryClose},
-                                      {FileCall::Rename, 1},
-                                      {FileCall::SyncDirectory, 1}});
+// second close of a save over a file, the first of a save of a new one;
+// only a save over a file gives the temporary the old file's mode.
+std::vector<DiskFault> SaveSteps(bool overAFile) {
+  std::vector<std::pair<FileCall, int>> steps = {{FileCall::Create, 1}, {FileCall::Write, 1}};
+  if (overAFile) steps.push_back({FileCall::ChangeMode, 1});
+  steps.insert(steps.end(), {{FileCall::Sync, 1},
+                             {FileCall::Close, overAFile ? 2 : 1},
+                             {FileCall::Rename, 1},
+                             {FileCall::OpenDirectory, 1},
+                             {FileCall::SyncDirectory, 1}});
+  return test::EachStepWithEachErrno(steps);
+}
+
+// The folder's open and sync come after the rename: the new file is in place.
+bool AfterTheRename(const DiskFault& fault) {
+  return fault.Call == FileCall::OpenDirectory || fault.Call == FileCall::SyncDirectory;
 }
 
 std::string Trimmed(std::string s) {
@@ -126,7 +134,7 @@ TEST_P(SamplingRunDiskFault, TheRunGoesOnAndItsNextSaveMakesTheFileWholeAgain) {
   EXPECT_EQ(FilesHere(), whole) << "the run went on and its last save holds every reading";
 }
 
-INSTANTIATE_TEST_SUITE_P(EachStep, SamplingRunDiskFault, ::testing::ValuesIn(SaveSteps(2)),
+INSTANTIATE_TEST_SUITE_P(EachStep, SamplingRunDiskFault, ::testing::ValuesIn(SaveSteps(true)),
                          [](const auto& info) { return test::DiskFaultName(info.param); });
 
 // Three data sets of 20 readings, no alarm checking (set-point 0).
@@ -170,12 +178,12 @@ TEST_P(DownloadDiskFault, GoesOnToSaveTheOtherDataSets) {
   Download(w);
   EXPECT_TRUE(*struck);
   EXPECT_TRUE(alerts.count(SaveAlert(GetParam(), "RUN.002")));
-  if (GetParam().Call != FileCall::SyncDirectory) whole.erase("RUN.002");
+  if (!AfterTheRename(GetParam())) whole.erase("RUN.002");
   EXPECT_EQ(FilesHere(), whole);
   EXPECT_FALSE(w.port.IsOpen());
 }
 
-INSTANTIATE_TEST_SUITE_P(EachStep, DownloadDiskFault, ::testing::ValuesIn(SaveSteps(1)),
+INSTANTIATE_TEST_SUITE_P(EachStep, DownloadDiskFault, ::testing::ValuesIn(SaveSteps(false)),
                          [](const auto& info) { return test::DiskFaultName(info.param); });
 
 }  // namespace

@@ -72,7 +72,8 @@ TEST_F(AlarmLogFileTest, FailureIsReturned) {
 // short write on a disk that fills up: the log keeps exactly the lines it had (no
 // fragment for the next line to be glued to); a full disk and an I/O error
 // end the program with the handler's message, a write-protected disk is
-// tried again after a key and the line then lands once.
+// tried again after a key and the line then lands once. A cut-back that the
+// open file refuses is made by the name instead.
 class AlarmLogDiskFault : public test::ScenarioTest, public ::testing::WithParamInterface<test::DiskFault> {};
 
 TEST_P(AlarmLogDiskFault, KeepsTheLogWholeAndGivesTheHandlersMessage) {
@@ -111,11 +112,19 @@ TEST_P(AlarmLogDiskFault, KeepsTheLogWholeAndGivesTheHandlersMessage) {
   EXPECT_TRUE(w.files.FaultStruck());
 }
 
-INSTANTIATE_TEST_SUITE_P(EachStep, AlarmLogDiskFault,
-                         ::testing::ValuesIn(test::EachStepWithEachErrno({{FileCall::Create, 1},
-                                                                          {FileCall::Write, 1},
-                                                                          {FileCall::Sync, 1},
-                                                                          {FileCall::Close, 1}})),
+std::vector<test::DiskFault> AppendFaults() {
+  std::vector<test::DiskFault> faults = test::EachStepWithEachErrno(
+      {{FileCall::Create, 1}, {FileCall::Write, 1}, {FileCall::Sync, 1}, {FileCall::Close, 1}});
+  // The steps after which the line, or a part of it, is in the file to be
+  // cut off again.
+  std::vector<test::DiskFault> written = test::EachStepWithEachErrno({{FileCall::Sync, 1}});
+  written.push_back({FileCall::Write, 1, 0});
+  const auto cutByName = test::EachThenFailing(written, {FileCall::Truncate, EIO});
+  faults.insert(faults.end(), cutByName.begin(), cutByName.end());
+  return faults;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachStep, AlarmLogDiskFault, ::testing::ValuesIn(AppendFaults()),
                          [](const auto& info) { return test::DiskFaultName(info.param); });
 
 // A FIFO named ALARM.LOG would block an open for a reader that never comes:

@@ -9,18 +9,34 @@
 
 namespace vtx::test {
 
-std::string DiskFaultName(const DiskFault& fault) {
+namespace {
+
+std::string CallName(FileCall call) {
   std::string name;
-  for (char c : std::string(FileCallName(fault.Call))) name += c == ' ' ? '_' : c;
-  if (fault.Nth != 1) name += std::to_string(fault.Nth);
-  switch (fault.Errno) {
-    case ENOSPC: return name + "_ENOSPC";
-    case EIO: return name + "_EIO";
-    case EACCES: return name + "_EACCES";
-    case EROFS: return name + "_EROFS";
-    case 0: return name + "_short";
-    default: return name + "_errno" + std::to_string(fault.Errno);
+  for (char c : std::string(FileCallName(call))) name += c == ' ' ? '_' : c;
+  return name;
+}
+
+std::string ErrnoName(int err) {
+  switch (err) {
+    case ENOSPC: return "ENOSPC";
+    case EIO: return "EIO";
+    case EACCES: return "EACCES";
+    case EROFS: return "EROFS";
+    case EPERM: return "EPERM";
+    case 0: return "short";
+    default: return "errno" + std::to_string(err);
   }
+}
+
+}  // namespace
+
+std::string DiskFaultName(const DiskFault& fault) {
+  std::string name = CallName(fault.Call);
+  if (fault.Nth != 1) name += std::to_string(fault.Nth);
+  name += "_" + ErrnoName(fault.Errno);
+  if (fault.Then) name += "_then_" + CallName(fault.Then->Call) + "_" + ErrnoName(fault.Then->Errno);
+  return name;
 }
 
 std::vector<DiskFault> EachStepWithEachErrno(const std::vector<std::pair<FileCall, int>>& steps) {
@@ -32,6 +48,12 @@ std::vector<DiskFault> EachStepWithEachErrno(const std::vector<std::pair<FileCal
   return faults;
 }
 
+std::vector<DiskFault> EachThenFailing(const std::vector<DiskFault>& faults, CallFailure then) {
+  std::vector<DiskFault> result = faults;
+  for (DiskFault& fault : result) fault.Then = then;
+  return result;
+}
+
 bool IsDiskFull(const DiskFault& fault) { return fault.Errno == ENOSPC || fault.Errno == 0; }
 bool IsWriteProtected(const DiskFault& fault) { return fault.Errno == EACCES || fault.Errno == EROFS; }
 
@@ -40,6 +62,7 @@ void FaultPlan::Arm(const DiskFault& fault) {
     ShortWriteNth(fault.Nth);
   else
     FailNth(fault.Call, fault.Nth, fault.Errno);
+  then_ = fault.Then;
 }
 
 void FaultPlan::FailNth(FileCall call, int nth, int err) {
@@ -54,12 +77,18 @@ void FaultPlan::ShortWriteNth(int nth) {
 
 void FaultPlan::Clear() {
   fault_.reset();
+  then_.reset();
   calls_.fill(0);
   struck_ = shortWritePending_ = diskFull_ = false;
 }
 
 int FaultPlan::Before(FileCall call) {
   int n = ++calls_[static_cast<std::size_t>(call)];
+  if (struck_ && then_ && then_->Call == call) {
+    const int err = then_->Errno;
+    then_.reset();
+    return err;
+  }
   if (call == FileCall::Write && diskFull_) return ENOSPC;
   if (!fault_ || fault_->Call != call || fault_->Nth != n) return 0;
   struck_ = true;

@@ -21,22 +21,34 @@
 
 namespace vtx::test {
 
+// A call of a kind failing with an errno.
+struct CallFailure {
+  FileCall Call;
+  int Errno;
+};
+
 // One disk fault of a table: the nth call of a kind fails with an errno,
 // or, with Errno 0, the nth write is a short one on a disk that fills up.
+// Then, when set, fails the first call of its kind after that too, as the
+// clean-up after a failure may fail on the same disk.
 struct DiskFault {
   FileCall Call;
   int Nth;
   int Errno;
+  std::optional<CallFailure> Then = std::nullopt;
 };
 
-// "write_ENOSPC", "close2_EIO", "write_short": a name for the case, as test
-// names want it.
+// "write_ENOSPC", "close2_EIO", "write_short", "rename_EIO_then_unlink_EIO":
+// a name for the case, as test names want it.
 std::string DiskFaultName(const DiskFault& fault);
 inline void PrintTo(const DiskFault& fault, std::ostream* os) { *os << DiskFaultName(fault); }
 
 // Each of the steps (a kind and which call of it) failing with ENOSPC, EIO,
 // EACCES and EROFS in turn, and each write step also cut short.
 std::vector<DiskFault> EachStepWithEachErrno(const std::vector<std::pair<FileCall, int>>& steps);
+
+// Each of the faults with its clean-up call then failing too.
+std::vector<DiskFault> EachThenFailing(const std::vector<DiskFault>& faults, CallFailure then);
 
 // The fault stands for a full disk (ENOSPC, or a short write after which
 // the disk is full), a write-protected one (EACCES, EROFS) or a failing
@@ -54,11 +66,12 @@ class FaultPlan {
   // From now on, the nth write moves half its bytes (rounded down), and
   // every later write fails with ENOSPC, as on a disk that just filled up.
   void ShortWriteNth(int nth);
-  // FailNth or ShortWriteNth, as the fault says.
+  // FailNth or ShortWriteNth, as the fault says, and its follow-up.
   void Arm(const DiskFault& fault);
   // No fault any more; the disk has room again.
   void Clear();
-  bool Struck() const { return struck_; }
+  // The fault, and its follow-up if it has one, have struck.
+  bool Struck() const { return struck_ && !then_; }
   int Calls(FileCall call) const { return calls_[static_cast<std::size_t>(call)]; }
   // Counts the call; the errno it is to fail with, or 0.
   int Before(FileCall call);
@@ -72,7 +85,8 @@ class FaultPlan {
     int Errno;  // 0: a short write
   };
   std::optional<Fault> fault_;
-  std::array<int, 11> calls_{};
+  std::optional<CallFailure> then_;  // until it strikes
+  std::array<int, kFileCallCount> calls_{};
   bool struck_ = false;
   bool shortWritePending_ = false;
   bool diskFull_ = false;
@@ -84,7 +98,7 @@ class TestFiles : public LinuxFiles {
   void ShortWriteNth(int nth) { faults_.ShortWriteNth(nth); }
   void Arm(const DiskFault& fault) { faults_.Arm(fault); }
   void ClearFaults() { faults_.Clear(); }
-  // True once the armed fault has struck.
+  // True once the armed fault (and its follow-up) has struck.
   bool FaultStruck() const { return faults_.Struck(); }
   // Calls of that kind since the last fault was armed (or since the start).
   int Calls(FileCall call) const { return faults_.Calls(call); }
