@@ -8,6 +8,8 @@
 # make soak  - the kill tests with 1000 kills of each kind (a sampling run,
 #              a logger download, a configuration save), with their figures
 # make fuzz  - run each fuzz target for FUZZ_SECONDS seconds
+# make format - format every .cpp and .h by .clang-format; make format-check
+#              names the files it would change and fails if there are any
 # Each installs first the packages it needs that are missing (Debian): make
 # run only BUILD_PACKAGES, make test those and TEST_PACKAGES, make bench
 # BENCH_PACKAGES too. No service a package brings is left running.
@@ -112,3 +114,14 @@ demo: programs
 
 clean:
 	rm -rf $(BUILD) $(FUZZ_BUILD)
+
+# The code's format: clang-format 14, by .clang-format at the top.
+FORMAT_PACKAGES = clang-format-14
+.PHONY: format format-check
+format:
+	@./scripts/install-deps.sh $(FORMAT_PACKAGES)
+	./scripts/format.sh
+
+format-check:
+	@./scripts/install-deps.sh $(FORMAT_PACKAGES)
+	./scripts/format.sh --check
