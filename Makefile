@@ -76,7 +76,7 @@ bench: bench-deps $(BUILD)/Makefile
 # The kill tests of make test, with a thousand rounds each instead of a hundred.
 SOAK_KILLS ?= 1000
 soak: build
-	cd $(BUILD) && VTX_KILL_ROUNDS=$(SOAK_KILLS) ./vtx_tests --gtest_filter='Killed*'
+	cd $(BUILD) && VTX_KILL_ROUNDS=$(SOAK_KILLS) ./vtx_tests_durability --gtest_filter='Killed*'
 
 # Builds the fuzz targets when clang++ with libFuzzer is there; says so and
 # goes on when it is not (their tests are then skipped).
@@ -125,3 +125,4 @@ format:
 format-check:
 	@./scripts/install-deps.sh $(FORMAT_PACKAGES)
 	./scripts/format.sh --check
+
