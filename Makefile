@@ -8,6 +8,8 @@
 # make soak  - the kill tests with 1000 kills of each kind (a sampling run,
 #              a logger download, a configuration save), with their figures
 # make fuzz  - run each fuzz target for FUZZ_SECONDS seconds
+# make sanitize - the unit and scenario tests under AddressSanitizer and
+#              UndefinedBehaviorSanitizer, in a build folder of their own
 # make format - format every .cpp and .h by .clang-format; make format-check
 #              names the files it would change and fails if there are any
 # Each installs first the packages it needs that are missing (Debian): make
@@ -113,7 +115,7 @@ demo: programs
 	./scripts/demo.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(SANITIZE_BUILD)
 
 # The code's format: clang-format 14, by .clang-format at the top.
 FORMAT_PACKAGES = clang-format-14
@@ -126,3 +128,16 @@ format-check:
 	@./scripts/install-deps.sh $(FORMAT_PACKAGES)
 	./scripts/format.sh --check
 
+# The unit and scenario tests (ctest -L fast, the fuzz runs aside: they are
+# sanitized builds of their own) with every program and test built under
+# AddressSanitizer and UndefinedBehaviorSanitizer in a folder of their own;
+# any report ends the program it is in, and so fails its test.
+SANITIZE_BUILD ?= build-sanitize
+SANITIZE_ENV    = ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+                  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/leak_suppressions.txt:print_suppressions=0
+.PHONY: sanitize
+sanitize: test-deps
+	@[ -f $(SANITIZE_BUILD)/Makefile ] || cmake -S . -B $(SANITIZE_BUILD) -G "Unix Makefiles" \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DVTX_SANITIZE=ON
+	cmake --build $(SANITIZE_BUILD) -j$(JOBS)
+	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest -L fast -LE fuzz --output-on-failure -j$(JOBS)
