@@ -53,9 +53,11 @@ TEST_P(FormatCheck, NamesWhatFormattingWouldChangeAndFormatsAllButTheBuildFolder
   Write(top + "/build-sanitize/untidy.cpp", kUnformatted);
   if (GetParam().Git) {
     Write(top + "/.gitignore", "build/\nbuild-*/\n");
-    ASSERT_EQ(RunCommand("cd " + ShellQuote(top) + " && git init -q && git add core/tidy.cpp").Status, 0);
+    const std::string git = "cd " + ShellQuote(top) + " && timeout 60 git ";
+    ASSERT_EQ(RunCommand(git + "init -q && " + git + "add core/tidy.cpp").Status, 0);
   }
-  const std::string script = ShellQuote(top + "/scripts/format.sh");
+  // Bounded: a check that hangs fails.
+  const std::string script = "timeout 60 " + ShellQuote(top + "/scripts/format.sh");
 
   const CommandResult check = RunCommand(script + " --check");
   EXPECT_EQ(check.Status, 1) << check.Output;

@@ -14,7 +14,7 @@ namespace {
 
 // The names ctest -N lists for these arguments in the build folder.
 std::set<std::string> Listed(const std::string& args) {
-  const CommandResult r = RunCommandStdout("ctest --test-dir " + ShellQuote(VTX_BINARY_DIR) + " -N " + args);
+  const CommandResult r = RunCommandStdout("timeout 60 ctest --test-dir " + ShellQuote(VTX_BINARY_DIR) + " -N " + args);
   EXPECT_EQ(r.Status, 0) << r.Output;
   std::set<std::string> names;
   std::istringstream lines(r.Output);
