@@ -132,7 +132,9 @@ format-check:
 # sanitized builds of their own) with every program and test built under
 # AddressSanitizer and UndefinedBehaviorSanitizer in a folder of their own;
 # any report ends the program it is in, and so fails its test.
-SANITIZE_BUILD ?= build-sanitize
+# SANITIZE_LABELS='fast|e2e|slow' runs the tmux journeys there too.
+SANITIZE_BUILD  ?= build-sanitize
+SANITIZE_LABELS ?= fast
 SANITIZE_ENV    = ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
                   LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/leak_suppressions.txt:print_suppressions=0
 .PHONY: sanitize
@@ -140,4 +142,4 @@ sanitize: test-deps
 	@[ -f $(SANITIZE_BUILD)/Makefile ] || cmake -S . -B $(SANITIZE_BUILD) -G "Unix Makefiles" \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DVTX_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD) -j$(JOBS)
-	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest -L fast -LE fuzz --output-on-failure -j$(JOBS)
+	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest -L '$(SANITIZE_LABELS)' -LE fuzz --output-on-failure -j$(JOBS)
