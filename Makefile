@@ -10,6 +10,10 @@
 # make fuzz  - run each fuzz target for FUZZ_SECONDS seconds
 # make package - the Debian package vtx_VERSION_ARCH.deb, here
 # make programs - the programs alone, without the test packages
+# make sanitize - the unit and scenario tests under AddressSanitizer and
+#              UndefinedBehaviorSanitizer, in a build folder of their own
+# make format - format every .cpp and .h by .clang-format; make format-check
+#              names the files it would change and fails if there are any
 # Each installs first the packages it needs that are missing (Debian): make
 # run only BUILD_PACKAGES, make test those and TEST_PACKAGES, make bench
 # BENCH_PACKAGES too, make package BUILD_PACKAGES and PACKAGE_PACKAGES. No
@@ -86,7 +90,7 @@ bench: bench-deps $(BUILD)/Makefile
 # The kill tests of make test, with a thousand rounds each instead of a hundred.
 SOAK_KILLS ?= 1000
 soak: build
-	cd $(BUILD) && VTX_KILL_ROUNDS=$(SOAK_KILLS) ./vtx_tests --gtest_filter='Killed*'
+	cd $(BUILD) && VTX_KILL_ROUNDS=$(SOAK_KILLS) ./vtx_tests_durability --gtest_filter='Killed*'
 
 # Builds the fuzz targets when clang++ with libFuzzer is there; says so and
 # goes on when it is not (their tests are then skipped).
@@ -134,4 +138,31 @@ package: package-deps
 	@ls vtx_*.deb
 
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD) $(SANITIZE_BUILD)
+
+# The code's format: clang-format 14, by .clang-format at the top.
+FORMAT_PACKAGES = clang-format-14
+.PHONY: format format-check
+format:
+	@./scripts/install-deps.sh $(FORMAT_PACKAGES)
+	./scripts/format.sh
+
+format-check:
+	@./scripts/install-deps.sh $(FORMAT_PACKAGES)
+	./scripts/format.sh --check
+
+# The unit and scenario tests (ctest -L fast, the fuzz runs aside: they are
+# sanitized builds of their own) with every program and test built under
+# AddressSanitizer and UndefinedBehaviorSanitizer in a folder of their own;
+# any report ends the program it is in, and so fails its test.
+# SANITIZE_LABELS='fast|e2e|slow' runs the tmux journeys there too.
+SANITIZE_BUILD  ?= build-sanitize
+SANITIZE_LABELS ?= fast
+SANITIZE_ENV    = ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+                  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/leak_suppressions.txt:print_suppressions=0
+.PHONY: sanitize
+sanitize: test-deps
+	@[ -f $(SANITIZE_BUILD)/Makefile ] || cmake -S . -B $(SANITIZE_BUILD) -G "Unix Makefiles" \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DVTX_SANITIZE=ON
+	cmake --build $(SANITIZE_BUILD) -j$(JOBS)
+	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest -L '$(SANITIZE_LABELS)' -LE fuzz --output-on-failure -j$(JOBS)

@@ -119,7 +119,7 @@ bool PrintRasterRows(Context& ctx, const Screen& s) {
 
 void PrintGraph(Context& ctx) {
   if (!PrinterReady(ctx)) return;
-  Dialect dialect;
+  Dialect dialect = Dialect::Epson;  // each printer kind sets its own below
   switch (ctx.config.Printer) {
     case PrinterKind::Epson: dialect = Dialect::Epson; break;
     case PrinterKind::Ibm: dialect = Dialect::Ibm; break;

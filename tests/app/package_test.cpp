@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "tests/support/run_command.h"
+#include "tests/support/sanitizers.h"
 #include "tests/support/temp_directory.h"
 
 namespace vtx::test {
@@ -79,8 +80,9 @@ TEST(DebianPackage, HoldsTheProgramAndTheManualPageDeclaresItsLibrariesAndInstal
         << program;
     EXPECT_NE(RunCommand("readelf -l " + ShellQuote(path)).Output.find("GNU_RELRO"), std::string::npos) << program;
     EXPECT_NE(RunCommand("readelf -d " + ShellQuote(path)).Output.find("BIND_NOW"), std::string::npos) << program;
-    EXPECT_NE(RunCommand("nm -D " + ShellQuote(path)).Output.find("_chk@"), std::string::npos)
-        << program;
+    if (!kUnderAddressSanitizer) {
+      EXPECT_NE(RunCommand("nm -D " + ShellQuote(path)).Output.find("_chk@"), std::string::npos) << program;
+    }
   }
 
   // lintian, where it is installed, finds no error and no warning.

@@ -151,7 +151,7 @@ TEST_F(TextDisplay, SeventyFiveMinutesBecomeSixty) {
   EXPECT_EQ(t.Line(11).substr(0, 17), "   .13   11:00:00");
   EXPECT_EQ(t.Mean(11), " .07    ");
   for (int r = 1; r <= 12; ++r)
-    if (r != 11) EXPECT_EQ(t.Mean(r), std::string(8, ' ')) << r;
+    if (r != 11) { EXPECT_EQ(t.Mean(r), std::string(8, ' ')) << r; }
 }
 
 TEST_F(TextDisplay, StatusAndZeroLines) {
@@ -213,7 +213,7 @@ TEST_P(TextDisplayPaging, MovesTheFirstLine) {
       continue;
     }
     const int minutes = (record - 1) * 5;
-    char time[16];
+    char time[32];
     std::snprintf(time, sizeof time, "%02d:%02d:00", 10 + minutes / 60, minutes % 60);
     EXPECT_EQ(t.Line(r).substr(9, 8), time) << "row " << r;
   }

@@ -218,7 +218,7 @@ class SerialFaultMatrixE2eTest : public SerialFaultsE2eTest,
                               60))
           << Dump();
       if (c.Then == Midway::KillSim) KillSim();
-      if (c.Then == Midway::NoiseBurst) ASSERT_TRUE(TellSim(Control(), "burst 40"));
+      if (c.Then == Midway::NoiseBurst) { ASSERT_TRUE(TellSim(Control(), "burst 40")); }
     }
     if (c.Way == Journey::Run && c.Then != Midway::PortHeld && c.Records.value_or(1) > 0) {
       // A run that stores readings: the first is due at once.
@@ -226,8 +226,8 @@ class SerialFaultMatrixE2eTest : public SerialFaultsE2eTest,
       ASSERT_TRUE(t.WaitUntil([](const ScreenLines& s) { return s.size() > 2 && Columns(s[2], 71, 74) != "    "; }, 90))
           << Dump();
       if (c.Then == Midway::KillSim) KillSim();
-      if (c.Then == Midway::NoiseBurst) ASSERT_TRUE(TellSim(Control(), "burst 300"));
-      if (c.Then == Midway::GoSilent) ASSERT_TRUE(TellSim(Control(), "silence"));
+      if (c.Then == Midway::NoiseBurst) { ASSERT_TRUE(TellSim(Control(), "burst 300")); }
+      if (c.Then == Midway::GoSilent) { ASSERT_TRUE(TellSim(Control(), "silence")); }
     }
 
     for (const char* text : c.Shown) ASSERT_TRUE(t.WaitFor(text, c.GuardSeconds)) << "[" << text << "]\n" << Dump();
@@ -260,10 +260,10 @@ class SerialFaultMatrixE2eTest : public SerialFaultsE2eTest,
 
     ASSERT_TRUE(LeaveAndQuit(c.Way));
     holder.reset();
-    if (sim_) EXPECT_TRUE(PortFree(Link()));
+    if (sim_) { EXPECT_TRUE(PortFree(Link())); }
     int records = 0;
     EXPECT_TRUE(WholeRecords(records));
-    if (c.Records) EXPECT_EQ(records, *c.Records);
+    if (c.Records) { EXPECT_EQ(records, *c.Records); }
   }
 };
 

@@ -244,9 +244,9 @@ TEST_P(SignalsE2eTest, EndsWithEverythingGivenBackOrGoesOnAfterASizeChange) {
     EXPECT_EQ(status, 128 + c.Signal);
   }
   EXPECT_TRUE(TerminalGivenBack());
-  if (sim_) EXPECT_TRUE(PortFree(Link()));
+  if (sim_) { EXPECT_TRUE(PortFree(Link())); }
   EXPECT_TRUE(NoFileCut());
-  if (c.Where == Screen::LiveGraph) EXPECT_EQ(ReadFile(PathOf("RUN.001")).size(), 6u);
+  if (c.Where == Screen::LiveGraph) { EXPECT_EQ(ReadFile(PathOf("RUN.001")).size(), 6u); }
   if (printCommand_ > 0) {
     // The print command ends with the program.
     EXPECT_TRUE(t.WaitUntil([&](const ScreenLines&) { return kill(printCommand_, 0) != 0; }, 10))

@@ -40,7 +40,7 @@ struct Include {
   int Line;
   std::string Target;  // "folder/file.h"
 };
-void PrintTo(const Include& i, std::ostream* os) { *os << i.File << ":" << i.Line << " includes " << i.Target; }
+[[maybe_unused]] void PrintTo(const Include& i, std::ostream* os) { *os << i.File << ":" << i.Line << " includes " << i.Target; }
 
 std::vector<Include> IncludesOf(const fs::path& root, const std::string& folder) {
   std::vector<Include> found;

@@ -82,8 +82,8 @@ TEST_F(FilePrimitivesTest, SearchListsOnlyOrdinaryDosFiles) {
   WriteText("TEST.DAT", "");
   ::mkdir("DIR.007", 0755);
   ::mkfifo("FIFO.008", 0644);
-  ::symlink("TEST.001", "LINK.009");
-  ::symlink("NOWHERE", "DANGLE.010");
+  ASSERT_EQ(::symlink("TEST.001", "LINK.009"), 0);
+  ASSERT_EQ(::symlink("NOWHERE", "DANGLE.010"), 0);
 
   EXPECT_EQ(AllFound("*.0*"),
             (std::vector<std::string>{"LINK.009", "READONLY.004", "TEST.001", "TEST.002", "lower.003"}));

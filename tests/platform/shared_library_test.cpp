@@ -33,7 +33,7 @@ TEST_P(LibraryLoads, FillsTheTableOrSaysWhatIsMissing) {
   EXPECT_EQ(library.Load(), c.Loads);
   EXPECT_EQ(library.Opens(), 1);
   EXPECT_EQ(library.Problem().rfind(c.Problem, 0), 0u) << library.Problem();
-  if (c.Loads) EXPECT_DOUBLE_EQ(cosine(0), 1.0);
+  if (c.Loads) { EXPECT_DOUBLE_EQ(cosine(0), 1.0); }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -129,7 +129,7 @@ TEST_P(PrintTextPaging, PagesHold55TableRowsOr56LogLines) {
     ASSERT_EQ(lines.size(), top + c.RowsPerPage[p]);
     EXPECT_EQ(lines[0], Header(c.Heading ? "TEST.001    " : "ALARM.LOG   ", static_cast<int>(p + 1)));
     EXPECT_EQ(lines[1], kRule);
-    if (c.Heading) EXPECT_EQ(lines[2], kHeading);
+    if (c.Heading) { EXPECT_EQ(lines[2], kHeading); }
     for (std::size_t i = top; i < lines.size(); ++i) EXPECT_EQ(lines[i], Row(next++));
   }
   EXPECT_EQ(next, c.Lines + 1);

@@ -18,6 +18,7 @@
 #include "tests/report/pdf_reader.h"
 #include "tests/report/report_fixtures.h"
 #include "tests/support/run_command.h"
+#include "tests/support/sanitizers.h"
 #include "tests/support/temp_directory.h"
 
 namespace vtx::test {
@@ -132,7 +133,7 @@ TEST(ReportProgram, AHugeSparseFileIsRefusedByItsLengthWithoutReadingIt) {
   std::filesystem::resize_file("HUGE.001", std::uintmax_t{2} << 30);
   const MeasuredRun r = RunMeasured("timeout 60 " + Report() + " --json HUGE.001 >out 2>err </dev/null");
   EXPECT_EQ(r.Status, 1);
-  EXPECT_LT(r.PeakKilobytes, 100 * 1024);
+  if (!kUnderAddressSanitizer) { EXPECT_LT(r.PeakKilobytes, 100 * 1024); }
   EXPECT_NE(Slurp("err").find("HUGE.001: damaged: its length, 2147483648 bytes, is more than any data file holds"),
             std::string::npos)
       << Slurp("err");
@@ -156,11 +157,11 @@ TEST(ReportProgram, AYearOfOneMinuteReadingsFitsInBoundedMemory) {
       RunMeasured("timeout 120 " + Report() + " --json --limit .05" + names + " >year.json 2>err </dev/null");
   ASSERT_EQ(json.Status, 0) << Slurp("err");
   EXPECT_NE(Slurp("year.json").find(R"("readings":525600,)"), std::string::npos);
-  EXPECT_LT(json.PeakKilobytes, 40 * 1024);
+  if (!kUnderAddressSanitizer) { EXPECT_LT(json.PeakKilobytes, 40 * 1024); }
   const MeasuredRun pdf =
       RunMeasured("timeout 120 " + Report() + " --limit .05 -o year.pdf" + names + " >out 2>err </dev/null");
   ASSERT_EQ(pdf.Status, 0) << Slurp("err");
-  EXPECT_LT(pdf.PeakKilobytes, 80 * 1024);
+  if (!kUnderAddressSanitizer) { EXPECT_LT(pdf.PeakKilobytes, 80 * 1024); }
   EXPECT_NE(PdfText("year.pdf").find("525600 readings"), std::string::npos);
 }
 

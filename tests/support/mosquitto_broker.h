@@ -26,7 +26,7 @@ int FreeLoopbackPort();
 class MosquittoBroker {
  public:
   struct Options {
-    std::string User, Password;  // a password file with this user; empty: anonymous
+    std::string User{}, Password{};  // a password file with this user; empty: anonymous
     bool Tls = false;            // TLS only, with a server certificate for "localhost"
     // Sessions and their queued messages kept in a file, saved every second,
     // so that a persistent subscriber misses nothing across a restart.
@@ -81,9 +81,9 @@ struct ReceivedMessage {
 class Subscriber {
  public:
   struct Options {
-    std::string CaFile;  // TLS with this CA
-    std::string User, Password;
-    std::string PersistentId;  // a session the broker keeps while the subscriber is away
+    std::string CaFile{};  // TLS with this CA
+    std::string User{}, Password{};
+    std::string PersistentId{};  // a session the broker keeps while the subscriber is away
   };
   Subscriber(int port, const std::string& filter, const Options& options);
   Subscriber(int port, const std::string& filter) : Subscriber(port, filter, Options{}) {}
