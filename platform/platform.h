@@ -38,7 +38,7 @@ struct LocalTime {
   int Hour = 0, Minute = 0;
   double Second = 0;
   // How far local time is ahead of UTC at that moment, where the clock knows.
-  std::optional<int> UtcOffsetSeconds;
+  std::optional<int> UtcOffsetSeconds{};
   double SecondsSinceMidnight() const { return Hour * 3600.0 + Minute * 60.0 + Second; }
 };
 

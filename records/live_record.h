@@ -28,7 +28,7 @@ struct LiveReading {
   std::string File;     // the data file it went to; empty for none
   // The PC's zone at the reading (seconds ahead of UTC); none for the
   // logger's records, whose clock has no zone.
-  std::optional<int> UtcOffsetSeconds;
+  std::optional<int> UtcOffsetSeconds{};
 };
 
 

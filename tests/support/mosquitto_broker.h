@@ -36,7 +36,7 @@ class MosquittoBroker {
     std::string CertificateNames = "DNS:localhost,IP:127.0.0.1";
     int CertificateDays = 2;
     // Lines of an access list (mosquitto's acl_file); empty: none.
-    std::string Acl;
+    std::string Acl{};
   };
   explicit MosquittoBroker(Options options);
   MosquittoBroker() : MosquittoBroker(Options{}) {}
