@@ -29,7 +29,7 @@ LiveReading LiveReadingOf(Context& ctx, const Reading& reading, LiveSource sourc
 void SendLiveReading(Context& ctx, const LiveReading& reading) {
   LiveOutlets* live = ctx.platform.live;
   if (!live) return;
-  live->Send({LiveMessage::Kind::Reading, LiveReadingJson(reading, ++ctx.LiveSeq), reading.Unit, {}});
+  live->Send({LiveEvent::Kind::Reading, ++ctx.LiveSeq, reading});
   // A failure comes to light some time after the event that caused it (a
   // command runs on, a broker answers later): it is shown at the next
   // reading, the moment the user's eye is on the screen's news, and one
@@ -47,8 +47,7 @@ void ShowLiveProblems(Context& ctx) {
 void SendLiveAlarm(Context& ctx, const LiveReading& reading, bool rise, float alarmLevel) {
   LiveOutlets* live = ctx.platform.live;
   if (!live) return;
-  live->Send({LiveMessage::Kind::Alarm, LiveAlarmJson(reading, rise, alarmLevel, ++ctx.LiveSeq), reading.Unit,
-              AlarmCommandVariables(reading, rise, alarmLevel)});
+  live->Send({rise ? LiveEvent::Kind::AlarmRise : LiveEvent::Kind::AlarmFall, ++ctx.LiveSeq, reading, alarmLevel});
 }
 
 void SendLiveSample(Context& ctx, const std::string& field, const ClockReading& now, const std::string& unitsText) {

@@ -111,6 +111,18 @@ bool GroupRunning(pid_t group) {
 
 }  // namespace
 
+AlarmVariables AlarmCommandVariables(const LiveEvent& event) {
+  const LiveReading& reading = event.Reading;
+  const std::string value =
+      reading.Value.IsStatus() ? LiveStatusNote(reading.Value) : LiveThousandths(reading.Value.Value());
+  return {{"VTX_EVENT", LiveEventName(event.Type)},
+          {"VTX_VALUE", value},
+          {"VTX_UNIT", reading.Unit},
+          {"VTX_TIME", LiveTime(reading.Date, reading.Time, reading.UtcOffsetSeconds)},
+          {"VTX_LEVEL", LiveThousandths(event.AlarmLevel)},
+          {"VTX_FILE", reading.File}};
+}
+
 AlarmCommand::AlarmCommand(std::string command, std::shared_ptr<OutletProblems> problems, double timeLimitSeconds,
                            double endSeconds)
     : command_(std::move(command)), problems_(std::move(problems)), limit_(timeLimitSeconds), endSeconds_(endSeconds) {
@@ -128,7 +140,9 @@ AlarmCommand::~AlarmCommand() {
   close(wake_);
 }
 
-void AlarmCommand::Run(const std::vector<std::pair<std::string, std::string>>& variables) {
+void AlarmCommand::Run(const LiveEvent& event) { Run(AlarmCommandVariables(event)); }
+
+void AlarmCommand::Run(const AlarmVariables& variables) {
   const std::string event = EventOf(variables);
   {
     // A run that waited for the one before it would come late, and behind

@@ -23,8 +23,17 @@
 #include <vector>
 
 #include "platform/outlet_thread.h"
+#include "records/live_record.h"
 
 namespace vtx {
+
+using AlarmVariables = std::vector<std::pair<std::string, std::string>>;
+
+// An alarm event's environment for the command: VTX_EVENT ("rise" or
+// "fall"), VTX_VALUE (the reading, or for a status its note), VTX_UNIT,
+// VTX_TIME, VTX_LEVEL (in the reading's digits, so that the two compare as
+// texts), VTX_FILE (empty for none).
+AlarmVariables AlarmCommandVariables(const LiveEvent& event);
 
 class AlarmCommand {
  public:
@@ -42,9 +51,11 @@ class AlarmCommand {
   AlarmCommand(const AlarmCommand&) = delete;
   AlarmCommand& operator=(const AlarmCommand&) = delete;
 
+  // Starts one run for an alarm event, with its variables.
+  void Run(const LiveEvent& event);
   // Starts one run with these variables in its environment, unless the run
   // of the same VTX_EVENT is still going.
-  void Run(const std::vector<std::pair<std::string, std::string>>& variables);
+  void Run(const AlarmVariables& variables);
   // Waits until every run so far has ended, at most seconds; whether they
   // all did (tests).
   bool WaitUntilIdle(double seconds);

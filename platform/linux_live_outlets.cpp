@@ -15,10 +15,10 @@ std::vector<std::string> LinuxLiveOutlets::End() {
   return problems_->Summary();
 }
 
-void LinuxLiveOutlets::Send(const LiveMessage& message) {
-  if (stream_) stream_->Append(message.Json);
-  if (mqtt_) mqtt_->Publish(message);
-  if (command_ && message.Type == LiveMessage::Kind::Alarm) command_->Run(message.Variables);
+void LinuxLiveOutlets::Send(const LiveEvent& event) {
+  if (stream_) stream_->Append(event);
+  if (mqtt_) mqtt_->Publish(event);
+  if (command_ && event.IsAlarm()) command_->Run(event);
 }
 
 std::vector<std::string> LinuxLiveOutlets::TakeProblems() { return problems_->Take(); }

@@ -24,7 +24,7 @@ class LinuxLiveOutlets : public LiveOutlets {
   // outlet never delivered, for standard error.
   std::vector<std::string> End();
 
-  void Send(const LiveMessage& message) override;
+  void Send(const LiveEvent& event) override;
   std::vector<std::string> TakeProblems() override;
 
  private:

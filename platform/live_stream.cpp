@@ -30,6 +30,8 @@ LiveStream::~LiveStream() {
                                         (lost_ == 1 ? " line" : " lines") + " never written");
 }
 
+void LiveStream::Append(const LiveEvent& event) { Append(LiveEventJson(event)); }
+
 void LiveStream::Append(const std::string& line) {
   {
     std::lock_guard<std::mutex> lock(mutex_);

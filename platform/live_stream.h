@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "platform/outlet_thread.h"
+#include "records/live_record.h"
 
 namespace vtx {
 
@@ -31,6 +32,8 @@ class LiveStream {
   LiveStream(const LiveStream&) = delete;
   LiveStream& operator=(const LiveStream&) = delete;
 
+  // Queues the event's JSON object as a line.
+  void Append(const LiveEvent& event);
   // Queues one line (its line end is added).
   void Append(const std::string& line);
   // Waits up to seconds until every line so far is written or dropped

@@ -655,11 +655,10 @@ MqttClient::~MqttClient() {
   }
 }
 
-void MqttClient::Publish(const LiveMessage& message) {
-  const bool alarm = message.Type == LiveMessage::Kind::Alarm;
+void MqttClient::Publish(const LiveEvent& event) {
   // The alarm's latest event is retained: it is the alarm's state.
-  const State::Held h{alarm ? AlarmTopic(state_->settings.Prefix) : ReadingTopic(state_->settings.Prefix),
-                      message.Json, message.Unit, alarm};
+  const State::Held h{EventTopic(state_->settings.Prefix, event.Type), LiveEventJson(event), event.Reading.Unit,
+                      event.IsAlarm()};
   {
     std::lock_guard<std::recursive_mutex> lock(state_->mutex);
     if (state_->held.size() >= kHeldMessages && state_->sent < state_->held.size()) {

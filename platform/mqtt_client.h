@@ -24,6 +24,7 @@
 #include "platform/live_settings.h"
 #include "platform/outlet_thread.h"
 #include "platform/shared_library.h"
+#include "records/live_record.h"
 
 namespace vtx {
 
@@ -79,8 +80,9 @@ class MqttClient {
   MqttClient(const MqttClient&) = delete;
   MqttClient& operator=(const MqttClient&) = delete;
 
-  // A reading to PREFIX/reading, an alarm event to PREFIX/alarm.
-  void Publish(const LiveMessage& message);
+  // A reading to PREFIX/reading, an alarm event to PREFIX/alarm, each as
+  // its JSON object.
+  void Publish(const LiveEvent& event);
   // The messages not yet acknowledged by the broker.
   std::size_t Held() const;
   // Waits up to seconds until nothing is held; true when nothing is.

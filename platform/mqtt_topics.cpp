@@ -49,6 +49,15 @@ std::string ReadingTopic(const std::string& prefix) { return prefix + "/reading"
 std::string AlarmTopic(const std::string& prefix) { return prefix + "/alarm"; }
 std::string StatusTopic(const std::string& prefix) { return prefix + "/status"; }
 
+std::string EventTopic(const std::string& prefix, LiveEvent::Kind kind) {
+  switch (kind) {
+    case LiveEvent::Kind::Reading: return ReadingTopic(prefix);
+    case LiveEvent::Kind::AlarmRise:
+    case LiveEvent::Kind::AlarmFall: return AlarmTopic(prefix);
+  }
+  return ReadingTopic(prefix);
+}
+
 std::string StatusPayload(bool online, const std::string& instance) {
   return std::string("{\"state\":\"") + (online ? "online" : "offline") + "\",\"instance\":" + JsonString(instance) +
          "}";

@@ -8,11 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "records/live_record.h"
+
 namespace vtx {
 
 std::string ReadingTopic(const std::string& prefix);  // PREFIX/reading
 std::string AlarmTopic(const std::string& prefix);    // PREFIX/alarm
 std::string StatusTopic(const std::string& prefix);   // PREFIX/status
+// The topic of an event of this kind: a reading's, or the alarm's for a
+// rise and a fall.
+std::string EventTopic(const std::string& prefix, LiveEvent::Kind kind);
 
 // {"state":"online","instance":"HOST:PID"}, or "offline".
 std::string StatusPayload(bool online, const std::string& instance);

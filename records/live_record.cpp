@@ -31,13 +31,6 @@ std::string Trimmed(const std::string& text) {
 
 namespace {
 
-// Thousandths, as the data file holds a reading.
-std::string ValueText(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.3f", value);
-  return text;
-}
-
 // The alarm level's seven significant digits, with the zero before the
 // point that JSON wants.
 std::string LevelText(float level) {
@@ -52,9 +45,9 @@ std::string Fields(const LiveReading& r, std::int64_t seq) {
   const bool status = r.Value.IsStatus();
   return "{\"seq\":" + std::to_string(seq) + ",\"time\":\"" + LiveTime(r.Date, r.Time, r.UtcOffsetSeconds) + "\",\"source\":\"" +
          SourceName(r.Source) + "\",\"file\":" + (r.File.empty() ? std::string("null") : JsonString(r.File)) +
-         ",\"value\":" + (status ? std::string("null") : ValueText(r.Value.Value())) + ",\"unit\":" +
+         ",\"value\":" + (status ? std::string("null") : LiveThousandths(r.Value.Value())) + ",\"unit\":" +
          JsonString(r.Unit) + ",\"status\":" + (status ? StatusCode(r.Value) : std::string("null")) +
-         ",\"note\":" + (status ? JsonString(Trimmed(StatusNote(r.Value))) : std::string("null"));
+         ",\"note\":" + (status ? JsonString(LiveStatusNote(r.Value)) : std::string("null"));
 }
 
 }  // namespace
@@ -76,23 +69,27 @@ std::string LiveTime(const CalendarDate& date, const ClockTime& time, std::optio
   return out;
 }
 
-std::string LiveReadingJson(const LiveReading& reading, std::int64_t seq) { return Fields(reading, seq) + "}"; }
-
-std::string LiveAlarmJson(const LiveReading& reading, bool rise, float alarmLevel, std::int64_t seq) {
-  return Fields(reading, seq) + ",\"event\":\"" + (rise ? "rise" : "fall") + "\",\"level\":" + LevelText(alarmLevel) +
-         "}";
+std::string LiveEventJson(const LiveEvent& event) {
+  const std::string fields = Fields(event.Reading, event.Seq);
+  if (!event.IsAlarm()) return fields + "}";
+  return fields + ",\"event\":\"" + LiveEventName(event.Type) + "\",\"level\":" + LevelText(event.AlarmLevel) + "}";
 }
 
-std::vector<std::pair<std::string, std::string>> AlarmCommandVariables(const LiveReading& reading, bool rise,
-                                                                       float alarmLevel) {
-  const std::string value =
-      reading.Value.IsStatus() ? Trimmed(StatusNote(reading.Value)) : ValueText(reading.Value.Value());
-  return {{"VTX_EVENT", rise ? "rise" : "fall"},
-          {"VTX_VALUE", value},
-          {"VTX_UNIT", reading.Unit},
-          {"VTX_TIME", LiveTime(reading.Date, reading.Time, reading.UtcOffsetSeconds)},
-          {"VTX_LEVEL", ValueText(alarmLevel)},
-          {"VTX_FILE", reading.File}};
+std::string LiveEventName(LiveEvent::Kind kind) {
+  switch (kind) {
+    case LiveEvent::Kind::Reading: return "";
+    case LiveEvent::Kind::AlarmRise: return "rise";
+    case LiveEvent::Kind::AlarmFall: return "fall";
+  }
+  return "";
 }
+
+std::string LiveThousandths(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", value);
+  return text;
+}
+
+std::string LiveStatusNote(Level status) { return Trimmed(StatusNote(status)); }
 
 }  // namespace vtx

@@ -1,14 +1,12 @@
-// A reading or an alarm event as the live outlets tell it: one JSON object
-// for a line of the stream and an MQTT message, and the variables of the
-// alarm command. Made once from the typed reading where it is taken; the
-// outlets only carry the result.
+// A reading or an alarm event as the live outlets are handed it: typed,
+// made once where the reading is taken, and turned by each outlet into its
+// own form (a line of the stream and an MQTT message both carry the one
+// JSON object made here; the alarm command makes its variables itself).
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "records/level.h"
 #include "util/date_codec.h"
@@ -41,19 +39,31 @@ std::string LiveUnit(const std::string& unitsText);
 std::string LiveTime(const CalendarDate& date, const ClockTime& time,
                      std::optional<int> utcOffsetSeconds = std::nullopt);
 
+// What the outlets are handed: a reading, or an alarm's rise or fall at a
+// reading, numbered within the run of the program.
+struct LiveEvent {
+  enum class Kind { Reading, AlarmRise, AlarmFall };
+  Kind Type = Kind::Reading;
+  std::int64_t Seq = 0;
+  LiveReading Reading;
+  float AlarmLevel = 0;  // the alarm level of a rise or a fall
+
+  bool IsAlarm() const { return Type != Kind::Reading; }
+};
+
 // {"seq":..,"time":..,"source":..,"file":..,"value":..,"unit":..,"status":..,"note":..}
 // with no line end: value null and status the code with its table note for
-// a status, file null for none.
-std::string LiveReadingJson(const LiveReading& reading, std::int64_t seq);
+// a status, file null for none. An alarm rise or fall has "event" ("rise"
+// or "fall") and "level" (the alarm level) after it.
+std::string LiveEventJson(const LiveEvent& event);
 
-// The same object for an alarm rise or fall, with "event" ("rise" or
-// "fall") and "level" (the alarm level) after it.
-std::string LiveAlarmJson(const LiveReading& reading, bool rise, float alarmLevel, std::int64_t seq);
+// "rise" or "fall"; empty for a reading.
+std::string LiveEventName(LiveEvent::Kind kind);
 
-// The alarm command's environment: VTX_EVENT, VTX_VALUE (the reading, or
-// for a status its note), VTX_UNIT, VTX_TIME, VTX_LEVEL (in the reading's
-// digits, so that the two compare as texts), VTX_FILE.
-std::vector<std::pair<std::string, std::string>> AlarmCommandVariables(const LiveReading& reading, bool rise,
-                                                                       float alarmLevel);
+// A number in thousandths, as the data file holds a reading: "0.060".
+std::string LiveThousandths(double value);
+
+// A status's note from the table, its blanks left out: "Low Battery".
+std::string LiveStatusNote(Level status);
 
 }  // namespace vtx

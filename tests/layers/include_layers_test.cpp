@@ -18,10 +18,11 @@ namespace {
 namespace fs = std::filesystem;
 
 // Top to bottom. The link sits below the toolkit: it knows bytes, not
-// screens.
+// screens. The records sit below the platform: a service may be handed a
+// typed record (the live outlets take the live event).
 const std::vector<std::vector<std::string>> kFloors = {
     {"app"}, {"logger"}, {"operate"}, {"data"}, {"print"}, {"graph"},
-    {"ui"},  {"link"},   {"core"},    {"records"}, {"platform"}, {"util"},
+    {"ui"},  {"link"},   {"core"},    {"platform"}, {"records"}, {"util"},
 };
 
 // The programs beside vtx stand on the floor of records and the platform.

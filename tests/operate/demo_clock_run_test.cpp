@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <ostream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -83,12 +82,9 @@ class DemoClockRun : public ScenarioTest, public ::testing::WithParamInterface<S
 // The time of day of each reading the run sent out, in seconds.
 std::vector<int> ReadingSeconds(const TestLiveOutlets& live) {
   std::vector<int> seconds;
-  const std::regex time(R"re("time":"\d{4}-\d\d-\d\dT(\d\d):(\d\d):(\d\d)")re");
-  for (const LiveMessage& m : live.Sent) {
-    std::smatch found;
-    if (m.Type == LiveMessage::Kind::Reading && std::regex_search(m.Json, found, time))
-      seconds.push_back(std::stoi(found[1]) * 3600 + std::stoi(found[2]) * 60 + std::stoi(found[3]));
-  }
+  for (const LiveEvent& e : live.Sent)
+    if (e.Type == LiveEvent::Kind::Reading)
+      seconds.push_back(e.Reading.Time.Hour * 3600 + e.Reading.Time.Minute * 60 + e.Reading.Time.Second);
   return seconds;
 }
 

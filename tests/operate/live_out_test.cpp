@@ -59,11 +59,11 @@ TEST_F(LiveOut, ARunSendsEachReadingAndEachAlarmRiseAndFallAfterIt) {
   };
   EXPECT_EQ(live.Json(), expected);
   ASSERT_EQ(live.Sent.size(), expected.size());
-  EXPECT_EQ(live.Sent[2].Type, LiveMessage::Kind::Alarm);
-  EXPECT_EQ(live.Sent[2].Variables.front(), (std::pair<std::string, std::string>{"VTX_EVENT", "rise"}));
-  EXPECT_EQ(live.Sent[6].Variables.front(), (std::pair<std::string, std::string>{"VTX_EVENT", "fall"}));
-  EXPECT_EQ(live.Sent[0].Type, LiveMessage::Kind::Reading);
-  EXPECT_EQ(live.Sent[0].Unit, "mg/m3");
+  EXPECT_EQ(live.Sent[2].Type, LiveEvent::Kind::AlarmRise);
+  EXPECT_EQ(live.Sent[6].Type, LiveEvent::Kind::AlarmFall);
+  EXPECT_FLOAT_EQ(live.Sent[6].AlarmLevel, 0.05f);
+  EXPECT_EQ(live.Sent[0].Type, LiveEvent::Kind::Reading);
+  EXPECT_EQ(live.Sent[0].Reading.Unit, "mg/m3");
   // The times are those of the alarm log, which keeps the exact seconds.
   EXPECT_EQ(ReadFileBytes("ALARM.LOG"),
             ".060 mg/m3 14:01:02  12/22/26  above Alarm level: .05 mg/m3 \r\n"
@@ -210,9 +210,12 @@ TEST_F(LiveOut, APcReadingCarriesTheZoneOfTheClockAtThatMoment) {
   w.host.Type("x", 60);
   TakeOneSample(w.ctx);
   ASSERT_EQ(live.Sent.size(), 2u);
-  EXPECT_NE(live.Sent[0].Json.find(R"("time":"2027-01-02T06:4)"), std::string::npos) << live.Sent[0].Json;
-  EXPECT_NE(live.Sent[0].Json.find(R"(+01:00","source":"sample")"), std::string::npos) << live.Sent[0].Json;
-  EXPECT_NE(live.Sent[1].Json.find(R"(-04:30","source":"sample")"), std::string::npos) << live.Sent[1].Json;
+  const std::vector<std::string> json = live.Json();
+  EXPECT_NE(json[0].find(R"("time":"2027-01-02T06:4)"), std::string::npos) << json[0];
+  EXPECT_NE(json[0].find(R"(+01:00","source":"sample")"), std::string::npos) << json[0];
+  EXPECT_NE(json[1].find(R"(-04:30","source":"sample")"), std::string::npos) << json[1];
+  EXPECT_EQ(live.Sent[0].Reading.UtcOffsetSeconds, 3600);
+  EXPECT_EQ(live.Sent[1].Reading.UtcOffsetSeconds, -(4 * 3600 + 30 * 60));
 }
 
 TEST_F(LiveOut, ASingleSampleWithoutAReplySendsNothing) {
@@ -234,8 +237,9 @@ TEST_F(LiveOut, TheCountRunsOnAcrossTheProgramsReadings) {
   w.host.Type("x", 60);
   TakeOneSample(w.ctx);
   ASSERT_EQ(live.Sent.size(), 2u);
-  EXPECT_EQ(live.Sent[0].Json.substr(0, 9), R"({"seq":1,)");
-  EXPECT_EQ(live.Sent[1].Json.substr(0, 9), R"({"seq":2,)");
+  EXPECT_EQ(live.Sent[0].Seq, 1);
+  EXPECT_EQ(live.Sent[1].Seq, 2);
+  EXPECT_EQ(live.Json()[1].substr(0, 9), R"({"seq":2,)");
 }
 
 }  // namespace

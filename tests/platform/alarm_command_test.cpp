@@ -51,6 +51,39 @@ class AlarmCommandTest : public ::testing::Test {
   test::TempDirectory dir_;
 };
 
+// The alarm command makes its environment from the event itself.
+TEST(AlarmCommandVariables, TellTheEventInSixVariables) {
+  const LiveReading r{Level(0.06), {12, 22, 2026}, {14, 6, 5}, "mg/m3", LiveSource::Run, "RUN.001"};
+  EXPECT_EQ(AlarmCommandVariables({LiveEvent::Kind::AlarmRise, 9, r, 0.05f}),
+            (Vars{{"VTX_EVENT", "rise"}, {"VTX_VALUE", "0.060"}, {"VTX_UNIT", "mg/m3"},
+                  {"VTX_TIME", "2026-12-22T14:06:05"}, {"VTX_LEVEL", "0.050"}, {"VTX_FILE", "RUN.001"}}));
+  // A status stands as its note; a sample without a file leaves VTX_FILE empty.
+  const LiveReading high{Status::HighLimit, {12, 22, 2026}, {14, 7, 5}, "ppm", LiveSource::Sample, ""};
+  EXPECT_EQ(AlarmCommandVariables({LiveEvent::Kind::AlarmFall, 10, high, 1.5f}),
+            (Vars{{"VTX_EVENT", "fall"}, {"VTX_VALUE", "High Limit Exceeded"}, {"VTX_UNIT", "ppm"},
+                  {"VTX_TIME", "2026-12-22T14:07:05"}, {"VTX_LEVEL", "1.500"}, {"VTX_FILE", ""}}));
+  // A PC reading's time carries its zone.
+  LiveReading zoned = r;
+  zoned.UtcOffsetSeconds = -(4 * 3600 + 30 * 60);
+  EXPECT_EQ(AlarmCommandVariables({LiveEvent::Kind::AlarmRise, 11, zoned, 0.05f})[3],
+            (std::pair<std::string, std::string>{"VTX_TIME", "2026-12-22T14:06:05-04:30"}));
+}
+
+// An event handed to the command reaches it as those variables.
+TEST_F(AlarmCommandTest, RunsAnEventWithItsVariables) {
+  {
+    AlarmCommand command(
+        "printf '%s|%s|%s|%s|%s|%s\\n' \"$VTX_EVENT\" \"$VTX_VALUE\" \"$VTX_UNIT\" \"$VTX_TIME\" \"$VTX_LEVEL\" "
+        "\"$VTX_FILE\" >> seen",
+        problems_);
+    const LiveReading r{Status::HighLimit, {12, 22, 2026}, {14, 7, 5}, "ppm", LiveSource::Run, "RUN.002", 3600};
+    command.Run(LiveEvent{LiveEvent::Kind::AlarmRise, 3, r, 1.5f});
+    ASSERT_TRUE(command.WaitUntilIdle(kBound)) << "the command did not end within " << kBound << " s";
+  }
+  EXPECT_EQ(ReadFileBytes("seen"), "rise|High Limit Exceeded|ppm|2026-12-22T14:07:05+01:00|1.500|RUN.002\n");
+  EXPECT_TRUE(problems_->Take().empty());
+}
+
 TEST_F(AlarmCommandTest, SeesItsVariablesInASessionOfItsOwn) {
   {
     AlarmCommand command(
@@ -84,7 +117,7 @@ TEST_F(AlarmCommandTest, SeesNoneOfTheProgramsOtherDescriptors) {
 
 TEST_F(AlarmCommandTest, AFailureIsReportedWithItsStatus) {
   AlarmCommand command("exit 3", problems_);
-  command.Run({});
+  command.Run(Vars{});
   ASSERT_TRUE(command.WaitUntilIdle(kBound)) << "the command did not end within " << kBound << " s";
   EXPECT_EQ(problems_->Take(), (std::vector<std::string>{"Alarm command failed: exit status 3"}));
 }
@@ -93,7 +126,7 @@ TEST_F(AlarmCommandTest, OneThatHangsIsEndedWithWhatItStarted) {
   // A short limit here; the program's is 30 s. The child would touch
   // "late" after the limit if it were left running.
   AlarmCommand command("(sleep 3; touch late) & echo $! > child; sleep 60", problems_, 0.5);
-  command.Run({});
+  command.Run(Vars{});
   ASSERT_TRUE(command.WaitUntilIdle(kBound)) << "the command did not end within " << kBound << " s";
   EXPECT_EQ(problems_->Take(), (std::vector<std::string>{"Alarm command ended after 0.5 s"}));
   const pid_t child = PidIn("child");
@@ -161,7 +194,7 @@ TEST_F(AlarmCommandTest, TheTimeLimitIsThirtySeconds) { EXPECT_EQ(AlarmCommand::
 TEST_F(AlarmCommandTest, RunsGoingAtTheEndAreEnded) {
   {
     AlarmCommand command("sleep 60", problems_);
-    command.Run({});
+    command.Run(Vars{});
   }
   EXPECT_EQ(problems_->Take(), (std::vector<std::string>{"Alarm command still running at the end: ended"}));
 }

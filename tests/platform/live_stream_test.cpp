@@ -43,6 +43,24 @@ TEST_F(LiveStreamTest, LinesAreAppendedToAFile) {
   EXPECT_TRUE(problems_->Take().empty());
 }
 
+// An event is written as its JSON object, one line each.
+TEST_F(LiveStreamTest, AnEventIsItsJsonObjectOnALine) {
+  const LiveReading high{Status::HighLimit, {12, 22, 2026}, {14, 7, 5}, "ppm", LiveSource::Run, "RUN.001", 3600};
+  {
+    LiveStream stream("live.jsonl", problems_);
+    stream.Append(LiveEvent{LiveEvent::Kind::Reading, 4, high});
+    stream.Append(LiveEvent{LiveEvent::Kind::AlarmFall, 5, high, 1.5f});
+  }
+  EXPECT_EQ(ReadFileBytes("live.jsonl"),
+            R"({"seq":4,"time":"2026-12-22T14:07:05+01:00","source":"run","file":"RUN.001","value":null,)"
+            R"("unit":"ppm","status":53,"note":"High Limit Exceeded"})"
+            "\n"
+            R"({"seq":5,"time":"2026-12-22T14:07:05+01:00","source":"run","file":"RUN.001","value":null,)"
+            R"("unit":"ppm","status":53,"note":"High Limit Exceeded","event":"fall","level":1.5})"
+            "\n");
+  EXPECT_TRUE(problems_->Take().empty());
+}
+
 TEST_F(LiveStreamTest, AFifoReadSlowlyGetsEveryLineWholeAndInOrder) {
   ASSERT_EQ(mkfifo("fifo", 0600), 0);
   const int reader = open("fifo", O_RDONLY | O_NONBLOCK);

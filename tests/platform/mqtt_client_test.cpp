@@ -22,9 +22,13 @@ using test::Subscriber;
 
 constexpr double kBound = 20;  // seconds: a guard, not a timing
 
-LiveMessage Reading(int seq, const std::string& unit = "mg/m3") {
-  return {LiveMessage::Kind::Reading, "{\"seq\":" + std::to_string(seq) + "}", unit, {}};
+LiveReading RunReading(const std::string& unit = "mg/m3") {
+  return {Level(0.062), {12, 22, 2026}, {14, 5, 7}, unit, LiveSource::Run, "RUN.001", 3600};
 }
+LiveEvent Reading(int seq, const std::string& unit = "mg/m3") {
+  return {LiveEvent::Kind::Reading, seq, RunReading(unit)};
+}
+LiveEvent Rise(int seq) { return {LiveEvent::Kind::AlarmRise, seq, RunReading(), 0.05f}; }
 
 MqttSettings On(const MosquittoBroker& broker, const std::string& prefix) {
   MqttSettings s;
@@ -74,7 +78,7 @@ TEST_F(MqttClientTest, ReadingsAndAlarmsGoToTheirTopicsWithOnlineRetainedThenOff
     s.Instance = "here:1";
     MqttClient client(s, problems_);
     client.Publish(Reading(1));
-    client.Publish({LiveMessage::Kind::Alarm, "{\"seq\":2,\"event\":\"rise\"}", "mg/m3", {}});
+    client.Publish(Rise(2));
     client.Publish(Reading(3));
     ASSERT_TRUE(sub.WaitUntil(Count("site/vtx/reading", 2), kBound));
     ASSERT_TRUE(sub.WaitUntil(Count("site/vtx/alarm", 1), kBound));
@@ -88,11 +92,20 @@ TEST_F(MqttClientTest, ReadingsAndAlarmsGoToTheirTopicsWithOnlineRetainedThenOff
     // The alarm's latest event stands for whoever comes later: its state.
     Subscriber lateAlarm(broker.Port(), "site/vtx/alarm");
     ASSERT_TRUE(lateAlarm.WaitUntil(Count("site/vtx/alarm", 1), kBound));
-    EXPECT_EQ(lateAlarm.Messages()[0].Payload, "{\"seq\":2,\"event\":\"rise\"}");
+    EXPECT_EQ(lateAlarm.Messages()[0].Payload, LiveEventJson(Rise(2)));
     EXPECT_TRUE(lateAlarm.Messages()[0].Retained);
   }
-  EXPECT_EQ(Payloads(sub.On("site/vtx/reading")), (std::vector<std::string>{"{\"seq\":1}", "{\"seq\":3}"}));
-  EXPECT_EQ(Payloads(sub.On("site/vtx/alarm")), (std::vector<std::string>{"{\"seq\":2,\"event\":\"rise\"}"}));
+  // Each message is the event's JSON object, byte for byte.
+  EXPECT_EQ(Payloads(sub.On("site/vtx/reading")),
+            (std::vector<std::string>{
+                R"({"seq":1,"time":"2026-12-22T14:05:07+01:00","source":"run","file":"RUN.001","value":0.062,)"
+                R"("unit":"mg/m3","status":null,"note":null})",
+                R"({"seq":3,"time":"2026-12-22T14:05:07+01:00","source":"run","file":"RUN.001","value":0.062,)"
+                R"("unit":"mg/m3","status":null,"note":null})"}));
+  EXPECT_EQ(Payloads(sub.On("site/vtx/alarm")),
+            (std::vector<std::string>{
+                R"({"seq":2,"time":"2026-12-22T14:05:07+01:00","source":"run","file":"RUN.001","value":0.062,)"
+                R"("unit":"mg/m3","status":null,"note":null,"event":"rise","level":0.05})"}));
   ASSERT_TRUE(sub.WaitUntil(Count("site/vtx/status", 2), kBound));
   EXPECT_EQ(Payloads(sub.On("site/vtx/status")),
             (std::vector<std::string>{R"({"state":"online","instance":"here:1"})",
@@ -154,7 +167,7 @@ TEST_F(MqttClientTest, ABrokerThatGoesAwayGetsEveryMessageInOrderWhenItIsBack) {
   ASSERT_TRUE(broker.Start());
   EXPECT_TRUE(client.WaitUntilDelivered(kBound));
   ASSERT_TRUE(sub.WaitUntil(
-      [](const auto& all) { return !all.empty() && all.back().Payload == "{\"seq\":600}"; }, kBound))
+      [](const auto& all) { return !all.empty() && all.back().Payload == LiveEventJson(Reading(600)); }, kBound))
       << sub.Messages().size() << " messages, the last " << sub.Messages().back().Payload << "\n" << broker.Log();
   // Each number at least once, and the first time each arrives in order.
   std::vector<int> firsts;
@@ -328,7 +341,7 @@ TEST_F(MqttClientTest, AnAccessListThatDeniesATopicIsSaid) {
   ASSERT_TRUE(sub.Subscribed());
   {
     MqttClient client(On(broker, "p"), problems_);
-    client.Publish({LiveMessage::Kind::Alarm, "{\"seq\":1,\"event\":\"rise\"}", "mg/m3", {}});
+    client.Publish(Rise(1));
     const std::vector<std::string> said = AwaitProblems(*problems_);
     ASSERT_EQ(said.size(), 1u);
     EXPECT_EQ(said[0], "MQTT: 127.0.0.1:" + std::to_string(broker.Port()) + " refuses messages on p/alarm: Not authorized");

@@ -36,6 +36,10 @@ namespace {
 
 constexpr double kBound = 20;  // seconds: a guard against a hang, not a timing
 
+LiveEvent OneReading() {
+  return {LiveEvent::Kind::Reading, 1, {Level(0.062), {12, 22, 2026}, {14, 5, 7}, "mg/m3", LiveSource::Run, "RUN.001"}};
+}
+
 // The remaining length as MQTT writes it.
 std::string Length(std::size_t n) {
   std::string out;
@@ -222,7 +226,7 @@ ChildOutcome RunClientInChild(const MqttSettings& settings) {
       quick.LongestRetrySeconds = 0.2;
       quick.EndSeconds = 0.5;
       MqttClient client(settings, problems, quick);
-      client.Publish({LiveMessage::Kind::Reading, "{\"seq\":1}", "mg/m3", {}});
+      client.Publish(OneReading());
       for (double until = MonotonicSeconds() + kBound; said.empty() && MonotonicSeconds() < until;) {
         for (const std::string& p : problems->Take()) said = p;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -362,12 +366,12 @@ TEST(OlderBroker, IsSpokenToInMqtt311) {
     MqttClient::Timing quick;
     quick.EndSeconds = 0.5;
     MqttClient client(s, problems, quick);
-    client.Publish({LiveMessage::Kind::Reading, "{\"seq\":1}", "mg/m3", {}});
+    client.Publish(OneReading());
     broker.join();
   }
   close(listener);
   EXPECT_EQ(levels, (std::vector<int>{5, 4}));
-  EXPECT_NE(published.find("{\"seq\":1}"), std::string::npos);
+  EXPECT_NE(published.find(LiveEventJson(OneReading())), std::string::npos);
   EXPECT_TRUE(problems->Take().empty()) << "an older broker is no fault";
 }
 

@@ -1,6 +1,6 @@
-// What a broker's consumers read: the status naming its instance, and Home
-// Assistant's configurations with its unit and with ids that no two
-// prefixes share.
+// What a broker's consumers read: the topic of each event, the status
+// naming its instance, and Home Assistant's configurations with its unit
+// and with ids that no two prefixes share.
 #include "platform/mqtt_topics.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +23,14 @@ TEST(MqttStatus, NamesItsInstanceAndIsReadBack) {
   EXPECT_FALSE(ReadStatusPayload("offline")->Online);
   EXPECT_FALSE(ReadStatusPayload("{\"state\":\"away\"}"));
   EXPECT_FALSE(ReadStatusPayload("garbage"));
+}
+
+// A reading goes to the readings' topic; a rise and a fall both to the
+// alarm's, whose retained latest event is the alarm's state.
+TEST(EventTopic, IsChosenByTheEventsKind) {
+  EXPECT_EQ(EventTopic("site/vtx", LiveEvent::Kind::Reading), "site/vtx/reading");
+  EXPECT_EQ(EventTopic("site/vtx", LiveEvent::Kind::AlarmRise), "site/vtx/alarm");
+  EXPECT_EQ(EventTopic("site/vtx", LiveEvent::Kind::AlarmFall), "site/vtx/alarm");
 }
 
 TEST(HomeAssistantDiscovery, TakesItsUnitAndIdsThatNoTwoPrefixesShare) {

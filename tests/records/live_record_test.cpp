@@ -1,5 +1,5 @@
-// The JSON object of a reading and of an alarm event, and the alarm
-// command's variables: made from the typed reading, every field in its form.
+// The JSON object of a reading and of an alarm event: made from the typed
+// event, every field in its form.
 #include "records/live_record.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +19,9 @@ void PrintTo(const JsonCase& c, std::ostream* os) { *os << c.Name; }
 
 class LiveReadingJsons : public ::testing::TestWithParam<JsonCase> {};
 
-TEST_P(LiveReadingJsons, HaveEveryField) { EXPECT_EQ(LiveReadingJson(GetParam().Reading, 7), GetParam().Json); }
+TEST_P(LiveReadingJsons, HaveEveryField) {
+  EXPECT_EQ(LiveEventJson({LiveEvent::Kind::Reading, 7, GetParam().Reading}), GetParam().Json);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Readings, LiveReadingJsons,
@@ -52,26 +54,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LiveAlarmJson, AddsTheEventAndTheAlarmLevelAsANumber) {
   const LiveReading r{Level(0.06), {12, 22, 2026}, {14, 6, 5}, "mg/m3", LiveSource::Run, "RUN.001"};
-  EXPECT_EQ(LiveAlarmJson(r, true, 0.05f, 9),
+  EXPECT_EQ(LiveEventJson({LiveEvent::Kind::AlarmRise, 9, r, 0.05f}),
             R"({"seq":9,"time":"2026-12-22T14:06:05","source":"run","file":"RUN.001","value":0.060,)"
             R"("unit":"mg/m3","status":null,"note":null,"event":"rise","level":0.05})");
   const LiveReading high{Status::HighLimit, {12, 22, 2026}, {14, 7, 5}, "ppm", LiveSource::Download, "L.001"};
-  EXPECT_EQ(LiveAlarmJson(high, false, 1.5f, 10),
+  EXPECT_EQ(LiveEventJson({LiveEvent::Kind::AlarmFall, 10, high, 1.5f}),
             R"({"seq":10,"time":"2026-12-22T14:07:05","source":"download","file":"L.001","value":null,)"
             R"("unit":"ppm","status":53,"note":"High Limit Exceeded","event":"fall","level":1.5})");
-}
-
-TEST(AlarmCommandVariables, TellTheEventInSixVariables) {
-  const LiveReading r{Level(0.06), {12, 22, 2026}, {14, 6, 5}, "mg/m3", LiveSource::Run, "RUN.001"};
-  using Vars = std::vector<std::pair<std::string, std::string>>;
-  EXPECT_EQ(AlarmCommandVariables(r, true, 0.05f),
-            (Vars{{"VTX_EVENT", "rise"}, {"VTX_VALUE", "0.060"}, {"VTX_UNIT", "mg/m3"},
-                  {"VTX_TIME", "2026-12-22T14:06:05"}, {"VTX_LEVEL", "0.050"}, {"VTX_FILE", "RUN.001"}}));
-  // A status stands as its note; a sample without a file leaves VTX_FILE empty.
-  const LiveReading high{Status::HighLimit, {12, 22, 2026}, {14, 7, 5}, "ppm", LiveSource::Sample, ""};
-  EXPECT_EQ(AlarmCommandVariables(high, false, 1.5f),
-            (Vars{{"VTX_EVENT", "fall"}, {"VTX_VALUE", "High Limit Exceeded"}, {"VTX_UNIT", "ppm"},
-                  {"VTX_TIME", "2026-12-22T14:07:05"}, {"VTX_LEVEL", "1.500"}, {"VTX_FILE", ""}}));
 }
 
 // The logger's two-digit years run from 1980 to 2079; the PC's readings
