@@ -91,9 +91,9 @@ class TerminalWriter {
   // s is left as the terminal will show it. leadRow: a row drawn before the
   // others (and before a scroll it is not part of), -1 for none.
   std::string Render(State& s, const DisplayGrid& grid, int rows, const Scroll* scroll, int leadRow) const;
-  // The operations a drawing is made of. Each says what it sends and keeps s
-  // up to date; where the entry lacks what one would use, it takes its
-  // fallback (noted at each).
+  // The operations a drawing is made of. Each appends its bytes to out and
+  // keeps s up to date; where the entry lacks what one would use, it takes
+  // its fallback (noted at each).
   void DrawRow(State& s, std::string& out, const DisplayGrid& grid, int rows, int r) const;
   void WriteCell(State& s, std::string& out, const DisplayGrid& grid, int rows, int r, int c,
                  const std::array<Look, kScreenCols>& want, int last) const;
