@@ -168,36 +168,60 @@ TerminalWriter::Look TerminalWriter::LookOf(char32_t glyph, const Pen& ink) cons
   return l;
 }
 
-void TerminalWriter::SetPen(State& s, std::string& out, const Pen& want) const {
+void TerminalWriter::SetAttributes(State& s, std::string& out, const Pen& want) const {
   if (s.PenKnown && s.Ink == want) return;
   const Pen have = s.PenKnown ? s.Ink : Pen{};
   // Turning anything off (or a pen not known) starts from plain.
   const bool reset = !s.PenKnown || (have.Bold && !want.Bold) || (have.Blink && !want.Blink) ||
                      (have.Rev && !want.Rev) || (have.Fg >= 0 && want.Fg < 0) || (have.Bg >= 0 && want.Bg < 0);
   const Pen from = reset ? Pen{} : have;
-  if (plainSgr_) {
-    std::string nums = reset ? "0" : "";
-    auto add = [&](const std::string& n) {
-      if (!nums.empty()) nums += ';';
-      nums += n;
-    };
-    if (want.Bold && !from.Bold) add(SgrNumbers(strings_.Bold));
-    if (want.Blink && !from.Blink) add(SgrNumbers(strings_.Blink));
-    if (want.Rev && !from.Rev) add(SgrNumbers(strings_.Rev));
-    if (want.Fg >= 0 && want.Fg != from.Fg) add(SgrNumbers(Expand(strings_.Setaf, want.Fg)));
-    if (want.Bg >= 0 && want.Bg != from.Bg) add(SgrNumbers(Expand(strings_.Setab, want.Bg)));
-    if (nums == "0") nums.clear();  // "ESC[m" is the same reset
-    out += "\033[" + nums + "m";
-  } else {
-    if (reset) out += strings_.Sgr0;
-    if (want.Bold && !from.Bold) out += strings_.Bold;
-    if (want.Blink && !from.Blink) out += strings_.Blink;
-    if (want.Rev && !from.Rev) out += strings_.Rev;
-    if (want.Fg >= 0 && want.Fg != from.Fg) out += Expand(strings_.Setaf, want.Fg);
-    if (want.Bg >= 0 && want.Bg != from.Bg) out += Expand(strings_.Setab, want.Bg);
-  }
+  out += plainSgr_ ? CombinedSgr(from, want, reset) : EntrySgr(from, want, reset);
   s.PenKnown = true;
   s.Ink = want;
+}
+
+// One "ESC [ n;n m" with the numbers of every string that changes.
+std::string TerminalWriter::CombinedSgr(const Pen& from, const Pen& want, bool reset) const {
+  std::string nums = reset ? "0" : "";
+  auto add = [&](const std::string& n) {
+    if (!nums.empty()) nums += ';';
+    nums += n;
+  };
+  if (want.Bold && !from.Bold) add(SgrNumbers(strings_.Bold));
+  if (want.Blink && !from.Blink) add(SgrNumbers(strings_.Blink));
+  if (want.Rev && !from.Rev) add(SgrNumbers(strings_.Rev));
+  if (want.Fg >= 0 && want.Fg != from.Fg) add(SgrNumbers(Expand(strings_.Setaf, want.Fg)));
+  if (want.Bg >= 0 && want.Bg != from.Bg) add(SgrNumbers(Expand(strings_.Setab, want.Bg)));
+  if (nums == "0") nums.clear();  // "ESC[m" is the same reset
+  return "\033[" + nums + "m";
+}
+
+// The entry's own strings, one after the other.
+std::string TerminalWriter::EntrySgr(const Pen& from, const Pen& want, bool reset) const {
+  std::string out;
+  if (reset) out += strings_.Sgr0;
+  if (want.Bold && !from.Bold) out += strings_.Bold;
+  if (want.Blink && !from.Blink) out += strings_.Blink;
+  if (want.Rev && !from.Rev) out += strings_.Rev;
+  if (want.Fg >= 0 && want.Fg != from.Fg) out += Expand(strings_.Setaf, want.Fg);
+  if (want.Bg >= 0 && want.Bg != from.Bg) out += Expand(strings_.Setab, want.Bg);
+  return out;
+}
+
+// Writing again the cells of `row` from column a up to b that already show
+// what they should, in the attributes in force; none where one of them does
+// not.
+std::optional<std::string> TerminalWriter::RewriteCells(const State& s, int row, int a, int b,
+                                                        const std::array<Look, kScreenCols>* want) const {
+  if (want == nullptr || !s.PenKnown) return std::nullopt;
+  std::string text;
+  for (int c = a; c < b; ++c) {
+    const Look& shown = s.Cells[row][c];
+    const Look& w = (*want)[c];
+    if (!shown.Known || !(shown == w) || !(LookOf(w.Glyph, s.Ink) == w)) return std::nullopt;
+    AppendGlyph(text, w.Glyph);
+  }
+  return text;
 }
 
 // Along a row from column `from` to `to`, the cursor's column known; none
@@ -208,25 +232,12 @@ std::optional<std::string> TerminalWriter::Horizontal(const State& s, int row, i
   std::string best;
   bool have = false;
   if (!strings_.Hpa.empty()) KeepShorter(best, have, Expand(strings_.Hpa, to));
-  // Writing again the cells on the way that already show what they should,
-  // in the attributes in force.
-  auto rewrite = [&](int a, int b) -> std::pair<bool, std::string> {
-    std::string text;
-    if (want == nullptr || !s.PenKnown) return {false, {}};
-    for (int c = a; c < b; ++c) {
-      const Look& shown = s.Cells[row][c];
-      const Look& w = (*want)[c];
-      if (!shown.Known || !(shown == w) || !(LookOf(w.Glyph, s.Ink) == w)) return {false, {}};
-      AppendGlyph(text, w.Glyph);
-    }
-    return {true, text};
-  };
   if (to > from) {
     const int n = to - from;
     if (!strings_.Cuf.empty()) KeepShorter(best, have, Expand(strings_.Cuf, n));
     if (!strings_.Cuf1.empty() && n <= 8) KeepShorter(best, have, Repeat(strings_.Cuf1, n));
     if (n <= 12)
-      if (auto [ok, text] = rewrite(from, to); ok) KeepShorter(best, have, text);
+      if (std::optional<std::string> text = RewriteCells(s, row, from, to, want)) KeepShorter(best, have, *text);
   } else {
     const int n = from - to;
     if (!strings_.Cub.empty()) KeepShorter(best, have, Expand(strings_.Cub, n));
@@ -237,7 +248,8 @@ std::optional<std::string> TerminalWriter::Horizontal(const State& s, int row, i
     else {
       if (!strings_.Cuf.empty()) KeepShorter(best, have, strings_.Cr + Expand(strings_.Cuf, to));
       if (to <= 12)
-        if (auto [ok, text] = rewrite(0, to); ok) KeepShorter(best, have, strings_.Cr + text);
+        if (std::optional<std::string> text = RewriteCells(s, row, 0, to, want))
+          KeepShorter(best, have, strings_.Cr + *text);
     }
   }
   if (!have) return std::nullopt;
@@ -268,23 +280,42 @@ std::optional<std::string> TerminalWriter::Vertical(const State& s, int from, in
   return best;
 }
 
-void TerminalWriter::MoveTo(State& s, std::string& out, int row, int col,
-                            const std::array<Look, kScreenCols>* want) const {
+// Where the cursor goes by its address: cup, or home for the top left.
+std::string TerminalWriter::AbsoluteMove(int row, int col) const {
+  std::string move = Expand(strings_.Cup, row, col);
+  if (row == 0 && col == 0 && !strings_.Home.empty() && strings_.Home.size() < move.size()) move = strings_.Home;
+  return move;
+}
+
+// To the first column from anywhere: a carriage return, then the row (both
+// absolute, so right wherever the cursor was); none elsewhere, or where the
+// entry lacks either.
+std::optional<std::string> TerminalWriter::FirstColumnMove(int row, int col) const {
+  if (col != 0 || strings_.Cr.empty() || strings_.Vpa.empty()) return std::nullopt;
+  return strings_.Cr + Expand(strings_.Vpa, row);
+}
+
+// From where the cursor stands: up or down its column, then along the row;
+// none where its place is not known or the entry has no such move.
+std::optional<std::string> TerminalWriter::RelativeMove(const State& s, int row, int col,
+                                                        const std::array<Look, kScreenCols>* want) const {
+  if (s.Row < 0 || s.Col < 0) return std::nullopt;
+  const std::optional<std::string> v = Vertical(s, s.Row, row);
+  if (!v) return std::nullopt;
+  const std::optional<std::string> h = Horizontal(s, row, s.Col, col, want);
+  if (!h) return std::nullopt;
+  return *v + *h;
+}
+
+// The shortest of the moves: by address, to the first column, or relative.
+void TerminalWriter::MoveCursor(State& s, std::string& out, int row, int col,
+                                const std::array<Look, kScreenCols>* want) const {
   if (s.Row == row && s.Col == col) return;
-  std::string best = Expand(strings_.Cup, row, col);
-  if (row == 0 && col == 0 && !strings_.Home.empty() && strings_.Home.size() < best.size()) best = strings_.Home;
-  // To the first column from anywhere: a carriage return, then the row
-  // (both absolute, so right wherever the cursor was).
-  if (col == 0 && !strings_.Cr.empty() && !strings_.Vpa.empty()) {
-    const std::string crVpa = strings_.Cr + Expand(strings_.Vpa, row);
-    if (crVpa.size() < best.size()) best = crVpa;
-  }
-  if (s.Row >= 0 && s.Col >= 0) {
-    if (const std::optional<std::string> v = Vertical(s, s.Row, row)) {
-      const std::optional<std::string> h = Horizontal(s, row, s.Col, col, want);
-      if (h && v->size() + h->size() < best.size()) best = *v + *h;
-    }
-  }
+  std::string best = AbsoluteMove(row, col);
+  if (std::optional<std::string> move = FirstColumnMove(row, col); move && move->size() < best.size())
+    best = std::move(*move);
+  if (std::optional<std::string> move = RelativeMove(s, row, col, want); move && move->size() < best.size())
+    best = std::move(*move);
   out += best;
   s.Row = row;
   s.Col = col;
@@ -299,165 +330,210 @@ void TerminalWriter::SetRegion(State& s, std::string& out, int top, int bottom) 
   s.Row = s.Col = -1;  // DECSTBM homes the cursor on some terminals
 }
 
+void TerminalWriter::HideCursor(State& s, std::string& out) const {
+  if (s.Visible == 0 || strings_.Civis.empty()) return;
+  out += strings_.Civis;
+  s.Visible = 0;
+}
+
+void TerminalWriter::ShowCursor(State& s, std::string& out) const {
+  if (s.Visible == 1 || strings_.Cnorm.empty()) return;
+  out += strings_.Cnorm;
+  s.Visible = 1;
+}
+
+// Writing the last column moves the cursor to the next line at once (no
+// delayed wrap): in the bottom row of a scroll region that scrolls it.
+bool TerminalWriter::WrapsAtOnce() const { return strings_.Am && !strings_.Xenl; }
+
+std::array<TerminalWriter::Look, kScreenCols> TerminalWriter::WantedRow(const DisplayGrid& grid, int r) const {
+  std::array<Look, kScreenCols> want;
+  for (int c = 0; c < kScreenCols; ++c) want[c] = LookOf(grid.Cells[r][c].Glyph, PenFor(grid.Cells[r][c]));
+  return want;
+}
+
+// Where the row's blank end begins: the blanks an erase to the end of the
+// line can draw. Only where erases take the background in force and there is
+// colour; on a wider terminal only in the default background, as the erase
+// reaches past the screen. The whole row's width where none can.
+int TerminalWriter::BlankEndFrom(const std::array<Look, kScreenCols>& want) const {
+  int from = kScreenCols;
+  if (!strings_.Bce || strings_.El.empty() || mode_ == ColourMode::None) return from;
+  const Look& end = want[kScreenCols - 1];
+  if (end.Glyph != U' ' || end.Ink.Blink || end.Ink.Rev || (wider_ && end.Ink.Bg >= 0)) return from;
+  while (from > 0 && want[from - 1] == end) --from;
+  return from;
+}
+
+// Erasing the rest of the row from column c is the choice when it is shorter
+// than writing the cells up to the row's last change, or when that change is
+// in the last column of a terminal that wraps at once.
+bool TerminalWriter::ErasingIsShorter(int c, int last) const {
+  return static_cast<int>(strings_.El.size()) < last - c + 1 || (WrapsAtOnce() && last == kScreenCols - 1);
+}
+
+void TerminalWriter::EraseToEnd(State& s, std::string& out, int r, int c,
+                                const std::array<Look, kScreenCols>& want) const {
+  MoveCursor(s, out, r, c, &want);
+  Pen ink = s.PenKnown ? s.Ink : Pen{};
+  ink.Bg = want[c].Ink.Bg;
+  ink.Blink = false;
+  ink.Rev = false;
+  SetAttributes(s, out, ink);
+  out += strings_.El;
+  for (int k = c; k < kScreenCols; ++k) s.Cells[r][k] = LookOf(U' ', Pen{-1, ink.Bg});
+}
+
+// The attributes a cell is written in. A space takes the foreground in force
+// (it does not show), or, where the pen changes anyway, that of the next
+// glyph to be written.
+TerminalWriter::Pen TerminalWriter::InkToWrite(const State& s, const DisplayGrid& grid, int r, int c,
+                                               const std::array<Look, kScreenCols>& want, int last) const {
+  const DisplayCell& cell = grid.Cells[r][c];
+  const Pen ink = PenFor(cell);
+  if (cell.Glyph != U' ' || ink.Rev || !s.PenKnown) return ink;
+  Pen keep = ink;
+  keep.Fg = s.Ink.Fg;
+  keep.Bold = s.Ink.Bold;
+  if (keep == s.Ink) return keep;
+  for (int k = c + 1; k <= last; ++k) {
+    if (s.Cells[r][k] == want[k]) break;
+    if (grid.Cells[r][k].Glyph != U' ') {
+      const Pen next = PenFor(grid.Cells[r][k]);
+      if (next.Bg == ink.Bg && next.Blink == ink.Blink && next.Rev == ink.Rev) keep.Fg = next.Fg, keep.Bold = next.Bold;
+      break;
+    }
+  }
+  return keep;
+}
+
+// One cell written where it stands. The bottom-right cell of the screen or
+// of a scroll region, on a terminal that wraps at once, goes with the
+// margins off; where the entry cannot turn them off it stays unwritten.
+void TerminalWriter::WriteCell(State& s, std::string& out, const DisplayGrid& grid, int rows, int r, int c,
+                               const std::array<Look, kScreenCols>& want, int last) const {
+  const bool lastColumn = c == kScreenCols - 1;
+  const bool margins = WrapsAtOnce() && lastColumn &&
+                       (r == screenRows_ - 1 || r == rows - 1 || (s.RegionKnown && r == s.Bottom));
+  if (margins && (strings_.Rmam.empty() || strings_.Smam.empty())) {
+    s.Cells[r][c] = Look{};  // cannot be written without scrolling
+    return;
+  }
+  MoveCursor(s, out, r, c, &want);
+  SetAttributes(s, out, InkToWrite(s, grid, r, c, want, last));
+  if (margins) out += strings_.Rmam;
+  AppendGlyph(out, grid.Cells[r][c].Glyph);
+  if (margins) out += strings_.Smam;
+  s.Cells[r][c] = want[c];
+  if (lastColumn && (strings_.Am || margins)) s.Row = s.Col = -1;  // in the margin: not to be trusted
+  else s.Col = c + 1;
+  if (s.Col == kScreenCols) s.Col = kScreenCols - 1;
+}
+
+// The cells of row r that differ from what is shown, written up to the
+// row's last change, or up to its blank end and erased from there.
+void TerminalWriter::DrawRow(State& s, std::string& out, const DisplayGrid& grid, int rows, int r) const {
+  const std::array<Look, kScreenCols> want = WantedRow(grid, r);
+  int last = kScreenCols - 1;
+  while (last >= 0 && s.Cells[r][last] == want[last]) --last;
+  if (last < 0) return;
+  const int blankFrom = BlankEndFrom(want);
+  for (int c = 0; c <= last; ++c) {
+    if (s.Cells[r][c] == want[c]) continue;
+    if (c >= blankFrom && ErasingIsShorter(c, last)) {
+      EraseToEnd(s, out, r, c, want);
+      return;
+    }
+    WriteCell(s, out, grid, rows, r, c, want, last);
+  }
+}
+
+// The background the lines a scroll opens are filled with. On a wider
+// terminal they reach past column 80: they open in the default background
+// (a terminal may fill them with the one in force, entry or not). Where
+// erases take the background in force, the one most of their blanks want.
+// Elsewhere the pen stays as it is.
+void TerminalWriter::SetOpenedBackground(State& s, std::string& out, const DisplayGrid& grid, int first,
+                                         int count) const {
+  Pen ink = s.PenKnown ? s.Ink : Pen{};
+  if (wider_) {
+    if (s.PenKnown && s.Ink.Bg < 0) return;
+    ink.Bg = -1;
+  } else if (strings_.Bce) {
+    int counts[256] = {};
+    int bg = -1, most = 0;
+    for (int r = first; r < first + count; ++r)
+      for (int c = 0; c < kScreenCols; ++c) {
+        const DisplayCell& cell = grid.Cells[r][c];
+        const Pen p = PenFor(cell);
+        if (cell.Glyph != U' ' || p.Blink || p.Rev || p.Bg < 0) continue;
+        if (++counts[p.Bg] > most) most = counts[p.Bg], bg = p.Bg;
+      }
+    if (bg < 0 || (s.PenKnown && s.Ink.Bg == bg)) return;
+    ink.Bg = bg;
+  } else {
+    return;
+  }
+  ink.Blink = ink.Rev = false;
+  SetAttributes(s, out, ink);
+}
+
+// n lines at once where the entry has a string for it and that is shorter,
+// else the one-line string n times.
+std::string TerminalWriter::ScrollLines(const std::string& one, const std::string& many, int n) const {
+  std::string lines = Repeat(one, n);
+  if (n > 1 && !many.empty() && Expand(many, n).size() < lines.size()) lines = Expand(many, n);
+  return lines;
+}
+
+// Rows that moved, sent as a scroll of the region they move in: the region
+// set (and left set), the lines opened given their background, the cursor
+// to the margin the lines leave by, then ind (up) or ri (down).
+void TerminalWriter::ScrollRows(State& s, std::string& out, const DisplayGrid& grid, const Scroll& scroll) const {
+  SetRegion(s, out, scroll.Top, scroll.Bottom);
+  const int k = std::abs(scroll.By);
+  const int first = scroll.By > 0 ? scroll.Bottom - k + 1 : scroll.Top;  // the first line opened
+  SetOpenedBackground(s, out, grid, first, k);
+  if (scroll.By > 0) {
+    MoveCursor(s, out, scroll.Bottom, s.Col >= 0 ? s.Col : 0, nullptr);
+    out += ScrollLines(strings_.Ind, strings_.Indn, k);
+    for (int r = scroll.Top; r <= scroll.Bottom - k; ++r) s.Cells[r] = s.Cells[r + k];
+  } else {
+    MoveCursor(s, out, scroll.Top, s.Col >= 0 ? s.Col : 0, nullptr);
+    out += ScrollLines(strings_.Ri, strings_.Rin, k);
+    for (int r = scroll.Bottom; r >= scroll.Top + k; --r) s.Cells[r] = s.Cells[r - k];
+  }
+  // The lines opened: blank in the background in force where erases take
+  // it, else not known.
+  Pen blank;
+  if (s.PenKnown) blank.Bg = s.Ink.Bg;
+  for (int r = first; r < first + k; ++r)
+    for (Look& l : s.Cells[r]) l = strings_.Bce && s.PenKnown ? LookOf(U' ', blank) : Look{};
+}
+
+// The cursor where the grid puts it, and shown.
+void TerminalWriter::PlaceCursor(State& s, std::string& out, const DisplayGrid& grid, int rows) const {
+  const int row = std::clamp(grid.CursorRow - 1, 0, rows - 1);
+  const int col = std::clamp(grid.CursorCol - 1, 0, kScreenCols - 1);
+  const std::array<Look, kScreenCols> want = WantedRow(grid, row);
+  MoveCursor(s, out, row, col, &want);
+  ShowCursor(s, out);
+}
+
 std::string TerminalWriter::Render(State& s, const DisplayGrid& grid, int rows, const Scroll* scroll,
                                    int leadRow) const {
   std::string out;
-  if (grid.CursorVisible == false && s.Visible != 0 && !strings_.Civis.empty()) {
-    out += strings_.Civis;
-    s.Visible = 0;
-  }
-  const auto drawRow = [&](int r) {
-    std::array<Look, kScreenCols> want;
-    for (int c = 0; c < kScreenCols; ++c) want[c] = LookOf(grid.Cells[r][c].Glyph, PenFor(grid.Cells[r][c]));
-    // The row's last changed cell, and where its blank end begins.
-    int last = -1;
-    for (int c = kScreenCols - 1; c >= 0; --c)
-      if (!(s.Cells[r][c] == want[c])) {
-        last = c;
-        break;
-      }
-    if (last < 0) return;
-    int blankFrom = kScreenCols;
-    if (strings_.Bce && !strings_.El.empty() && mode_ != ColourMode::None) {
-      const Look& end = want[kScreenCols - 1];
-      if (end.Glyph == U' ' && !end.Ink.Blink && !end.Ink.Rev && (!wider_ || end.Ink.Bg < 0))
-        while (blankFrom > 0 && want[blankFrom - 1] == end) --blankFrom;
-    }
-    // The bottom-right cell of the screen or of a scroll region scrolls
-    // when written on a terminal that wraps at once.
-    const bool wrapScrolls = strings_.Am && !strings_.Xenl;
-    for (int c = 0; c <= last; ++c) {
-      if (s.Cells[r][c] == want[c]) continue;
-      if (c >= blankFrom) {
-        // Erasing the rest of the row, when that is shorter than writing it.
-        if (static_cast<int>(strings_.El.size()) < last - c + 1 || (wrapScrolls && last == kScreenCols - 1)) {
-          MoveTo(s, out, r, c, &want);
-          Pen ink = s.PenKnown ? s.Ink : Pen{};
-          ink.Bg = want[c].Ink.Bg;
-          ink.Blink = false;
-          ink.Rev = false;
-          SetPen(s, out, ink);
-          out += strings_.El;
-          for (int k = c; k < kScreenCols; ++k) s.Cells[r][k] = LookOf(U' ', Pen{-1, ink.Bg});
-          break;
-        }
-      }
-      const DisplayCell& cell = grid.Cells[r][c];
-      const bool lastColumn = c == kScreenCols - 1;
-      const bool margins = wrapScrolls && lastColumn &&
-                           (r == screenRows_ - 1 || r == rows - 1 || (s.RegionKnown && r == s.Bottom));
-      if (margins && (strings_.Rmam.empty() || strings_.Smam.empty())) {
-        s.Cells[r][c] = Look{};  // cannot be written without scrolling
-        continue;
-      }
-      MoveTo(s, out, r, c, &want);
-      // A space takes the foreground in force (it does not show), or, where
-      // the pen changes anyway, that of the next glyph to be written.
-      Pen ink = PenFor(cell);
-      if (cell.Glyph == U' ' && !ink.Rev && s.PenKnown) {
-        Pen keep = ink;
-        keep.Fg = s.Ink.Fg;
-        keep.Bold = s.Ink.Bold;
-        if (keep == s.Ink) {
-          ink = keep;
-        } else {
-          for (int k = c + 1; k <= last; ++k) {
-            if (s.Cells[r][k] == want[k]) break;
-            if (grid.Cells[r][k].Glyph != U' ') {
-              const Pen next = PenFor(grid.Cells[r][k]);
-              if (next.Bg == ink.Bg && next.Blink == ink.Blink && next.Rev == ink.Rev) keep.Fg = next.Fg, keep.Bold = next.Bold;
-              break;
-            }
-          }
-          ink = keep;
-        }
-      }
-      SetPen(s, out, ink);
-      if (margins) out += strings_.Rmam;
-      AppendGlyph(out, cell.Glyph);
-      if (margins) out += strings_.Smam;
-      s.Cells[r][c] = want[c];
-      if (lastColumn && (strings_.Am || margins)) s.Row = s.Col = -1;  // in the margin: not to be trusted
-      else s.Col = c + 1;
-      if (s.Col == kScreenCols) s.Col = kScreenCols - 1;
-    }
-  };
+  if (!grid.CursorVisible) HideCursor(s, out);
   // The row the cursor stands on may be drawn first, before the rest and
   // before a scroll it is not part of: the move to it is then the
   // shortest, often none.
   const bool leadFirst = leadRow >= 0 && leadRow < rows &&
                          (scroll == nullptr || leadRow < scroll->Top || leadRow > scroll->Bottom);
-  if (leadFirst) drawRow(leadRow);
-  if (scroll != nullptr) {
-    SetRegion(s, out, scroll->Top, scroll->Bottom);
-    const int k = std::abs(scroll->By);
-    if (wider_) {
-      // The lines opened reach past column 80: they open in the default
-      // background (a terminal may fill them with the one in force, entry
-      // or not).
-      if (!(s.PenKnown && s.Ink.Bg < 0)) {
-        Pen ink = s.PenKnown ? s.Ink : Pen{};
-        ink.Bg = -1;
-        ink.Blink = ink.Rev = false;
-        SetPen(s, out, ink);
-      }
-    } else if (strings_.Bce) {
-      // The lines opened take the background in force: the one most of
-      // their blanks want.
-      const int first = scroll->By > 0 ? scroll->Bottom - k + 1 : scroll->Top;
-      int count[256] = {};
-      int bg = -1, most = 0;
-      for (int r = first; r < first + k; ++r)
-        for (int c = 0; c < kScreenCols; ++c) {
-          const DisplayCell& cell = grid.Cells[r][c];
-          const Pen p = PenFor(cell);
-          if (cell.Glyph != U' ' || p.Blink || p.Rev || p.Bg < 0) continue;
-          if (++count[p.Bg] > most) most = count[p.Bg], bg = p.Bg;
-        }
-      if (bg >= 0 && !(s.PenKnown && s.Ink.Bg == bg)) {
-        Pen ink = s.PenKnown ? s.Ink : Pen{};
-        ink.Bg = bg;
-        ink.Blink = ink.Rev = false;
-        SetPen(s, out, ink);
-      }
-    }
-    if (scroll->By > 0) {
-      MoveTo(s, out, scroll->Bottom, s.Col >= 0 ? s.Col : 0, nullptr);
-      std::string lines = Repeat(strings_.Ind, k);
-      if (k > 1 && !strings_.Indn.empty() && Expand(strings_.Indn, k).size() < lines.size())
-        lines = Expand(strings_.Indn, k);
-      out += lines;
-      for (int r = scroll->Top; r <= scroll->Bottom - k; ++r) s.Cells[r] = s.Cells[r + k];
-    } else {
-      MoveTo(s, out, scroll->Top, s.Col >= 0 ? s.Col : 0, nullptr);
-      std::string lines = Repeat(strings_.Ri, k);
-      if (k > 1 && !strings_.Rin.empty() && Expand(strings_.Rin, k).size() < lines.size())
-        lines = Expand(strings_.Rin, k);
-      out += lines;
-      for (int r = scroll->Bottom; r >= scroll->Top + k; --r) s.Cells[r] = s.Cells[r - k];
-    }
-    // The lines opened: blank in the background in force where erases take
-    // it, else not known.
-    const int first = scroll->By > 0 ? scroll->Bottom - k + 1 : scroll->Top;
-    Pen blank;
-    if (s.PenKnown) blank.Bg = s.Ink.Bg;
-    for (int r = first; r < first + k; ++r)
-      for (Look& l : s.Cells[r]) l = strings_.Bce && s.PenKnown ? LookOf(U' ', blank) : Look{};
-  }
+  if (leadFirst) DrawRow(s, out, grid, rows, leadRow);
+  if (scroll != nullptr) ScrollRows(s, out, grid, *scroll);
   for (int r = 0; r < rows; ++r)
-    if (r != leadRow || !leadFirst) drawRow(r);
-  if (grid.CursorVisible) {
-    const int row = std::clamp(grid.CursorRow - 1, 0, rows - 1);
-    const int col = std::clamp(grid.CursorCol - 1, 0, kScreenCols - 1);
-    std::array<Look, kScreenCols> want;
-    for (int c = 0; c < kScreenCols; ++c)
-      want[c] = LookOf(grid.Cells[row][c].Glyph, PenFor(grid.Cells[row][c]));
-    MoveTo(s, out, row, col, &want);
-    if (s.Visible != 1 && !strings_.Cnorm.empty()) {
-      out += strings_.Cnorm;
-      s.Visible = 1;
-    }
-  }
+    if (r != leadRow || !leadFirst) DrawRow(s, out, grid, rows, r);
+  if (grid.CursorVisible) PlaceCursor(s, out, grid, rows);
   return out;
 }
 
@@ -468,7 +544,7 @@ std::string TerminalWriter::Draw(const DisplayGrid& grid, int rows) {
     // An unknown screen starts clear, in plain attributes.
     lead = FullRegion(state_);
     state_.PenKnown = false;
-    SetPen(state_, lead, Pen{});
+    SetAttributes(state_, lead, Pen{});
     lead += strings_.Clear;
     state_.Row = state_.Col = 0;
     for (auto& row : state_.Cells)

@@ -87,15 +87,43 @@ class TerminalWriter {
   };
   Pen PenFor(const DisplayCell& cell) const;
   Look LookOf(char32_t glyph, const Pen& ink) const;
-  // leadRow: a row drawn before the others (and before a scroll it is not
-  // part of), -1 for none.
+  // One candidate drawing of the grid over what s says the terminal shows;
+  // s is left as the terminal will show it. leadRow: a row drawn before the
+  // others (and before a scroll it is not part of), -1 for none.
   std::string Render(State& s, const DisplayGrid& grid, int rows, const Scroll* scroll, int leadRow) const;
-  void SetPen(State& s, std::string& out, const Pen& want) const;
-  void MoveTo(State& s, std::string& out, int row, int col, const std::array<Look, kScreenCols>* want) const;
+  // The operations a drawing is made of. Each appends its bytes to out and
+  // keeps s up to date; where the entry lacks what one would use, it takes
+  // its fallback (noted at each).
+  void DrawRow(State& s, std::string& out, const DisplayGrid& grid, int rows, int r) const;
+  void WriteCell(State& s, std::string& out, const DisplayGrid& grid, int rows, int r, int c,
+                 const std::array<Look, kScreenCols>& want, int last) const;
+  Pen InkToWrite(const State& s, const DisplayGrid& grid, int r, int c, const std::array<Look, kScreenCols>& want,
+                 int last) const;
+  int BlankEndFrom(const std::array<Look, kScreenCols>& want) const;
+  bool ErasingIsShorter(int c, int last) const;
+  void EraseToEnd(State& s, std::string& out, int r, int c, const std::array<Look, kScreenCols>& want) const;
+  void ScrollRows(State& s, std::string& out, const DisplayGrid& grid, const Scroll& scroll) const;
+  void SetOpenedBackground(State& s, std::string& out, const DisplayGrid& grid, int first, int count) const;
+  std::string ScrollLines(const std::string& one, const std::string& many, int n) const;
+  void PlaceCursor(State& s, std::string& out, const DisplayGrid& grid, int rows) const;
+  void HideCursor(State& s, std::string& out) const;
+  void ShowCursor(State& s, std::string& out) const;
+  void SetAttributes(State& s, std::string& out, const Pen& want) const;
+  std::string CombinedSgr(const Pen& from, const Pen& want, bool reset) const;
+  std::string EntrySgr(const Pen& from, const Pen& want, bool reset) const;
+  void MoveCursor(State& s, std::string& out, int row, int col, const std::array<Look, kScreenCols>* want) const;
+  std::string AbsoluteMove(int row, int col) const;
+  std::optional<std::string> FirstColumnMove(int row, int col) const;
+  std::optional<std::string> RelativeMove(const State& s, int row, int col,
+                                          const std::array<Look, kScreenCols>* want) const;
   std::optional<std::string> Horizontal(const State& s, int row, int from, int to,
                                         const std::array<Look, kScreenCols>* want) const;
+  std::optional<std::string> RewriteCells(const State& s, int row, int a, int b,
+                                          const std::array<Look, kScreenCols>* want) const;
   std::optional<std::string> Vertical(const State& s, int from, int to) const;
   void SetRegion(State& s, std::string& out, int top, int bottom) const;
+  bool WrapsAtOnce() const;
+  std::array<Look, kScreenCols> WantedRow(const DisplayGrid& grid, int r) const;
   std::string FullRegion(State& s) const;
   void Forget(State& s) const;
 

@@ -11,6 +11,7 @@
 #include <ostream>
 #include <random>
 #include <sstream>
+#include <vector>
 
 #include "platform/terminal_writer.h"
 #include "tests/support/tmux_replay.h"
@@ -158,6 +159,9 @@ struct ReplayCase {
   ColourMode Mode;
   int Rows;  // the terminal's height, and the rows drawn
   std::function<std::vector<Step>(std::uint32_t)> Steps;
+  // The entry changed first: a capability taken away, so that the writer
+  // draws by its fallback.
+  std::function<void(TerminalStrings&)> Change = nullptr;
 };
 
 void PrintTo(const ReplayCase& c, std::ostream* os) { *os << c.Name << " (" << c.Term << ", " << c.Rows << " rows)"; }
@@ -222,6 +226,7 @@ TEST_P(TerminalReplay, EveryCellAfterEveryStepIsTheGrids) {
   const ReplayCase& c = GetParam();
   std::optional<TerminalStrings> strings = LoadTerminalStrings(c.Term);
   ASSERT_TRUE(strings.has_value()) << c.Term;
+  if (c.Change) c.Change(*strings);
   TmuxReplay emulator(kScreenCols, c.Rows);
   ASSERT_TRUE(emulator.Ready()) << "tmux did not start";
   for (std::uint32_t seed : {1u, 2u}) {
@@ -252,6 +257,27 @@ std::vector<ReplayCase> Cases() {
   cases.push_back({"XtermNoColours", "xterm-256color", ColourMode::None, 25, RandomEdits});
   cases.push_back({"Vt100TableScrolls", "vt100", ColourMode::None, 25, TableScrolls});
   cases.push_back({"LinuxEightColoursMixed", "linux", ColourMode::Eight, 25, Mixed});
+  // Each way of drawing where the entry lacks what it prefers: rows moved
+  // rewritten without a scroll region, moves by address alone, blank ends
+  // written out without an erase, one scroll line at a time, the attribute
+  // strings one by one.
+  const auto without = [](std::initializer_list<std::string TerminalStrings::*> list) {
+    return [fields = std::vector(list)](TerminalStrings& s) {
+      for (auto f : fields) s.*f = "";
+    };
+  };
+  using T = TerminalStrings;
+  cases.push_back({"XtermWithoutScrollRegion", "xterm-256color", ColourMode::Sixteen, 25, Mixed, without({&T::Csr})});
+  cases.push_back({"XtermWithoutManyLineScrolls", "xterm-256color", ColourMode::Sixteen, 25, TableScrolls,
+                   without({&T::Indn, &T::Rin})});
+  cases.push_back({"XtermMovesByAddressOnly", "xterm-256color", ColourMode::Sixteen, 25, Mixed,
+                   without({&T::Hpa, &T::Vpa, &T::Cuf, &T::Cub, &T::Cud, &T::Cuu, &T::Cuf1, &T::Cub1, &T::Cud1,
+                            &T::Cuu1, &T::Cr, &T::Home})});
+  cases.push_back({"XtermRelativeMovesOnly", "xterm-256color", ColourMode::Sixteen, 25, Mixed,
+                   without({&T::Hpa, &T::Vpa, &T::Home})});
+  cases.push_back({"XtermWithoutErase", "xterm-256color", ColourMode::Sixteen, 25, RandomEdits, without({&T::El})});
+  cases.push_back({"XtermOwnAttributeStrings", "xterm-256color", ColourMode::Eight, 25, RandomEdits,
+                   [](TerminalStrings& s) { s.Blink += s.Blink; }});
   return cases;
 }
 
