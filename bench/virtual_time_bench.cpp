@@ -29,7 +29,7 @@ void BM_WeekAtOneMinute(benchmark::State& state) {
     w.instrument.SetReadingDelay(0.5);
     w.host.SetTime(2026, 12, 22, 12, 0, 0);
     TypeAnswers(w, {.Interval = "1", .Summary = "0", .Period = "week"});
-    w.host.PressAtElapsed(7 * 86400.0 - 30, Key::Ascii(27));
+    w.host.PressAtElapsed(7 * 86400.0 - 30, Key::Ascii(ascii::Esc));
     state.ResumeTiming();
     RunUntilStopped(w);
     state.PauseTiming();

@@ -66,7 +66,7 @@ void ViewAlarmLog(Context& ctx, const TextPrinter& print) {
       ShowMessage(ctx, ViewerHint());
       return KeyResult::Redraw;
     }
-    if (key == Key::Ascii(27)) return KeyResult::Leave;
+    if (key == Key::Ascii(ascii::Esc)) return KeyResult::Leave;
     return KeyResult::Ignored;
   });
   EraseBox(ctx, kBoxColumn, kBoxRow, kBoxWidth, kBoxHeight);

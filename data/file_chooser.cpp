@@ -121,11 +121,11 @@ std::string ChooseFile(Context& ctx, int left, int top, int height, const std::s
   std::string result;
   RunScreenLoop(ctx, [&] { list.Draw(ctx); }, [&](const Key& key) {
     if (list.HandleKey(key)) return KeyResult::Redraw;
-    if (key == Key::Ascii(13)) {
+    if (key == Key::Ascii(ascii::Enter)) {
       result = ChosenName(entries[static_cast<std::size_t>(list.Selected() - 1)]);
       return KeyResult::Leave;
     }
-    if (key == Key::Ascii(27)) return KeyResult::Leave;
+    if (key == Key::Ascii(ascii::Esc)) return KeyResult::Leave;
     return KeyResult::Ignored;  // any other key
   });
   EraseBox(ctx, left, top, kBoxWidth, height);

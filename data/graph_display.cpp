@@ -19,7 +19,6 @@ namespace vtx {
 
 namespace {
 
-constexpr std::uint8_t kEsc = 27;
 const std::string kKeyHelp = "<ESC>= Done | P= Print Graph";
 
 std::string AxisTitle(DisplayPeriod p) {
@@ -135,7 +134,7 @@ void ShowDataGraph(Context& ctx, const DataSet& set, const std::string& fileName
   for (;;) {
     const Key key = WaitKey(ctx);
     if (key.IsExtended()) continue;
-    if (key.Char == kEsc) break;
+    if (key.Char == ascii::Esc) break;
     if (key.Char == 'P' || key.Char == 'p') {
       ClearMessageLine(ctx);
       PrintGraphWithPicture(ctx, fileName);

@@ -21,7 +21,6 @@ namespace vtx {
 
 namespace {
 
-constexpr std::uint8_t kEsc = 27;
 
 // The box of the table, and of the interval question before it.
 constexpr BoxArea kTableBox{4, 3, 76, 15};
@@ -104,7 +103,7 @@ void ShowDataText(Context& ctx, const DataSet& set, const std::string& fileName)
     if (pager.HandleKey(key)) return KeyResult::Redraw;
     if (key.IsExtended()) return KeyResult::Ignored;
     switch (key.Char) {
-      case kEsc: return KeyResult::Leave;
+      case ascii::Esc: return KeyResult::Leave;
       case 'P':
       case 'p':
         PrintText(ctx, set.Count, line, heading, fileName);

@@ -35,7 +35,6 @@ namespace vtx {
 
 namespace {
 
-constexpr std::uint8_t kEscChar = 27;
 const char kBlock = static_cast<char>(254);
 
 
@@ -52,7 +51,7 @@ int TypedMinutes(const std::string& text) {
 // ESC stops the run: the halt flag, a beep, the message and a pause.
 bool HaltedByEsc(Context& ctx, RunState& run) {
   auto key = ReadKeyNoWait(ctx);
-  if (!key || key->Char != kEscChar || key->IsExtended()) return false;
+  if (!key || key->Char != ascii::Esc || key->IsExtended()) return false;
   run.Halt = true;
   ShowUserHalted(ctx);
   return true;
@@ -239,7 +238,7 @@ void ProcessReading(Context& ctx, const RunSettings& s, RunState& run, LiveGraph
 void WaitForEscOnly(Context& ctx) {
   for (;;) {
     Key key = WaitKey(ctx);
-    if (!key.IsExtended() && key.Char == kEscChar) return;
+    if (!key.IsExtended() && key.Char == ascii::Esc) return;
   }
 }
 
@@ -249,7 +248,7 @@ void HaltedState(Context& ctx, const std::string& fileName) {
   for (;;) {
     Key key = WaitKey(ctx);
     if (key.IsExtended()) continue;
-    if (key.Char == kEscChar) return;
+    if (key.Char == ascii::Esc) return;
     if (key.Char == 'P' || key.Char == 'p') {
       ShowMessage(ctx, "");
       PrintGraphWithPicture(ctx, fileName);

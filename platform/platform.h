@@ -20,8 +20,8 @@ struct Key {
   std::uint8_t Char = 0;
   std::uint8_t Scan = 0;
   bool IsExtended() const { return Char == 0; }
-  static Key Ascii(std::uint8_t c) { return Key{c, 0}; }
-  static Key Extended(std::uint8_t scan) { return Key{0, scan}; }
+  static constexpr Key Ascii(std::uint8_t c) { return Key{c, 0}; }
+  static constexpr Key Extended(std::uint8_t scan) { return Key{0, scan}; }
   bool operator==(const Key&) const = default;
 };
 
@@ -29,6 +29,11 @@ namespace scan {
 inline constexpr std::uint8_t F5 = 63, F6 = 64, Home = 71, Up = 72, PgUp = 73,
                               Left = 75, Right = 77, End = 79, Down = 80,
                               PgDn = 81, Ins = 82, Del = 83;
+}
+
+// The control characters the screens act on, as a key's Char.
+namespace ascii {
+inline constexpr std::uint8_t Backspace = 8, Tab = 9, Enter = 13, Esc = 27;
 }
 
 // Calendar date and time of day as the local clock shows it. Seconds is the

@@ -32,7 +32,7 @@ void ReportFailedPrintout(Context& ctx) {
 bool EscPressed(Context& ctx) {
   bool esc = false;
   while (auto key = ReadKeyNoWait(ctx))
-    if (!key->IsExtended() && key->Char == 27) esc = true;
+    if (!key->IsExtended() && key->Char == ascii::Esc) esc = true;
   return esc;
 }
 

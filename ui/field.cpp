@@ -14,8 +14,6 @@ namespace vtx {
 
 namespace {
 
-constexpr std::uint8_t kEsc = 27, kEnter = 13, kTab = 9, kBackspace = 8;
-
 bool IsAcceptedFieldChar(std::uint8_t c) {
   if (c == ' ' || c == '!' || (c >= '#' && c <= ')') || c == '-' || c == '.') return true;
   if ((c >= '0' && c <= '9') || c == '@' || (c >= 'A' && c <= 'Z')) return true;
@@ -42,10 +40,10 @@ EditedField EditField(Context& ctx, const std::string& value) {
     Key key = WaitKey(ctx);
     if (!key.IsExtended()) {
       std::uint8_t c = key.Char;
-      if (c == kEnter) { exit = ExitKey::Enter; break; }
-      if (c == kTab) { exit = ExitKey::Tab; break; }
-      if (c == kEsc) { exit = ExitKey::Esc; v = original; break; }
-      if (c == kBackspace) {
+      if (c == ascii::Enter) { exit = ExitKey::Enter; break; }
+      if (c == ascii::Tab) { exit = ExitKey::Tab; break; }
+      if (c == ascii::Esc) { exit = ExitKey::Esc; v = original; break; }
+      if (c == ascii::Backspace) {
         if (pos > 1) {
           v.erase(static_cast<size_t>(pos - 2), 1);
           v += ' ';

@@ -14,7 +14,6 @@ namespace vtx {
 
 namespace {
 
-constexpr std::uint8_t kEsc = 27, kEnter = 13;
 
 }  // namespace
 
@@ -47,11 +46,11 @@ int MenuSelect(Context& ctx, int& column, int row, const std::string& title,
   const auto handleKey = [&](const Key& key) {
     const int before = current;
     if (!key.IsExtended()) {
-      if (key.Char == kEnter) {
+      if (key.Char == ascii::Enter) {
         result = current;
         return KeyResult::Leave;
       }
-      if (key.Char == kEsc) {
+      if (key.Char == ascii::Esc) {
         result = 0;
         return KeyResult::Leave;
       }

@@ -221,7 +221,7 @@ TEST_F(DataFile, EnterAtDiskSpaceFullChecksAgainAnyOtherKeyAbandons) {
   DataSet set = TwoReadings();
   const std::string old = kRecord1;
   struct Case { Key key; bool saved; } cases[] = {
-      {Key::Ascii(13), true}, {Key::Ascii(27), false}, {Key::Ascii('y'), false}, {Key::Extended(scan::Down), false},
+      {Key::Ascii(ascii::Enter), true}, {Key::Ascii(ascii::Esc), false}, {Key::Ascii('y'), false}, {Key::Extended(scan::Down), false},
   };
   for (const auto& c : cases) {
     WriteFileBytes("DATA.001", old);

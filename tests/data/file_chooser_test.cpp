@@ -156,7 +156,7 @@ const PickCase kPickCases[] = {
     {"PageUpFromTheFifthGoesToTheFirst", {kDown, kDown, kDown, kDown, kPgUp, kEnter}, "DATA.001"},
     {"PageDownStopsAtTheLast", {kPgDn, kEnter}, "X.9"},
     {"HomeAfterEnd", {kEnd, kHome, kEnter}, "DATA.001"},
-    {"OtherKeysAreIgnored", {Key::Extended(scan::F5), Key::Ascii(9), Key::Ascii(' '), kDown, kEnter}, "DATA.002"},
+    {"OtherKeysAreIgnored", {Key::Extended(scan::F5), Key::Ascii(ascii::Tab), Key::Ascii(' '), kDown, kEnter}, "DATA.002"},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, FileChooserKeys, ::testing::ValuesIn(kPickCases),
                          [](const auto& info) { return std::string(info.param.Name); });

@@ -84,7 +84,7 @@ TEST_F(ExportScenario, EveryRecordOfASamplingRunComesOutOnceInOrder) {
   w.instrument.ScriptReadings({".030", "/888", "1.25", ".000", "/EEE", "49.9"});
   w.host.SetTime(2026, 12, 31, 23, 55, 0);  // across midnight and the year
   TypeAnswers(w, {.Interval = "1", .Summary = "0", .Period = "week"});
-  w.host.PressAtElapsed(30 * 60.0, Key::Ascii(27));
+  w.host.PressAtElapsed(30 * 60.0, Key::Ascii(ascii::Esc));
   RunUntilStopped(w);
   ASSERT_EQ(DataFiles(), std::vector<std::string>{"RUN.001"});
   const std::vector<StoredRecord> stored = ReadRecords("RUN.001");
@@ -245,7 +245,7 @@ TEST_F(ExportScenario, ThePngOfTheHaltedLiveGraphIsTheFramebufferAsPrinted) {
   w.instrument.ScriptReadings({".030", ".020", ".040", ".010"});
   w.host.SetTime(2026, 12, 22, 13, 59, 50);
   TypeAnswers(w, {.Interval = "1", .Summary = "0", .Period = "hour"});
-  w.host.PressAtElapsed(10 + 120 + 30, Key::Ascii(27));
+  w.host.PressAtElapsed(10 + 120 + 30, Key::Ascii(ascii::Esc));
   w.host.Type("p", 5);
   Picture printed;
   w.printer.OnOffer = [&](long index) {

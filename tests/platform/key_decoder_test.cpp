@@ -19,9 +19,9 @@
 namespace vtx {
 namespace {
 
-const Key kEsc = Key::Ascii(27);
-const Key kEnter = Key::Ascii(13);
-const Key kBackspace = Key::Ascii(8);
+const Key kEsc = Key::Ascii(ascii::Esc);
+const Key kEnter = Key::Ascii(ascii::Enter);
+const Key kBackspace = Key::Ascii(ascii::Backspace);
 const Key kUp = Key::Extended(scan::Up), kDown = Key::Extended(scan::Down), kLeft = Key::Extended(scan::Left),
           kRight = Key::Extended(scan::Right), kHome = Key::Extended(scan::Home), kEnd = Key::Extended(scan::End),
           kPgUp = Key::Extended(scan::PgUp), kPgDn = Key::Extended(scan::PgDn), kIns = Key::Extended(scan::Ins),

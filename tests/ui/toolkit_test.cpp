@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
         MenuCase{"letter with no match stays", 2, {Key::Ascii('z'), kEnter}, 2, 2},
         MenuCase{"own letter with no other match stays", 4, {Key::Ascii('c'), kEnter}, 4, 4},
         MenuCase{"esc gives 0 and keeps the highlight", 1, {kDown, kDown, kEsc}, 0, 3},
-        MenuCase{"other keys are ignored", 1, {Key::Ascii(9), Key::Extended(scan::F5), kEnter}, 1, 1}),
+        MenuCase{"other keys are ignored", 1, {Key::Ascii(ascii::Tab), Key::Extended(scan::F5), kEnter}, 1, 1}),
     [](const auto& info) { return TestNameOf(info.param.Name); });
 
 // Keys typed ahead are all handled before the menu is drawn again: nine
@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"overwrite past the end replaces the last", "  ", -1, Chars("123\r"), "13", ExitKey::Enter},
         EditCase{"insert pushes the rest right", "abcd", 1, Chars("X\r"), "Xabc", ExitKey::Enter},
         EditCase{"overwrite replaces", "abcd", -1, Chars("X\r"), "Xbcd", ExitKey::Enter},
-        EditCase{"backspace at 1 does nothing", "abcd", 1, {kBs, Key::Ascii(13)}, "abcd", ExitKey::Enter},
+        EditCase{"backspace at 1 does nothing", "abcd", 1, {kBs, Key::Ascii(ascii::Enter)}, "abcd", ExitKey::Enter},
         EditCase{"backspace closes the gap", "abcd", 1, std::vector<Key>{kRight, kRight, kBs} + Chars("\r"), "acd ", ExitKey::Enter},
         EditCase{"del closes the gap", "abcd", 1, std::vector<Key>{kRight, kDel} + Chars("\r"), "acd ", ExitKey::Enter},
         EditCase{"end then type replaces the last", "abcd", 1, std::vector<Key>{kEnd} + Chars("Z\r"), "abcZ", ExitKey::Enter},
@@ -203,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"ins toggles to overwrite", "abcd", 1, std::vector<Key>{kIns} + Chars("Z\r"), "Zbcd", ExitKey::Enter},
         EditCase{"refused characters", "    ", 1, Chars("\"*+,/:;<=>?[\\]|A\r"), "A   ", ExitKey::Enter},
         EditCase{"accepted punctuation", "            ", -1, Chars("!#$%&'()-.@^\r"), "!#$%&'()-.@^", ExitKey::Enter},
-        EditCase{"esc gives back the start text", "ab", 1, Chars("xyz") + std::vector<Key>{Key::Ascii(27)}, "ab", ExitKey::Esc},
+        EditCase{"esc gives back the start text", "ab", 1, Chars("xyz") + std::vector<Key>{Key::Ascii(ascii::Esc)}, "ab", ExitKey::Esc},
         EditCase{"tab", "ab", 1, Chars("\t"), "ab", ExitKey::Tab},
         EditCase{"up", "ab", 1, {Key::Extended(scan::Up)}, "ab", ExitKey::Up},
         EditCase{"down", "ab", 1, {Key::Extended(scan::Down)}, "ab", ExitKey::Down}),
