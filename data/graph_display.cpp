@@ -75,7 +75,7 @@ void DrawStoredGraph(Context& ctx, const GraphLayout& l, const DataSet& set, con
 
 int MinuteOf(const DataSet& set, int count, int n) {
   if (n > count) return 0;  // a record the set does not have counts as 00:00:00
-  return UnpackTime(static_cast<PackedTime>(set.Records[static_cast<std::size_t>(n)].Time)).Minute;
+  return RecordTime(set.Records[static_cast<std::size_t>(n)]).Minute;
 }
 
 }  // namespace
@@ -96,16 +96,16 @@ StoredGraphFacts FindGraphFacts(const DataSet& set, int count) {
     // Neighbours from record 2 on: record 1 takes no part in the period.
     if (n <= 2) continue;
     const DataRecord& before = set.Records[static_cast<std::size_t>(n - 1)];
-    if (UnpackDate(static_cast<PackedDate>(r.Date)).Day != UnpackDate(static_cast<PackedDate>(before.Date)).Day)
+    if (RecordDate(r).Day != RecordDate(before).Day)
       facts.Period = DisplayPeriod::Week;
-    else if (facts.Period == DisplayPeriod::Hour && UnpackTime(static_cast<PackedTime>(r.Time)).Hour !=
-                                                        UnpackTime(static_cast<PackedTime>(before.Time)).Hour)
+    else if (facts.Period == DisplayPeriod::Hour && RecordTime(r).Hour !=
+                                                        RecordTime(before).Hour)
       facts.Period = DisplayPeriod::Day;
   }
   int interval = MinuteOf(set, count, 3) - MinuteOf(set, count, 2);
   if (interval < 0) interval = MinuteOf(set, count, 2) - MinuteOf(set, count, 1);
   facts.SampleInterval = interval == 0 ? 60 : interval;
-  if (count >= 1) facts.StartDate = UnpackDate(static_cast<PackedDate>(set.Records[1].Date));
+  if (count >= 1) facts.StartDate = RecordDate(set.Records[1]);
   facts.DaysInStartMonth = DaysInMonth(facts.StartDate.Month, facts.StartDate.Year);
   return facts;
 }

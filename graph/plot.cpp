@@ -142,9 +142,9 @@ void DrawStoredReadings(Context& ctx, const GraphLayout& l, float labelStep, Cur
   bool previousDrawn = false;
   for (int n = 1; n <= count; ++n) {
     const DataRecord& r = set.Records[static_cast<std::size_t>(n)];
-    const int dayOffset = axis.DayOffset(UnpackDate(static_cast<PackedDate>(r.Date)));
+    const int dayOffset = axis.DayOffset(RecordDate(r));
     previousDrawn = PlotReading(ctx, l, labelStep, pen, axis.Period, n, dayOffset,
-                                UnpackTime(static_cast<PackedTime>(r.Time)),
+                                RecordTime(r),
                                 StoredLevel(r), XRounding::Down, previousDrawn);
   }
 }

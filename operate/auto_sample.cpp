@@ -173,10 +173,7 @@ bool StartsNewFile(const RunSettings& s, int number, const ClockTime& t, int day
 
 // Record `number` of the data set becomes the reading, and the set ends there.
 void StoreReading(RunState& run, int number, const Reading& reading) {
-  DataRecord& record = run.Data.Records[static_cast<size_t>(number)];
-  record.Value = EncodeReading(reading.Decoded.Value);
-  record.Date = static_cast<std::int16_t>(PackDate(reading.Date.Month, reading.Date.Day, reading.Date.Year));
-  record.Time = static_cast<std::int16_t>(PackTime(reading.Time.Hour, reading.Time.Minute, reading.Time.Second));
+  run.Data.Records[static_cast<size_t>(number)] = RecordOf(reading);
   run.Data.Count = number;
 }
 

@@ -213,8 +213,8 @@ std::optional<DataSet> ReadDataFile(Files& files, const std::string& name, std::
     const DataRecord& r = set.Records[static_cast<std::size_t>(n)];
     return problem("damaged: the record at offset " + std::to_string((n - 1) * RecordBytes) +
                    " has a date or time that does not exist (stored as " +
-                   FormatDate(UnpackDate(static_cast<PackedDate>(r.Date))) + " " +
-                   FormatTime(UnpackTime(static_cast<PackedTime>(r.Time))) + ")");
+                   FormatDate(RecordDate(r)) + " " +
+                   FormatTime(RecordTime(r)) + ")");
   }
   return set;
 }

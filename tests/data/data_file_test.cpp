@@ -37,8 +37,7 @@ std::string Trimmed(std::string text) {
 }
 
 DataRecord Record(double reading, int month, int day, int year, int hour, int minute, int second) {
-  return {EncodeReading(reading), static_cast<std::int16_t>(PackDate(month, day, year)),
-          static_cast<std::int16_t>(PackTime(hour, minute, second))};
+  return RecordOf(Level(reading), {month, day, year}, {hour, minute, second});
 }
 
 // The names in the current directory, dot-files (a save's temporary) too.
