@@ -14,7 +14,7 @@ namespace vtx {
 
 namespace {
 
-constexpr int kBoxColumn = 4, kBoxRow = 3, kBoxWidth = 76, kBoxHeight = 15;
+constexpr BoxArea kLogBox{Column(4), Row(3), 76, 15};
 // What one read of the log moves: the newest 880 lines of the system's own
 // 60-character lines fit in one block.
 constexpr std::size_t kReadBlockBytes = 64 * 1024;
@@ -33,7 +33,8 @@ void ViewAlarmLog(Context& ctx, const TextPrinter& print) {
   // The log found is the log read, whatever the case of its name.
   const std::string logName = FindFileName(files, AlarmLogName);
   if (logName.empty()) {
-    int column = 0, row = 0;
+    Column column(0);
+    Row row(0);
     PromptBox(ctx, column, row, "Alarm Log File Not Present", WarningColors);
     WaitForKey(ctx);
     ErasePromptBox(ctx);
@@ -56,7 +57,7 @@ void ViewAlarmLog(Context& ctx, const TextPrinter& print) {
 
   ShowMessage(ctx, ViewerHint());
   SetColors(ctx, WorkAreaColors);
-  DrawWindow(ctx, kBoxColumn, kBoxRow, kBoxWidth, kBoxHeight, WorkAreaColors, "Alarm Log");
+  DrawWindow(ctx, kLogBox, WorkAreaColors, "Alarm Log");
   const PrintLine line = [&lines](int n) { return lines[static_cast<std::size_t>(n - 1)]; };
   TablePager pager(line, count, "Alarm Event");
   RunScreenLoop(ctx, [&] { pager.Draw(ctx); }, [&](const Key& key) {
@@ -69,7 +70,7 @@ void ViewAlarmLog(Context& ctx, const TextPrinter& print) {
     if (key == Key::Ascii(ascii::Esc)) return KeyResult::Leave;
     return KeyResult::Ignored;
   });
-  EraseBox(ctx, kBoxColumn, kBoxRow, kBoxWidth, kBoxHeight);
+  EraseBox(ctx, kLogBox);
   ClearMessageLine(ctx);
 }
 

@@ -99,12 +99,13 @@ std::vector<std::string> ScanDataFiles(Context& ctx, const std::string& prefix) 
   return entries;
 }
 
-std::string ChooseFile(Context& ctx, int left, int top, int height, const std::string& prefix) {
+std::string ChooseFile(Context& ctx, Column left, Row top, int height, const std::string& prefix) {
   ColorKeeper colors(ctx);
   const std::vector<std::string> entries = ScanDataFiles(ctx, prefix);
   const int count = static_cast<int>(entries.size());
   if (count == 0) {
-    int column = 0, row = 10;
+    Column column(0);
+    Row row(10);
     PromptBox(ctx, column, row, "No Files Found", WorkAreaColors);
     WaitForKey(ctx);
     ErasePromptBox(ctx);

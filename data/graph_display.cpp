@@ -34,7 +34,7 @@ std::string TitleText(const std::string& fileName, const StoredGraphFacts& facts
          "  ";
 }
 
-void PrintCentred(Context& ctx, int row, const std::string& text) {
+void PrintCentred(Context& ctx, Row row, const std::string& text) {
   PrintAt(ctx, row, CentredColumn(static_cast<int>(text.size())), text);
 }
 
@@ -52,13 +52,13 @@ void DrawStoredGraph(Context& ctx, const GraphLayout& l, const DataSet& set, con
                      const StoredGraphFacts& facts) {
   ClearScreen(ctx);
   SetPlotColor(ctx, l, kPlotTextColor);
-  PrintAt(ctx, 1, 76, "Wait");
-  PrintCentred(ctx, 1, TitleText(fileName, facts));
-  PrintCentred(ctx, 24, AxisTitle(facts.Period));
-  PrintAt(ctx, 1, 4, UnitsTextFor(ctx.config.Instrument));
-  PrintAt(ctx, 16, 71, "Sample");
-  PrintAt(ctx, 17, 71, "Interval:");
-  PrintAt(ctx, 18, 72, PrintedNumber(facts.SampleInterval) + " min");
+  PrintAt(ctx, Row(1), Column(76), "Wait");
+  PrintCentred(ctx, Row(1), TitleText(fileName, facts));
+  PrintCentred(ctx, Row(24), AxisTitle(facts.Period));
+  PrintAt(ctx, Row(1), Column(4), UnitsTextFor(ctx.config.Instrument));
+  PrintAt(ctx, Row(16), Column(71), "Sample");
+  PrintAt(ctx, Row(17), Column(71), "Interval:");
+  PrintAt(ctx, Row(18), Column(72), PrintedNumber(facts.SampleInterval) + " min");
   ShowMessage(ctx, kKeyHelp);
   const TimeAxis axis{facts.Period, facts.StartDate.Day, facts.DaysInStartMonth};
   DrawTimeTicks(ctx, l, axis);
@@ -69,7 +69,7 @@ void DrawStoredGraph(Context& ctx, const GraphLayout& l, const DataSet& set, con
   // axis) are clipped by the screen.
   CurvePen pen;
   DrawStoredReadings(ctx, l, scale.LabelStep, pen, axis, set, set.Count);
-  PrintAt(ctx, 1, 76, "    ");
+  PrintAt(ctx, Row(1), Column(76), "    ");
   SetPlotColor(ctx, l, kPlotTextColor);
 }
 

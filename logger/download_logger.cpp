@@ -119,7 +119,7 @@ class Download {
  private:
   std::string FileName() const { return base_ + "." + ThreeDigits(number_); }
 
-  void ShowProgress() { PrintAt(ctx_, 12, 37, ThreeDigits(number_) + std::string(6, ' ') + ThreeDigits(count_)); }
+  void ShowProgress() { PrintAt(ctx_, Row(12), Column(37), ThreeDigits(number_) + std::string(6, ' ') + ThreeDigits(count_)); }
 
   // Saves the current data set (a count of 0 shows "No Data in Memory") and
   // moves on to the next file number with an empty set.
@@ -148,7 +148,8 @@ void DownloadLogger(Context& ctx) {
   if (cancelled) return;
 
   SetColors(ctx, ValueColors);
-  int column = 31, row = 10;
+  Column column(31);
+  Row row(10);
   PromptBox(ctx, column, row, "  DataSet   Sample  |" + std::string(18, ' '), LineColors.Fg, LineColors.Bg);
   if (!OpenInstrumentPort(ctx)) {
     ShowNoResponseBox(ctx);

@@ -59,22 +59,22 @@ bool HaltedByEsc(Context& ctx, RunState& run) {
 
 // Asks the four questions; false when one was cancelled.
 bool AskRunSettings(Context& ctx, RunSettings& s) {
-  int row = 0;
+  Row row(0);
   std::optional<std::string> answer = InputBox(ctx, row, "  ", "Enter Sample Interval (1-60) Min.:");
   if (!answer) return false;
   s.SampleInterval = TypedMinutes(*answer);
-  row = 0;
+  row = Row(0);
   answer = InputBox(ctx, row, "  ", "Enter Summary Interval (0-60) min.:");
   if (!answer) return false;
   s.SummaryInterval = TypedMinutes(*answer);
-  row = 0;
+  row = Row(0);
   answer = InputBox(ctx, row, "    ", "Enter Display Period (Hour,Day,Week):");
   if (!answer) return false;
   TrimText(*answer);
   for (char& c : *answer) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   s.Period = DisplayPeriodNamed(*answer).value_or(DisplayPeriod::Hour);
   s.UnitsText = UnitsTextFor(ctx.config.Instrument);
-  row = 0;
+  row = Row(0);
   answer = InputBox(ctx, row, "     ", "Enter Alarm level " + AlarmRangeTextFor(ctx.config.Instrument) + UnitsWithoutBlanks(s.UnitsText) + ":");
   if (!answer) return false;
   s.AlarmLevel = std::fabs(static_cast<float>(ParseNumber(*answer)));

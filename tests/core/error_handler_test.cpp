@@ -69,7 +69,7 @@ TEST(ErrorHandler, SkipShowsTheMessageForASecondThenGoesOn) {
   World w;
   RestoreTitleLine(w.ctx);
   double start = w.host.Elapsed();
-  Locate(w.ctx, 30, 1);  // off the screen
+  Locate(w.ctx, Row(30), Column(1));  // off the screen
   EXPECT_GE(w.host.Elapsed() - start, 1.0);
   EXPECT_EQ(w.host.Tones().size(), 2u);  // the warning beep
   EXPECT_EQ(w.Row(1).substr(20, 39), kProgramTitle);  // restored after the second
@@ -80,7 +80,7 @@ TEST(ErrorHandler, SkipMessageIsOnTheAlertLineDuringTheWait) {
   World w;
   // No key and a time limit inside the one-second wait: the alert stands.
   w.host.LimitTimeTo(0.5);
-  EXPECT_THROW(Locate(w.ctx, 0, 0), test::TimeLimitReached);
+  EXPECT_THROW(Locate(w.ctx, Row(0), Column(0)), test::TimeLimitReached);
   std::string msg = "Illegal Function Call, Attempting to Resume";
   EXPECT_EQ(w.Row(1).substr(18, msg.size()), msg);
   EXPECT_EQ(w.Attr(1, 1), MakeAttribute(15, 4));

@@ -488,7 +488,7 @@ TEST_F(LiveGraphTest, SidePanelTextsAndColours) {
       const int last = t.Col + static_cast<int>(t.Text.find_last_not_of(' '));
       EXPECT_EQ(g.CellColors(t.Row, last), std::set<int>{g.L().Colors ? t.Color : 1});
     }
-    EXPECT_EQ(g.graph.HeaderColumn, 25);
+    EXPECT_EQ(g.graph.HeaderColumn, Column(25));
   }
 }
 
