@@ -56,7 +56,7 @@ void DetectGraphicsAdapter(Context& ctx) {
     ProbeScope probe(ctx);
     // Asked, not set: the probe spends no framebuffer on a mode the
     // program may never enter.
-    Guarded(ctx, [&] { return ctx.graphics.CanSetMode(m.Mode) ? 0 : kIllegalFunctionCall; });
+    Guarded(ctx, [&] { return ctx.graphics.CanSetMode(m.Mode) ? kNoError : kIllegalFunctionCall; });
     probe.End();
     if (!probe.Failed()) ctx.GraphicsAdapter = m.Card;
   }

@@ -47,9 +47,9 @@ void ViewAlarmLog(Context& ctx, const TextPrinter& print) {
   std::vector<std::string> lines;
   Guarded(ctx, [&] {
     AlarmLogTail tail;
-    const int err = files.ReadBackwards(logName, kReadBlockBytes,
+    const ErrorNumber err = files.ReadBackwards(logName, kReadBlockBytes,
                                         [&tail](std::string_view block) { return tail.TakeEarlier(block); });
-    lines = err == 0 ? tail.Finish() : std::vector<std::string>{};
+    lines = !err ? tail.Finish() : std::vector<std::string>{};
     return err;
   });
   const int count = static_cast<int>(lines.size());

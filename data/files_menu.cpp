@@ -54,11 +54,11 @@ void LoadChosenFile(Context& ctx, const std::string& name, DataSet& set, std::st
   currentFileName = name;
 }
 
-std::string ShellFailureReason(int errorNumber) {
-  switch (errorNumber) {
-    case kFileNotFound: return "File Not Found";
-    case kPathNotFound: return "Path Not Found";
-    case kPermissionDenied: return "Permission Denied";
+std::string ShellFailureReason(ErrorNumber errorNumber) {
+  switch (errorNumber.Value()) {
+    case kFileNotFound.Value(): return "File Not Found";
+    case kPathNotFound.Value(): return "Path Not Found";
+    case kPermissionDenied.Value(): return "Permission Denied";
     default: return "It Could Not Be Run";
   }
 }

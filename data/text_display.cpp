@@ -70,7 +70,7 @@ bool PrintToDisk(Context& ctx, const std::string& fileName, const std::string& t
   // A table that did not reach the disk is said so, as for a data file;
   // the old .PRN file, if any, stays as it was.
   ReplaceResult written = ctx.platform.files.ReplaceWhole(name, text);
-  if (written.Error == 0) return true;
+  if (!written.Error) return true;
   ShowFailure(ctx, (written.Step == ReplaceStep::Create ? "Error Creating File: " : "Error Writing File: ") + name);
   return false;
 }

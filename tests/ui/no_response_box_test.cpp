@@ -42,10 +42,10 @@ TEST(NoResponseBox, TheKeyErasesTheBox) {
 class RefusingPort : public SerialPort {
  public:
   explicit RefusingPort(SerialOpenFailure failure) : failure_(std::move(failure)) {}
-  int Open(char) override { return 68; }
+  ErrorNumber Open(char) override { return kDeviceUnavailable; }
   void Close() override {}
   bool IsOpen() const override { return false; }
-  int Write(const std::string&) override { return 52; }
+  ErrorNumber Write(const std::string&) override { return kBadFileNumber; }
   int Available() override { return 0; }
   std::string Read(int) override { return {}; }
   SerialOpenFailure LastOpenFailure() const override { return failure_; }
