@@ -19,6 +19,10 @@
 namespace vtx {
 namespace {
 
+// The named keys are the PC's own codes, as the screens' keys are written
+// in scripts and data: BS, TAB, CR and ESC.
+static_assert(ascii::Backspace == 8 && ascii::Tab == 9 && ascii::Enter == 13 && ascii::Esc == 27);
+
 const Key kEsc = Key::Ascii(ascii::Esc);
 const Key kEnter = Key::Ascii(ascii::Enter);
 const Key kBackspace = Key::Ascii(ascii::Backspace);
