@@ -64,8 +64,8 @@ void ConfigMenu(Context& ctx) {
   for (;;) {
     std::vector<std::string> labels;
     for (const ConfigItem& item : kItems) labels.push_back(item.Label(c));
-    int column = 0;
-    const int choice = MenuSelect(ctx, column, 10, "Configuration Menu", labels, current);
+    Column column(0);
+    const int choice = MenuSelect(ctx, column, Row(10), "Configuration Menu", labels, current);
     // ESC acts like the last item.
     const ConfigItem& item = kItems[choice >= 1 ? choice - 1 : std::size(kItems) - 1];
     if (!item.Change) break;

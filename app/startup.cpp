@@ -35,12 +35,13 @@ constexpr ProbedMode kProbeOrder[] = {
 };
 
 void PrintTitleLines(Context& ctx) {
-  for (const TitleLine& line : kTitleLines) PrintAt(ctx, line.Row, line.Col, line.Text);
+  for (const TitleLine& line : kTitleLines) PrintAt(ctx, Row(line.Row), Column(line.Col), line.Text);
 }
 
 // "Quit (Y/N)?": true when the key is y or Y.
 bool AskToQuit(Context& ctx) {
-  int column = 0, row = 0;
+  Column column(0);
+  Row row(0);
   PromptBox(ctx, column, row, "Quit (Y/N)?", WarningColors);
   Key key = WaitKey(ctx);
   ErasePromptBox(ctx);
@@ -55,7 +56,7 @@ void DetectGraphicsAdapter(Context& ctx) {
     ProbeScope probe(ctx);
     // Asked, not set: the probe spends no framebuffer on a mode the
     // program may never enter.
-    Guarded(ctx, [&] { return ctx.graphics.CanSetMode(m.Mode) ? 0 : kIllegalFunctionCall; });
+    Guarded(ctx, [&] { return ctx.graphics.CanSetMode(m.Mode) ? kNoError : kIllegalFunctionCall; });
     probe.End();
     if (!probe.Failed()) ctx.GraphicsAdapter = m.Card;
   }
@@ -87,8 +88,9 @@ void MainMenu(Context& ctx) {
   const std::vector<std::string> labels = MenuLabels(kItems);
   bool quit = false;
   while (!quit) {
-    int column = 0, current = 1;
-    const MenuItem& item = ChosenItem(kItems, MenuSelect(ctx, column, 10, "Main", labels, current));
+    Column column(0);
+    int current = 1;
+    const MenuItem& item = ChosenItem(kItems, MenuSelect(ctx, column, Row(10), "Main", labels, current));
     if (item.Action) {
       item.Action(ctx);
     } else {

@@ -27,8 +27,7 @@ DataRecord BenchRecord(long n) {
   const long day = n / 1440, minuteOfDay = n % 1440;
   const CalendarDate date = CivilFromDays(DaysFromCivil(1996, 7, 5) + day);
   const double value = (5 + (n * 37) % 90) / 1000.0;
-  return {EncodeReading(value), static_cast<std::int16_t>(PackDate(date.Month, date.Day, date.Year)),
-          static_cast<std::int16_t>(PackTime(static_cast<int>(minuteOfDay / 60), static_cast<int>(minuteOfDay % 60), 0))};
+  return RecordOf(Level(value), {date.Month, date.Day, date.Year}, {static_cast<int>(minuteOfDay / 60), static_cast<int>(minuteOfDay % 60), 0});
 }
 
 DataSet BenchSet(long count) {
@@ -77,8 +76,8 @@ bool WriteAlarmLog(const std::string& path, long lines) {
     const bool above = n % 2 == 0;
     const double level = above ? 0.050 + (n % 40) / 1000.0 : 0.049 - (n % 40) / 1000.0;
     std::snprintf(field, sizeof field, "%4.3f", level);
-    const CalendarDate date = UnpackDate(static_cast<PackedDate>(record.Date));
-    const ClockTime time = UnpackTime(static_cast<PackedTime>(record.Time));
+    const CalendarDate date = RecordDate(record);
+    const ClockTime time = RecordTime(record);
     text += AlarmLogLine(std::string(field + 1), " mg/m3 ", FormatTime(time), FormatDate(date), above, 0.050f);
     text += "\r\n";
   }

@@ -29,7 +29,7 @@ void BM_WeekAtOneMinute(benchmark::State& state) {
     w.instrument.SetReadingDelay(0.5);
     w.host.SetTime(2026, 12, 22, 12, 0, 0);
     TypeAnswers(w, {.Interval = "1", .Summary = "0", .Period = "week"});
-    w.host.PressAtElapsed(7 * 86400.0 - 30, Key::Ascii(27));
+    w.host.PressAtElapsed(7 * 86400.0 - 30, Key::Ascii(ascii::Esc));
     state.ResumeTiming();
     RunUntilStopped(w);
     state.PauseTiming();
@@ -45,9 +45,7 @@ DataSet FullSet() {
   for (int n = 1; n <= FilesMenuCapacity; ++n) {
     DataRecord& r = set.Records[static_cast<std::size_t>(n)];
     const int minute = n - 1;
-    r.Value = EncodeReading((5 + (n * 37) % 90) / 1000.0);
-    r.Date = static_cast<std::int16_t>(PackDate(7, 5 + minute / 1440, 1996));
-    r.Time = static_cast<std::int16_t>(PackTime(minute / 60 % 24, minute % 60, 0));
+    r = RecordOf(Level((5 + (n * 37) % 90) / 1000.0), {7, 5 + minute / 1440, 1996}, {minute / 60 % 24, minute % 60, 0});
   }
   set.Count = FilesMenuCapacity;
   return set;

@@ -14,7 +14,7 @@ void LoadConfig(Context& ctx) {
   if (name.empty()) return;
   // A file that cannot be read, or is not one of ours, leaves the defaults.
   std::string content;
-  if (files.ReadWhole(name, content, kConfigSize) != 0) return;
+  if (files.ReadWhole(name, content, kConfigSize)) return;
   if (const std::optional<ConfigRecord> read = ConfigRecordFromFile(content)) ctx.config = *read;
 }
 
@@ -31,8 +31,8 @@ void SaveConfig(Context& ctx) {
     // there but cannot be read (a directory, a FIFO) fails here, before
     // anything is written.
     std::string previous;
-    int err = files.ReadWhole(name, previous);
-    if (err != 0 && err != kFileNotFound) return err;
+    const ErrorNumber err = files.ReadWhole(name, previous);
+    if (err && err != kFileNotFound) return err;
     if (previous.size() > static_cast<std::size_t>(kConfigSize)) content += previous.substr(kConfigSize);
     return files.ReplaceWhole(name, content).Error;
   });

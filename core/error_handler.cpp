@@ -62,7 +62,8 @@ const std::map<int, ErrorEntry>& ErrorTable() {
 
 }  // namespace
 
-std::string ErrorMessage(int number) {
+std::string ErrorMessage(ErrorNumber error) {
+  const int number = error.Value();
   auto it = ErrorTable().find(number);
   if (it != ErrorTable().end()) return it->second.Message;
   // The number as a printed number: the sign place, then the digits.
@@ -70,17 +71,17 @@ std::string ErrorMessage(int number) {
   return "No Message Available, Error Number: " + digits + ", Fatal Error, Program Aborting";
 }
 
-ErrorReaction ErrorReactionOf(int number) {
-  auto it = ErrorTable().find(number);
+ErrorReaction ErrorReactionOf(ErrorNumber number) {
+  auto it = ErrorTable().find(number.Value());
   return it != ErrorTable().end() ? it->second.Reaction : ErrorReaction::End;
 }
 
 void InstallErrorHandler(Context& ctx) { ctx.error = ErrorState{}; }
 
-ErrorOutcome ErrorHandler(Context& ctx, int number) {
+ErrorOutcome ErrorHandler(Context& ctx, ErrorNumber number) {
   if (ctx.error.ErrorMode != HandlerMode::Correct) {
     ctx.error.ProbeFailed = true;
-    ctx.error.ProbeErrorNumber = static_cast<std::int16_t>(number);
+    ctx.error.ProbeErrorNumber = number;
     return ErrorOutcome::Skip;
   }
   const auto show = [&](AlertWait wait) {
@@ -105,7 +106,7 @@ ErrorOutcome ErrorHandler(Context& ctx, int number) {
 
 ProbeScope::ProbeScope(Context& ctx) : ctx_(ctx), saved_(ctx.error) {
   ctx_.error.ProbeFailed = false;
-  ctx_.error.ProbeErrorNumber = 0;
+  ctx_.error.ProbeErrorNumber = kNoError;
   ctx_.error.ErrorMode = HandlerMode::Check;
 }
 
@@ -113,15 +114,15 @@ void ProbeScope::End() {
   if (ended_) return;
   ended_ = true;
   failed_ = ctx_.error.ProbeFailed;
-  errorNumber_ = failed_ ? ctx_.error.ProbeErrorNumber : 0;
+  errorNumber_ = failed_ ? ctx_.error.ProbeErrorNumber : kNoError;
   ctx_.error = saved_;
 }
 
 bool ProbeScope::Failed() const { return ended_ ? failed_ : ctx_.error.ProbeFailed; }
 
-int ProbeScope::ErrorNumber() const {
+ErrorNumber ProbeScope::ErrorNumber() const {
   if (ended_) return errorNumber_;
-  return ctx_.error.ProbeFailed ? ctx_.error.ProbeErrorNumber : 0;
+  return ctx_.error.ProbeFailed ? ctx_.error.ProbeErrorNumber : kNoError;
 }
 
 }  // namespace vtx

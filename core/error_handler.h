@@ -18,14 +18,14 @@ enum class ErrorReaction { Skip, Retry, End };
 enum class ErrorOutcome { Skip, Retry };
 
 // The handler's message for an error number, and what it does in normal mode.
-std::string ErrorMessage(int number);
-ErrorReaction ErrorReactionOf(int number);
+std::string ErrorMessage(ErrorNumber number);
+ErrorReaction ErrorReactionOf(ErrorNumber number);
 
 // Thrown when an error ends the program; main restores the terminal.
 class FatalError : public std::runtime_error {
  public:
-  FatalError(int number, const std::string& message) : std::runtime_error(message), Number(number) {}
-  int Number;
+  FatalError(ErrorNumber number, const std::string& message) : std::runtime_error(message), Number(number) {}
+  ErrorNumber Number;
 };
 
 // Puts the error state in its start values: normal mode, no probe failure.
@@ -34,15 +34,16 @@ void InstallErrorHandler(Context& ctx);
 
 // Handles one failure: probe mode records it; normal mode shows it. Throws
 // FatalError for the numbers that end the program.
-ErrorOutcome ErrorHandler(Context& ctx, int number);
+ErrorOutcome ErrorHandler(Context& ctx, ErrorNumber number);
 
-// Runs a step that returns an error number (0 = success) under the handler,
-// again as often as the handler says retry. True when the step succeeded.
+// Runs a step that returns an error number (none = success) under the
+// handler, again as often as the handler says retry. True when the step
+// succeeded.
 template <class Step>
 bool Guarded(Context& ctx, Step&& step) {
   for (;;) {
-    int err = step();
-    if (err == 0) return true;
+    const ErrorNumber err = step();
+    if (!err) return true;
     if (ErrorHandler(ctx, err) == ErrorOutcome::Skip) return false;
   }
 }
@@ -62,16 +63,16 @@ class ProbeScope {
   // Ends probe mode now (at the latest when the scope ends).
   void End();
   // Whether a step in the probe failed, and the number of the last failure
-  // (0 when none failed).
+  // (none when none failed).
   bool Failed() const;
-  int ErrorNumber() const;
+  vtx::ErrorNumber ErrorNumber() const;
 
  private:
   Context& ctx_;
   ErrorState saved_;
   bool ended_ = false;
   bool failed_ = false;
-  int errorNumber_ = 0;
+  vtx::ErrorNumber errorNumber_;
 };
 
 }  // namespace vtx

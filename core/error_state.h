@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/error_numbers.h"
+
 namespace vtx {
 
 // Normal mode ("CORRECT"): failures are shown and handled. Probe mode
@@ -27,7 +29,7 @@ using AlertDisplay = std::function<void(const std::string& message, AlertWait wa
 struct ErrorState {
   HandlerMode ErrorMode = HandlerMode::Correct;
   bool ProbeFailed = false;
-  std::int16_t ProbeErrorNumber = 0;
+  ErrorNumber ProbeErrorNumber;
 };
 
 }  // namespace vtx

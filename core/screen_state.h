@@ -3,6 +3,8 @@
 // only ui/ changes it.
 #pragma once
 
+#include "util/screen_position.h"
+
 namespace vtx {
 
 // A foreground on a background, numbers of the standard 16-colour text
@@ -14,7 +16,9 @@ struct ColorPair {
 };
 
 struct BoxArea {
-  int Column = 1, Row = 1, Width = 0, Height = 0;
+  vtx::Column Column{1};
+  vtx::Row Row{1};
+  int Width = 0, Height = 0;
 };
 
 struct ScreenState {

@@ -14,7 +14,7 @@ namespace vtx {
 
 namespace {
 
-constexpr int kBoxColumn = 4, kBoxRow = 3, kBoxWidth = 76, kBoxHeight = 15;
+constexpr BoxArea kLogBox{Column(4), Row(3), 76, 15};
 // What one read of the log moves: the newest 880 lines of the system's own
 // 60-character lines fit in one block.
 constexpr std::size_t kReadBlockBytes = 64 * 1024;
@@ -33,7 +33,8 @@ void ViewAlarmLog(Context& ctx, const TextPrinter& print) {
   // The log found is the log read, whatever the case of its name.
   const std::string logName = FindFileName(files, AlarmLogName);
   if (logName.empty()) {
-    int column = 0, row = 0;
+    Column column(0);
+    Row row(0);
     PromptBox(ctx, column, row, "Alarm Log File Not Present", WarningColors);
     WaitForKey(ctx);
     ErasePromptBox(ctx);
@@ -46,9 +47,9 @@ void ViewAlarmLog(Context& ctx, const TextPrinter& print) {
   std::vector<std::string> lines;
   Guarded(ctx, [&] {
     AlarmLogTail tail;
-    const int err = files.ReadBackwards(logName, kReadBlockBytes,
+    const ErrorNumber err = files.ReadBackwards(logName, kReadBlockBytes,
                                         [&tail](std::string_view block) { return tail.TakeEarlier(block); });
-    lines = err == 0 ? tail.Finish() : std::vector<std::string>{};
+    lines = !err ? tail.Finish() : std::vector<std::string>{};
     return err;
   });
   const int count = static_cast<int>(lines.size());
@@ -56,7 +57,7 @@ void ViewAlarmLog(Context& ctx, const TextPrinter& print) {
 
   ShowMessage(ctx, ViewerHint());
   SetColors(ctx, WorkAreaColors);
-  DrawWindow(ctx, kBoxColumn, kBoxRow, kBoxWidth, kBoxHeight, WorkAreaColors, "Alarm Log");
+  DrawWindow(ctx, kLogBox, WorkAreaColors, "Alarm Log");
   const PrintLine line = [&lines](int n) { return lines[static_cast<std::size_t>(n - 1)]; };
   TablePager pager(line, count, "Alarm Event");
   RunScreenLoop(ctx, [&] { pager.Draw(ctx); }, [&](const Key& key) {
@@ -66,10 +67,10 @@ void ViewAlarmLog(Context& ctx, const TextPrinter& print) {
       ShowMessage(ctx, ViewerHint());
       return KeyResult::Redraw;
     }
-    if (key == Key::Ascii(27)) return KeyResult::Leave;
+    if (key == Key::Ascii(ascii::Esc)) return KeyResult::Leave;
     return KeyResult::Ignored;
   });
-  EraseBox(ctx, kBoxColumn, kBoxRow, kBoxWidth, kBoxHeight);
+  EraseBox(ctx, kLogBox);
   ClearMessageLine(ctx);
 }
 

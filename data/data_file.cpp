@@ -39,7 +39,7 @@ bool CheckFileName(Context& ctx, const std::string& name) {
   ProbeScope probe(ctx);
   Guarded(ctx, [&] { return ctx.platform.files.OpenForInput(name); });
   probe.End();
-  auto it = FileNameMessages().find(probe.ErrorNumber());
+  auto it = FileNameMessages().find(probe.ErrorNumber().Value());
   if (it == FileNameMessages().end()) return true;
   ErrorBeep(ctx);
   ShowAlert(ctx, it->second);
@@ -73,12 +73,12 @@ void SaveDataFile(Context& ctx, const std::string& name, int count, const DataSe
   // The file is replaced whole: a crash or power cut during the save leaves
   // the previous file as it was, never a cut-off one.
   ReplaceResult saved = ctx.platform.files.ReplaceWhole(name, EncodeRecords(set, count));
-  if (saved.Error != 0 && saved.Step == ReplaceStep::Create) {
+  if (saved.Error && saved.Step == ReplaceStep::Create) {
     AlertForTwoSeconds(ctx, "Error Creating File: " + name);
     ClearMessageLine(ctx);
     return;
   }
-  if (saved.Error != 0) AlertForTwoSeconds(ctx, "Error Writing File: " + name);
+  if (saved.Error) AlertForTwoSeconds(ctx, "Error Writing File: " + name);
   ClearMessageLine(ctx);
 }
 
@@ -103,7 +103,7 @@ int ReadDataFile(Context& ctx, const std::string& name, DataSet& set) {
   // A file that cannot be opened or read loads as an empty set; one that
   // turns out shorter than found loads the whole records it holds.
   std::string bytes;
-  if (files.ReadWhole(found, bytes, size) == 0) DecodeRecords(bytes, set);
+  if (!files.ReadWhole(found, bytes, size)) DecodeRecords(bytes, set);
   ClearMessageLine(ctx);
   return set.Count;
 }

@@ -99,12 +99,13 @@ std::vector<std::string> ScanDataFiles(Context& ctx, const std::string& prefix) 
   return entries;
 }
 
-std::string ChooseFile(Context& ctx, int left, int top, int height, const std::string& prefix) {
+std::string ChooseFile(Context& ctx, Column left, Row top, int height, const std::string& prefix) {
   ColorKeeper colors(ctx);
   const std::vector<std::string> entries = ScanDataFiles(ctx, prefix);
   const int count = static_cast<int>(entries.size());
   if (count == 0) {
-    int column = 0, row = 10;
+    Column column(0);
+    Row row(10);
     PromptBox(ctx, column, row, "No Files Found", WorkAreaColors);
     WaitForKey(ctx);
     ErasePromptBox(ctx);
@@ -121,11 +122,11 @@ std::string ChooseFile(Context& ctx, int left, int top, int height, const std::s
   std::string result;
   RunScreenLoop(ctx, [&] { list.Draw(ctx); }, [&](const Key& key) {
     if (list.HandleKey(key)) return KeyResult::Redraw;
-    if (key == Key::Ascii(13)) {
+    if (key == Key::Ascii(ascii::Enter)) {
       result = ChosenName(entries[static_cast<std::size_t>(list.Selected() - 1)]);
       return KeyResult::Leave;
     }
-    if (key == Key::Ascii(27)) return KeyResult::Leave;
+    if (key == Key::Ascii(ascii::Esc)) return KeyResult::Leave;
     return KeyResult::Ignored;  // any other key
   });
   EraseBox(ctx, left, top, kBoxWidth, height);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "util/date_codec.h"
+#include "util/screen_position.h"
 
 namespace vtx {
 
@@ -34,6 +35,6 @@ std::vector<std::string> ScanDataFiles(Context& ctx, const std::string& prefix);
 // Lets the user pick a data file in a box at left, top, height rows high.
 // Returns the name (without the prefix), or empty text after ESC or when
 // there are no data files ("No Files Found").
-std::string ChooseFile(Context& ctx, int left, int top, int height, const std::string& prefix);
+std::string ChooseFile(Context& ctx, Column left, Row top, int height, const std::string& prefix);
 
 }  // namespace vtx

@@ -26,11 +26,11 @@ std::string Upper(std::string s) {
 std::string AskFileName(Context& ctx, bool& cancelled) {
   ColorKeeper colors(ctx);
   SetColors(ctx, LineColors);
-  DrawWindow(ctx, 17, 10, 47, 3, WorkAreaColors, "");
+  DrawWindow(ctx, Column(17), Row(10), 47, 3, WorkAreaColors, "");
   ShowMessage(ctx, kFileNameHint);
-  PrintAt(ctx, 11, 18, "Enter a Filename (8 characters max): ");
+  PrintAt(ctx, Row(11), Column(18), "Enter a Filename (8 characters max): ");
   std::string field(8, ' ');
-  Locate(ctx, 11, 55);
+  Locate(ctx, Row(11), Column(55));
   for (;;) {
     const EditedField edited = EditField(ctx, field);
     field = edited.Text;
@@ -49,7 +49,7 @@ std::string AskFileName(Context& ctx, bool& cancelled) {
     }
     TrimText(entry);
     if (entry.empty()) {
-      Locate(ctx, 11, 55);
+      Locate(ctx, Row(11), Column(55));
       continue;
     }
     bool stands = true;
@@ -62,9 +62,9 @@ std::string AskFileName(Context& ctx, bool& cancelled) {
         ShowMessage(ctx, kFileNameHint);
       }
     }
-    Locate(ctx, 11, 55);
+    Locate(ctx, Row(11), Column(55));
     if (exitKey != ExitKey::Enter || !stands) continue;
-    EraseBox(ctx, 17, 10, 47, 3);
+    EraseBox(ctx, Column(17), Row(10), 47, 3);
     return Upper(entry);
   }
 }

@@ -29,20 +29,20 @@ const std::vector<std::string>& ItemLabels() {
   return labels;
 }
 
-constexpr int kMenuRow = 9;
+constexpr Row kMenuRow{9};
 // The current-file box: column 60, row 20, 17 by 3.
-constexpr int kBoxColumn = 60, kBoxRow = 20, kBoxWidth = 17, kBoxHeight = 3;
+constexpr BoxArea kCurrentFileBox{Column(60), Row(20), 17, 3};
 constexpr std::size_t kNameWidth = 12;
 
 constexpr const char* kShellBanner = "Type EXIT to return to VTX";
 
 void DrawCurrentFileBox(Context& ctx, const std::string& name) {
   SetColors(ctx, WorkAreaColors);
-  DrawWindow(ctx, kBoxColumn, kBoxRow, kBoxWidth, kBoxHeight, WorkAreaColors, "");
+  DrawWindow(ctx, kCurrentFileBox, WorkAreaColors, "");
   std::string shown = name.substr(0, kNameWidth);
   shown.resize(kNameWidth, ' ');
-  PrintAt(ctx, kBoxRow + 1, kBoxColumn + 2, shown);
-  PrintAt(ctx, kBoxRow + 2, kBoxColumn + 4, " filename ");
+  PrintAt(ctx, kCurrentFileBox.Row + 1, kCurrentFileBox.Column + 2, shown);
+  PrintAt(ctx, kCurrentFileBox.Row + 2, kCurrentFileBox.Column + 4, " filename ");
 }
 
 // The data in memory and its name change together: a name the file-name
@@ -54,11 +54,11 @@ void LoadChosenFile(Context& ctx, const std::string& name, DataSet& set, std::st
   currentFileName = name;
 }
 
-std::string ShellFailureReason(int errorNumber) {
-  switch (errorNumber) {
-    case kFileNotFound: return "File Not Found";
-    case kPathNotFound: return "Path Not Found";
-    case kPermissionDenied: return "Permission Denied";
+std::string ShellFailureReason(ErrorNumber errorNumber) {
+  switch (errorNumber.Value()) {
+    case kFileNotFound.Value(): return "File Not Found";
+    case kPathNotFound.Value(): return "Path Not Found";
+    case kPermissionDenied.Value(): return "Permission Denied";
     default: return "It Could Not Be Run";
   }
 }
@@ -69,7 +69,8 @@ void ShowShellFailure(Context& ctx, const ShellRun& run) {
   // The box separates its lines at "|"; a name holding one stays one line.
   for (char& c : program)
     if (c == '|') c = '!';
-  int column = 0, row = 0;
+  Column column(0);
+  Row row(0);
   PromptBox(ctx, column, row, "Cannot Start the Command Shell|" + program + "|" + ShellFailureReason(run.Error),
             WarningColors);
   WaitForKey(ctx);
@@ -81,8 +82,8 @@ void ShowShellFailure(Context& ctx, const ShellRun& run) {
 void UseCommandShell(Context& ctx) {
   SetColors(ctx, ShellScreenColors);
   ClearScreen(ctx);
-  PrintAt(ctx, 1, 1, kShellBanner);
-  Locate(ctx, 2, 1);
+  PrintAt(ctx, Row(1), Column(1), kShellBanner);
+  Locate(ctx, Row(2), Column(1));
   ctx.pump.Render();
   const ShellRun run = ctx.platform.shell.Run(kShellBanner);
   DrawBackgroundScreen(ctx);
@@ -105,11 +106,11 @@ void FilesMenu(Context& ctx, const StoredDataScreens& screens) {
 
   for (bool open = true; open;) {
     if (!currentFileName.empty()) DrawCurrentFileBox(ctx, currentFileName);
-    int column = 0;
+    Column column(0);
     const int choice = MenuSelect(ctx, column, kMenuRow, "Files Menu", ItemLabels(), highlighted);
     switch (choice) {
       case LoadFile: {
-        const std::string name = ChooseFile(ctx, 23, 5, 15, "");
+        const std::string name = ChooseFile(ctx, Column(23), Row(5), 15, "");
         if (name.empty()) {
           highlighted = LoadFile;
           break;
@@ -131,7 +132,7 @@ void FilesMenu(Context& ctx, const StoredDataScreens& screens) {
       default: open = false; break;  // "Previous Menu" and ESC
     }
   }
-  EraseBox(ctx, kBoxColumn, kBoxRow, kBoxWidth, kBoxHeight);
+  EraseBox(ctx, kCurrentFileBox);
 }
 
 }  // namespace vtx

@@ -19,7 +19,6 @@ namespace vtx {
 
 namespace {
 
-constexpr std::uint8_t kEsc = 27;
 const std::string kKeyHelp = "<ESC>= Done | P= Print Graph";
 
 std::string AxisTitle(DisplayPeriod p) {
@@ -35,7 +34,7 @@ std::string TitleText(const std::string& fileName, const StoredGraphFacts& facts
          "  ";
 }
 
-void PrintCentred(Context& ctx, int row, const std::string& text) {
+void PrintCentred(Context& ctx, Row row, const std::string& text) {
   PrintAt(ctx, row, CentredColumn(static_cast<int>(text.size())), text);
 }
 
@@ -53,13 +52,13 @@ void DrawStoredGraph(Context& ctx, const GraphLayout& l, const DataSet& set, con
                      const StoredGraphFacts& facts) {
   ClearScreen(ctx);
   SetPlotColor(ctx, l, kPlotTextColor);
-  PrintAt(ctx, 1, 76, "Wait");
-  PrintCentred(ctx, 1, TitleText(fileName, facts));
-  PrintCentred(ctx, 24, AxisTitle(facts.Period));
-  PrintAt(ctx, 1, 4, UnitsTextFor(ctx.config.Instrument));
-  PrintAt(ctx, 16, 71, "Sample");
-  PrintAt(ctx, 17, 71, "Interval:");
-  PrintAt(ctx, 18, 72, PrintedNumber(facts.SampleInterval) + " min");
+  PrintAt(ctx, Row(1), Column(76), "Wait");
+  PrintCentred(ctx, Row(1), TitleText(fileName, facts));
+  PrintCentred(ctx, Row(24), AxisTitle(facts.Period));
+  PrintAt(ctx, Row(1), Column(4), UnitsTextFor(ctx.config.Instrument));
+  PrintAt(ctx, Row(16), Column(71), "Sample");
+  PrintAt(ctx, Row(17), Column(71), "Interval:");
+  PrintAt(ctx, Row(18), Column(72), PrintedNumber(facts.SampleInterval) + " min");
   ShowMessage(ctx, kKeyHelp);
   const TimeAxis axis{facts.Period, facts.StartDate.Day, facts.DaysInStartMonth};
   DrawTimeTicks(ctx, l, axis);
@@ -70,13 +69,13 @@ void DrawStoredGraph(Context& ctx, const GraphLayout& l, const DataSet& set, con
   // axis) are clipped by the screen.
   CurvePen pen;
   DrawStoredReadings(ctx, l, scale.LabelStep, pen, axis, set, set.Count);
-  PrintAt(ctx, 1, 76, "    ");
+  PrintAt(ctx, Row(1), Column(76), "    ");
   SetPlotColor(ctx, l, kPlotTextColor);
 }
 
 int MinuteOf(const DataSet& set, int count, int n) {
   if (n > count) return 0;  // a record the set does not have counts as 00:00:00
-  return UnpackTime(static_cast<PackedTime>(set.Records[static_cast<std::size_t>(n)].Time)).Minute;
+  return RecordTime(set.Records[static_cast<std::size_t>(n)]).Minute;
 }
 
 }  // namespace
@@ -97,16 +96,16 @@ StoredGraphFacts FindGraphFacts(const DataSet& set, int count) {
     // Neighbours from record 2 on: record 1 takes no part in the period.
     if (n <= 2) continue;
     const DataRecord& before = set.Records[static_cast<std::size_t>(n - 1)];
-    if (UnpackDate(static_cast<PackedDate>(r.Date)).Day != UnpackDate(static_cast<PackedDate>(before.Date)).Day)
+    if (RecordDate(r).Day != RecordDate(before).Day)
       facts.Period = DisplayPeriod::Week;
-    else if (facts.Period == DisplayPeriod::Hour && UnpackTime(static_cast<PackedTime>(r.Time)).Hour !=
-                                                        UnpackTime(static_cast<PackedTime>(before.Time)).Hour)
+    else if (facts.Period == DisplayPeriod::Hour && RecordTime(r).Hour !=
+                                                        RecordTime(before).Hour)
       facts.Period = DisplayPeriod::Day;
   }
   int interval = MinuteOf(set, count, 3) - MinuteOf(set, count, 2);
   if (interval < 0) interval = MinuteOf(set, count, 2) - MinuteOf(set, count, 1);
   facts.SampleInterval = interval == 0 ? 60 : interval;
-  if (count >= 1) facts.StartDate = UnpackDate(static_cast<PackedDate>(set.Records[1].Date));
+  if (count >= 1) facts.StartDate = RecordDate(set.Records[1]);
   facts.DaysInStartMonth = DaysInMonth(facts.StartDate.Month, facts.StartDate.Year);
   return facts;
 }
@@ -135,7 +134,7 @@ void ShowDataGraph(Context& ctx, const DataSet& set, const std::string& fileName
   for (;;) {
     const Key key = WaitKey(ctx);
     if (key.IsExtended()) continue;
-    if (key.Char == kEsc) break;
+    if (key.Char == ascii::Esc) break;
     if (key.Char == 'P' || key.Char == 'p') {
       ClearMessageLine(ctx);
       PrintGraphWithPicture(ctx, fileName);

@@ -15,7 +15,7 @@ void TablePager::Draw(Context& ctx) {
   view_.Draw(ctx);
   const ColorPair saved = ctx.screen.CurrentColors;
   SetColors(ctx, WorkAreaColors);
-  PrintAt(ctx, 17, 12,
+  PrintAt(ctx, Row(17), Column(12),
           " First Line: " + lineName_ + " " + FormatMask(First(), "####") + " Of " + FormatMask(Count(), "####") +
               " ");
   SetColors(ctx, saved);

@@ -14,7 +14,7 @@ namespace vtx {
 
 struct Context;
 
-inline constexpr ListGeometry kTableWindow{5, 5, 12, 74};
+inline constexpr ListGeometry kTableWindow{Row(5), Column(5), 12, 74};
 
 class TablePager {
  public:

@@ -21,11 +21,10 @@ namespace vtx {
 
 namespace {
 
-constexpr std::uint8_t kEsc = 27;
 
 // The box of the table, and of the interval question before it.
-constexpr BoxArea kTableBox{4, 3, 76, 15};
-constexpr BoxArea kQuestionBox{23, 10, 35, 3};
+constexpr BoxArea kTableBox{Column(4), Row(3), 76, 15};
+constexpr BoxArea kQuestionBox{Column(23), Row(10), 35, 3};
 
 const std::string kTableKeyHelp =
     std::string("\x18\x19") + ", PAGEUP/DWN | P=Print Data | F=Print to Disk | <ESC>=Exit";
@@ -36,10 +35,10 @@ std::optional<int> AskSummaryInterval(Context& ctx) {
              "");
   ShowMessage(ctx, kEnterSymbol + "= Continue | <ESC> = Quit Display");
   SetColors(ctx, WorkAreaColors);
-  PrintAt(ctx, 11, 25, "Summary Interval (0-60) min: ");
+  PrintAt(ctx, Row(11), Column(25), "Summary Interval (0-60) min: ");
   std::string typed = "  ";
   for (;;) {
-    Locate(ctx, 11, 54);
+    Locate(ctx, Row(11), Column(54));
     const EditedField edited = EditField(ctx, typed);
     typed = edited.Text;
     if (edited.Key == ExitKey::Enter) break;
@@ -71,7 +70,7 @@ bool PrintToDisk(Context& ctx, const std::string& fileName, const std::string& t
   // A table that did not reach the disk is said so, as for a data file;
   // the old .PRN file, if any, stays as it was.
   ReplaceResult written = ctx.platform.files.ReplaceWhole(name, text);
-  if (written.Error == 0) return true;
+  if (!written.Error) return true;
   ShowFailure(ctx, (written.Step == ReplaceStep::Create ? "Error Creating File: " : "Error Writing File: ") + name);
   return false;
 }
@@ -93,8 +92,8 @@ void ShowDataText(Context& ctx, const DataSet& set, const std::string& fileName)
              "Instrument Data");
   SetColors(ctx, WorkAreaColors);
   const std::string heading = TableHeaderLine(ctx.config.Instrument);
-  PrintAt(ctx, 4, 5, heading);
-  PrintAt(ctx, 5, 21, "Parsing Data for Display - Please Wait");
+  PrintAt(ctx, Row(4), Column(5), heading);
+  PrintAt(ctx, Row(5), Column(21), "Parsing Data for Display - Please Wait");
   ctx.pump.Render();
   const SummaryTable table = ComputeSummaries(set, set.Count, *interval);
   const auto line = [&](int n) { return FormatDataLine(n, set, table); };
@@ -104,7 +103,7 @@ void ShowDataText(Context& ctx, const DataSet& set, const std::string& fileName)
     if (pager.HandleKey(key)) return KeyResult::Redraw;
     if (key.IsExtended()) return KeyResult::Ignored;
     switch (key.Char) {
-      case kEsc: return KeyResult::Leave;
+      case ascii::Esc: return KeyResult::Leave;
       case 'P':
       case 'p':
         PrintText(ctx, set.Count, line, heading, fileName);

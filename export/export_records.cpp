@@ -108,8 +108,8 @@ ExportedFile DataFileRows(const std::string& file, std::string_view bytes, const
     ExportRow row;
     row.File = file;
     row.Record = n;
-    row.Date = UnpackDate(static_cast<PackedDate>(r.Date));
-    row.Time = UnpackTime(static_cast<PackedTime>(r.Time));
+    row.Date = RecordDate(r);
+    row.Time = RecordTime(r);
     row.Unit = unit;
     const Level level = StoredLevel(r);
     if (level.IsStatus()) {

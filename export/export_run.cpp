@@ -73,7 +73,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::o
 std::optional<std::string> ConfigBytes(Files& files) {
   const std::string name = FindFileName(files, kConfigFileName);
   std::string bytes;
-  if (name.empty() || files.ReadWhole(name, bytes, kConfigSize) != 0) return std::nullopt;
+  if (name.empty() || files.ReadWhole(name, bytes, kConfigSize)) return std::nullopt;
   return bytes;
 }
 
@@ -99,8 +99,8 @@ int DrawPng(const std::string& name, const std::string& bytes, Files& files, std
     return 1;
   }
   ClearMessageLine(ctx);  // as P leaves the screen
-  if (int error = SaveGraphPicture(ctx, name); error != 0) {
-    err << "vtx-export: " << GraphPictureName(name) << ": cannot be written (error " << error << ")\n";
+  if (const ErrorNumber error = SaveGraphPicture(ctx, name)) {
+    err << "vtx-export: " << GraphPictureName(name) << ": cannot be written (error " << error.Value() << ")\n";
     return 1;
   }
   return 0;
@@ -124,7 +124,7 @@ int RunExport(const std::vector<std::string>& args, Files& files, std::ostream& 
   int status = 0;
   for (const std::string& name : options->Names) {
     std::string bytes;
-    if (int error = files.ReadWhole(name, bytes); error != 0) {
+    if (const ErrorNumber error = files.ReadWhole(name, bytes)) {
       err << "vtx-export: " << name << ": " << FileReadProblem(files, name, error) << "\n";
       status = 1;
       continue;

@@ -68,7 +68,7 @@ void CheckLines(std::string_view bytes) {
 
 const Key kViewerKeys[] = {
     Key::Extended(scan::Up),   Key::Extended(scan::Down), Key::Extended(scan::PgUp), Key::Extended(scan::PgDn),
-    Key::Extended(scan::Home), Key::Extended(scan::End),  Key::Ascii('x'),           Key::Ascii(13),
+    Key::Extended(scan::Home), Key::Extended(scan::End),  Key::Ascii('x'),           Key::Ascii(ascii::Enter),
 };
 
 void PageThrough(std::string_view keys, std::string_view log) {

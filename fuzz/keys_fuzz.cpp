@@ -48,7 +48,7 @@ void Load(Terminal& t, const char* term) {
       {&k.Home, Key::Extended(scan::Home)},   {&k.End, Key::Extended(scan::End)},
       {&k.PageUp, Key::Extended(scan::PgUp)}, {&k.PageDown, Key::Extended(scan::PgDn)},
       {&k.Insert, Key::Extended(scan::Ins)},  {&k.Delete, Key::Extended(scan::Del)},
-      {&k.Backspace, Key::Ascii(8)},          {&k.Enter, Key::Ascii(13)},
+      {&k.Backspace, Key::Ascii(ascii::Backspace)},          {&k.Enter, Key::Ascii(ascii::Enter)},
   };
   for (const auto& [sequence, key] : named)
     if (!sequence->empty()) t.Sequences.emplace(*sequence, key);

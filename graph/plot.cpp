@@ -99,17 +99,17 @@ void DrawTimeTicks(Context& ctx, const GraphLayout& l, const TimeAxis& axis) {
     if (axis.Period == DisplayPeriod::Day && k % 2 == 0) label = k;
     if (axis.Period == DisplayPeriod::Week) label = WeekLabel(axis, k);
     if (label < 0) continue;
-    int column = RoundEven(k * 60.0 / d + firstColumn);
+    Column column(RoundEven(k * 60.0 / d + firstColumn));
     if (label >= 10) --column;
-    PrintAt(ctx, 23, column, PrintedNumber(label));
+    PrintAt(ctx, Row(23), column, PrintedNumber(label));
   }
 }
 
 ScaleChoice DrawValueScale(Context& ctx, const GraphLayout& l, float v) {
   ScaleChoice scale = ChooseScale(v);
-  const int column = l.PlotLeft / l.CellWidth - 4;
-  PrintAt(ctx, 22, column, PrintedNumber(0));
-  for (int k = 10; k >= 1; --k) PrintAt(ctx, 22 - 2 * k, column, FormatMask(scale.Label(k), scale.LabelFormat));
+  const Column column(l.PlotLeft / l.CellWidth - 4);
+  PrintAt(ctx, Row(22), column, PrintedNumber(0));
+  for (int k = 10; k >= 1; --k) PrintAt(ctx, Row(22 - 2 * k), column, FormatMask(scale.Label(k), scale.LabelFormat));
   for (int k = 0; k <= 10; ++k) {
     int y = l.PlotTop + 2 * k * l.CellHeight;
     Line(ctx, l.PlotLeft - 5, y, l.PlotLeft, y);
@@ -142,9 +142,9 @@ void DrawStoredReadings(Context& ctx, const GraphLayout& l, float labelStep, Cur
   bool previousDrawn = false;
   for (int n = 1; n <= count; ++n) {
     const DataRecord& r = set.Records[static_cast<std::size_t>(n)];
-    const int dayOffset = axis.DayOffset(UnpackDate(static_cast<PackedDate>(r.Date)));
+    const int dayOffset = axis.DayOffset(RecordDate(r));
     previousDrawn = PlotReading(ctx, l, labelStep, pen, axis.Period, n, dayOffset,
-                                UnpackTime(static_cast<PackedTime>(r.Time)),
+                                RecordTime(r),
                                 StoredLevel(r), XRounding::Down, previousDrawn);
   }
 }

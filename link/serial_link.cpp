@@ -9,8 +9,6 @@ namespace vtx {
 
 namespace {
 
-constexpr char kEscChar = 27;
-
 // One send in probe mode; a failure comes back with its number.
 SendResult ProbedSend(Context& ctx, const std::string& bytes) {
   ctx.link.ReceiveBuffer.clear();
@@ -32,7 +30,7 @@ bool Complete(ReplyShape shape, const std::string& text) {
 
 bool EscPressed(Context& ctx) {
   auto key = ReadKeyNoWait(ctx);
-  return key && key->Char == kEscChar && !key->IsExtended();
+  return key && key->Char == ascii::Esc && !key->IsExtended();
 }
 
 }  // namespace

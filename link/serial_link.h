@@ -8,6 +8,7 @@
 #include <string>
 
 #include "link/replies.h"
+#include "platform/error_numbers.h"
 
 namespace vtx {
 
@@ -33,7 +34,7 @@ void ReceiveHandler(Context& ctx);
 // port that refused them gives the system's error number ("Transmit Error").
 struct SendResult {
   bool Failed = false;
-  int ErrorNumber = 0;
+  vtx::ErrorNumber ErrorNumber;
 };
 
 // Sends the text as it is.

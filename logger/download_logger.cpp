@@ -52,6 +52,12 @@ float SetPointFromLoggerReply(const std::string& reply) {
 enum class Outcome { Continue, EndOfData, NoData };
 
 // A downloaded reading by the logger's own clock, as the outlets tell it.
+// A sample of the logger as a reading: its level at the logger's date (a
+// two-digit year) and time.
+Reading SampleReading(const LoggerRecord& r, Level value) {
+  return {{value, r.ValueField, {}}, {r.Month, r.Day, r.Year}, {r.Hour, r.Minute, r.Second}};
+}
+
 LiveReading DownloadedReading(const LoggerRecord& r, Level value, const std::string& units, const std::string& file) {
   return {value, {r.Month, r.Day, r.Year}, {r.Hour, r.Minute, r.Second}, LiveUnit(units), LiveSource::Download, file};
 }
@@ -95,10 +101,7 @@ class Download {
       AppendAlarmLogLine(ctx_, *line);
       SendLiveAlarm(ctx_, live, alarm_.InAlarm, alarm_.SetPoint);
     }
-    DataRecord& stored = set_.Records[static_cast<std::size_t>(count_)];
-    stored.Value = EncodeReading(c.Value);
-    stored.Date = static_cast<std::int16_t>(PackDate(record.Month, record.Day, record.Year));
-    stored.Time = static_cast<std::int16_t>(PackTime(record.Hour, record.Minute, record.Second));
+    set_.Records[static_cast<std::size_t>(count_)] = RecordOf(SampleReading(record, c.Value));
     // A full set goes to its file now, and the records after it go on into
     // the next file, so that nothing stays behind in the logger.
     if (count_ == kMaxSamples) {
@@ -116,7 +119,7 @@ class Download {
  private:
   std::string FileName() const { return base_ + "." + ThreeDigits(number_); }
 
-  void ShowProgress() { PrintAt(ctx_, 12, 37, ThreeDigits(number_) + std::string(6, ' ') + ThreeDigits(count_)); }
+  void ShowProgress() { PrintAt(ctx_, Row(12), Column(37), ThreeDigits(number_) + std::string(6, ' ') + ThreeDigits(count_)); }
 
   // Saves the current data set (a count of 0 shows "No Data in Memory") and
   // moves on to the next file number with an empty set.
@@ -145,7 +148,8 @@ void DownloadLogger(Context& ctx) {
   if (cancelled) return;
 
   SetColors(ctx, ValueColors);
-  int column = 31, row = 10;
+  Column column(31);
+  Row row(10);
   PromptBox(ctx, column, row, "  DataSet   Sample  |" + std::string(18, ' '), LineColors.Fg, LineColors.Bg);
   if (!OpenInstrumentPort(ctx)) {
     ShowNoResponseBox(ctx);

@@ -12,8 +12,9 @@ namespace vtx {
 void LoggerMenu(Context& ctx) {
   const std::vector<std::string> items = {"Download from Logger", "Program Data Logger", "Previous Menu"};
   for (;;) {
-    int column = 0, current = 1;
-    switch (MenuSelect(ctx, column, 10, "Data Logger Menu", items, current)) {
+    Column column(0);
+    int current = 1;
+    switch (MenuSelect(ctx, column, Row(10), "Data Logger Menu", items, current)) {
       case 1: DownloadLogger(ctx); break;
       case 2: ProgramLogger(ctx); break;
       default: return;

@@ -5,13 +5,14 @@
 #include <string>
 
 #include "records/config_record.h"
+#include "util/screen_position.h"
 
 namespace vtx {
 
 struct ProgramLayout {
   std::string UnitsText;     // "  ppm  ", " mg/m3 " or empty
   std::string RangeText;     // "(.000-50) ", "(.000-.999) " or empty
-  int SetPointBoxColumn;
+  Column SetPointBoxColumn;
   int SetPointBoxWidth;
   std::string StatusFiller;  // printed after the set-point status
 };

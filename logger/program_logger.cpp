@@ -19,12 +19,13 @@ namespace vtx {
 
 namespace {
 
-constexpr int kIntervalRow = 13, kIntervalColumn = 43;
-constexpr int kSetPointRow = 19;
+constexpr Row kIntervalRow{13};
+constexpr Column kIntervalColumn{43};
+constexpr Row kSetPointRow{19};
 
 // Edits a field of width blanks at a position until ENTER or ESC; nullopt
 // for ESC.
-std::optional<std::string> EditUntilEnter(Context& ctx, int row, int column, int width) {
+std::optional<std::string> EditUntilEnter(Context& ctx, Row row, Column column, int width) {
   std::string value(static_cast<std::size_t>(width), ' ');
   for (;;) {
     Locate(ctx, row, column);
@@ -50,13 +51,14 @@ void Refused(Context& ctx, const std::string& message) {
 }
 
 void DrawProgramScreen(Context& ctx, const ProgramLayout& layout) {
-  int column = 0, row = 6;
+  Column column(0);
+  Row row(6);
   PromptBox(ctx, column, row, "Changing These Parameters Will Erase Stored Data!", 15, 5);
   ShowMessage(ctx, kEnterSymbol + "=Set Parameters | <ESC>=Abort");
-  DrawWindow(ctx, 24, 12, 34, 3, WorkAreaColors.Fg, WorkAreaColors.Bg, "");
-  DrawWindow(ctx, layout.SetPointBoxColumn, 18, layout.SetPointBoxWidth, 3, WorkAreaColors.Fg, WorkAreaColors.Bg,
+  DrawWindow(ctx, Column(24), Row(12), 34, 3, WorkAreaColors.Fg, WorkAreaColors.Bg, "");
+  DrawWindow(ctx, layout.SetPointBoxColumn, Row(18), layout.SetPointBoxWidth, 3, WorkAreaColors.Fg, WorkAreaColors.Bg,
              "");
-  PrintAt(ctx, kIntervalRow, 26, "Sample Interval:    (0-60) min");
+  PrintAt(ctx, kIntervalRow, Column(26), "Sample Interval:    (0-60) min");
   PrintAt(ctx, kSetPointRow, layout.SetPointBoxColumn + 3,
           "Alarm Setpoint:      " + layout.RangeText + UnitsWithoutBlanks(layout.UnitsText));
   SetColors(ctx, ValueColors);
@@ -95,7 +97,7 @@ void ProgramLogger(Context& ctx) {
   const std::string minutes = NormaliseInterval(*interval);
   const bool intervalSet = SetAndReadBack(ctx, "C" + minutes, logger_wait::Interval, "S");
   PrintAt(ctx, kIntervalRow, kIntervalColumn, minutes);
-  PrintAt(ctx, kIntervalRow, 46, intervalSet ? "  SET     " : "  NOT Set ");
+  PrintAt(ctx, kIntervalRow, Column(46), intervalSet ? "  SET     " : "  NOT Set ");
 
   const auto setPoint = EditUntilEnter(ctx, kSetPointRow, layout.SetPointBoxColumn + 19, 4);
   if (!setPoint) return abort();
@@ -111,8 +113,8 @@ void ProgramLogger(Context& ctx) {
   CloseExchangePort(ctx);
   WaitForKey(ctx);
   ErasePromptBox(ctx);
-  EraseBox(ctx, 24, 12, 34, 3);
-  EraseBox(ctx, layout.SetPointBoxColumn, 18, layout.SetPointBoxWidth, 3);
+  EraseBox(ctx, Column(24), Row(12), 34, 3);
+  EraseBox(ctx, layout.SetPointBoxColumn, Row(18), layout.SetPointBoxWidth, 3);
   ClearMessageLine(ctx);
   SetColors(ctx, saved);
 }

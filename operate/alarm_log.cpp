@@ -4,7 +4,7 @@
 
 namespace vtx {
 
-int AppendAlarmLog(Files& files, const std::string& line) {
+ErrorNumber AppendAlarmLog(Files& files, const std::string& line) {
   // The log is one file whatever the case of its name: lines go to the file
   // the viewer reads, and a new log is ALARM.LOG.
   std::string name = FindFileName(files, AlarmLogName);

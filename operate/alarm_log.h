@@ -12,6 +12,6 @@ namespace vtx {
 // write (the file is created by the first line; a log whose name differs
 // only in case is the log). The line lands whole or not
 // at all. Returns 0 or the system's error number.
-int AppendAlarmLog(Files& files, const std::string& line);
+ErrorNumber AppendAlarmLog(Files& files, const std::string& line);
 
 }  // namespace vtx

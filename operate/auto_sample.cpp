@@ -35,7 +35,6 @@ namespace vtx {
 
 namespace {
 
-constexpr std::uint8_t kEscChar = 27;
 const char kBlock = static_cast<char>(254);
 
 
@@ -52,7 +51,7 @@ int TypedMinutes(const std::string& text) {
 // ESC stops the run: the halt flag, a beep, the message and a pause.
 bool HaltedByEsc(Context& ctx, RunState& run) {
   auto key = ReadKeyNoWait(ctx);
-  if (!key || key->Char != kEscChar || key->IsExtended()) return false;
+  if (!key || key->Char != ascii::Esc || key->IsExtended()) return false;
   run.Halt = true;
   ShowUserHalted(ctx);
   return true;
@@ -60,22 +59,22 @@ bool HaltedByEsc(Context& ctx, RunState& run) {
 
 // Asks the four questions; false when one was cancelled.
 bool AskRunSettings(Context& ctx, RunSettings& s) {
-  int row = 0;
+  Row row(0);
   std::optional<std::string> answer = InputBox(ctx, row, "  ", "Enter Sample Interval (1-60) Min.:");
   if (!answer) return false;
   s.SampleInterval = TypedMinutes(*answer);
-  row = 0;
+  row = Row(0);
   answer = InputBox(ctx, row, "  ", "Enter Summary Interval (0-60) min.:");
   if (!answer) return false;
   s.SummaryInterval = TypedMinutes(*answer);
-  row = 0;
+  row = Row(0);
   answer = InputBox(ctx, row, "    ", "Enter Display Period (Hour,Day,Week):");
   if (!answer) return false;
   TrimText(*answer);
   for (char& c : *answer) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   s.Period = DisplayPeriodNamed(*answer).value_or(DisplayPeriod::Hour);
   s.UnitsText = UnitsTextFor(ctx.config.Instrument);
-  row = 0;
+  row = Row(0);
   answer = InputBox(ctx, row, "     ", "Enter Alarm level " + AlarmRangeTextFor(ctx.config.Instrument) + UnitsWithoutBlanks(s.UnitsText) + ":");
   if (!answer) return false;
   s.AlarmLevel = std::fabs(static_cast<float>(ParseNumber(*answer)));
@@ -174,10 +173,7 @@ bool StartsNewFile(const RunSettings& s, int number, const ClockTime& t, int day
 
 // Record `number` of the data set becomes the reading, and the set ends there.
 void StoreReading(RunState& run, int number, const Reading& reading) {
-  DataRecord& record = run.Data.Records[static_cast<size_t>(number)];
-  record.Value = EncodeReading(reading.Decoded.Value);
-  record.Date = static_cast<std::int16_t>(PackDate(reading.Date.Month, reading.Date.Day, reading.Date.Year));
-  record.Time = static_cast<std::int16_t>(PackTime(reading.Time.Hour, reading.Time.Minute, reading.Time.Second));
+  run.Data.Records[static_cast<size_t>(number)] = RecordOf(reading);
   run.Data.Count = number;
 }
 
@@ -239,7 +235,7 @@ void ProcessReading(Context& ctx, const RunSettings& s, RunState& run, LiveGraph
 void WaitForEscOnly(Context& ctx) {
   for (;;) {
     Key key = WaitKey(ctx);
-    if (!key.IsExtended() && key.Char == kEscChar) return;
+    if (!key.IsExtended() && key.Char == ascii::Esc) return;
   }
 }
 
@@ -249,7 +245,7 @@ void HaltedState(Context& ctx, const std::string& fileName) {
   for (;;) {
     Key key = WaitKey(ctx);
     if (key.IsExtended()) continue;
-    if (key.Char == kEscChar) return;
+    if (key.Char == ascii::Esc) return;
     if (key.Char == 'P' || key.Char == 'p') {
       ShowMessage(ctx, "");
       PrintGraphWithPicture(ctx, fileName);

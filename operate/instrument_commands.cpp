@@ -14,7 +14,7 @@ std::string WithSignPlace(int n) { return n < 0 ? std::to_string(n) : " " + std:
 }  // namespace
 
 void ShowSendFailure(Context& ctx, const SendResult& result) {
-  if (result.Failed) ShowMessage(ctx, "Transmit Error" + WithSignPlace(result.ErrorNumber));
+  if (result.Failed) ShowMessage(ctx, "Transmit Error" + WithSignPlace(result.ErrorNumber.Value()));
 }
 
 void SendCommand(Context& ctx, Command command) {

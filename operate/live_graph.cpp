@@ -41,10 +41,10 @@ std::string SummaryText(int summaryInterval) {
 }
 
 void PrintSummaryValues(Context& ctx, const RunState& run) {
-  PrintAt(ctx, 15, 70, run.SummaryMark ? "*" : " ");
-  PrintAt(ctx, 9, 71, FormatMask(run.Maximum, "##.###"));
-  PrintAt(ctx, 12, 71, FormatMask(run.Minimum, "##.###"));
-  PrintAt(ctx, 15, 71, FormatMask(run.Mean, "##.###"));
+  PrintAt(ctx, Row(15), Column(70), run.SummaryMark ? "*" : " ");
+  PrintAt(ctx, Row(9), Column(71), FormatMask(run.Maximum, "##.###"));
+  PrintAt(ctx, Row(12), Column(71), FormatMask(run.Minimum, "##.###"));
+  PrintAt(ctx, Row(15), Column(71), FormatMask(run.Mean, "##.###"));
 }
 
 }  // namespace
@@ -73,25 +73,25 @@ void DrawLiveGraph(Context& ctx, LiveGraph& g, const RunSettings& s, const RunSt
   g.Pen = {};
   Color(ctx, g, kPlotTextColor);
   g.HeaderColumn = CentredColumn(static_cast<int>(run.HeaderText.size()));
-  PrintAt(ctx, 1, g.HeaderColumn, run.HeaderText);
+  PrintAt(ctx, Row(1), g.HeaderColumn, run.HeaderText);
   const std::string title = AxisTitle(s.Period);
-  PrintAt(ctx, 24, CentredColumn(static_cast<int>(title.size())), title);
-  PrintAt(ctx, 1, 3, s.UnitsText);
+  PrintAt(ctx, Row(24), CentredColumn(static_cast<int>(title.size())), title);
+  PrintAt(ctx, Row(1), Column(3), s.UnitsText);
   const std::string units = UnitsWithoutBlanks(s.UnitsText);
-  PrintAt(ctx, 2, 70, "Sample:");
-  PrintAt(ctx, 3, 71, run.Latest.Decoded.Field);
-  PrintAt(ctx, 5, 70, "Summary");
-  PrintAt(ctx, 8, 70, "Max " + units);
-  PrintAt(ctx, 11, 70, "Min " + units);
-  PrintAt(ctx, 14, 70, "Mean " + units);
-  PrintAt(ctx, 17, 70, "Interval");
-  PrintAt(ctx, 18, 71, MinutesText(s.SampleInterval));
-  PrintAt(ctx, 20, 70, "Alarm:");
+  PrintAt(ctx, Row(2), Column(70), "Sample:");
+  PrintAt(ctx, Row(3), Column(71), run.Latest.Decoded.Field);
+  PrintAt(ctx, Row(5), Column(70), "Summary");
+  PrintAt(ctx, Row(8), Column(70), "Max " + units);
+  PrintAt(ctx, Row(11), Column(70), "Min " + units);
+  PrintAt(ctx, Row(14), Column(70), "Mean " + units);
+  PrintAt(ctx, Row(17), Column(70), "Interval");
+  PrintAt(ctx, Row(18), Column(71), MinutesText(s.SampleInterval));
+  PrintAt(ctx, Row(20), Column(70), "Alarm:");
   Color(ctx, g, kPlotSummaryColor);
-  PrintAt(ctx, 6, 71, SummaryText(s.SummaryInterval));
+  PrintAt(ctx, Row(6), Column(71), SummaryText(s.SummaryInterval));
   PrintSummaryValues(ctx, run);
   Color(ctx, g, kPlotCurveColor);
-  PrintAt(ctx, 21, 72, s.AlarmChecking ? FormatMask(s.AlarmLevel, "##.###") : " none");
+  PrintAt(ctx, Row(21), Column(72), s.AlarmChecking ? FormatMask(s.AlarmLevel, "##.###") : " none");
   Color(ctx, g, kPlotTextColor);
   ShowMessage(ctx, "<ESC> to Halt Sampling");
   DrawPlotAxes(ctx, l);
@@ -112,12 +112,12 @@ void DrawLiveGraph(Context& ctx, LiveGraph& g, const RunSettings& s, const RunSt
 
 void UpdateLiveGraph(Context& ctx, LiveGraph& g, const RunSettings& s, const RunState& run) {
   Color(ctx, g, kPlotTextColor);
-  PrintAt(ctx, 3, 71, run.Latest.Decoded.Field);
-  PrintAt(ctx, 1, g.HeaderColumn, run.HeaderText);
+  PrintAt(ctx, Row(3), Column(71), run.Latest.Decoded.Field);
+  PrintAt(ctx, Row(1), g.HeaderColumn, run.HeaderText);
   Color(ctx, g, kPlotSummaryColor);
   PrintSummaryValues(ctx, run);
   Color(ctx, g, kPlotCurveColor);
-  PrintAt(ctx, 21, 71, run.AlarmState ? "*" : " ");
+  PrintAt(ctx, Row(21), Column(71), run.AlarmState ? "*" : " ");
   // The curve goes on from the last point drawn, unless the last level
   // plotted was a status; with no point drawn since the redraw (all of its
   // records status codes) a line would start from wherever the axes left off.

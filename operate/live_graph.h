@@ -8,6 +8,7 @@
 #include "graph/plot.h"
 #include "operate/run_state.h"
 #include "platform/graphics.h"
+#include "util/screen_position.h"
 
 namespace vtx {
 
@@ -19,7 +20,7 @@ GraphLayout LayoutFor(GraphicsCard adapter);
 // What the graph keeps between drawings.
 struct LiveGraph {
   GraphLayout Layout;
-  int HeaderColumn = 1;
+  Column HeaderColumn{1};
   float LabelStep = 0.005f;
   std::string LabelFormat = ".###";
   float FullScale = 0.05f;

@@ -32,8 +32,9 @@ void OperateMenu(Context& ctx) {
   OpenExchangePort(ctx);
   ctx.pump.EnableKey(scan::F6, true);
   for (;;) {
-    int column = 0, current = 1;
-    const MenuItem& item = ChosenItem(kItems, MenuSelect(ctx, column, 10, "Operate Menu", labels, current));
+    Column column(0);
+    int current = 1;
+    const MenuItem& item = ChosenItem(kItems, MenuSelect(ctx, column, Row(10), "Operate Menu", labels, current));
     // Every choice gives up the menu's port and F6: the activities open the
     // port themselves, and F6 stays off for the rest of this visit.
     CloseExchangePort(ctx);
@@ -46,7 +47,8 @@ void OperateMenu(Context& ctx) {
 void TakeOneSample(Context& ctx) {
   ColorKeeper colors(ctx);
   SetColors(ctx, ValueColors);
-  int column = 31, row = 10;
+  Column column(31);
+  Row row(10);
   PromptBox(ctx, column, row, "   Data      Time  |" + std::string(18, ' '), WorkAreaColors);
   if (!OpenInstrumentPort(ctx)) {
     ShowNoResponseBox(ctx);
@@ -84,10 +86,10 @@ void TakeOneSample(Context& ctx) {
       SendLiveSample(ctx, field, now, units);
       line = field + units + " " + FormatTime(now.Time);
     }
-    PrintAt(ctx, 12, 33, line);
+    PrintAt(ctx, Row(12), Column(33), line);
   } else {
     CloseExchangePort(ctx);
-    PrintAt(ctx, 12, 33, "     No Sample    ");
+    PrintAt(ctx, Row(12), Column(33), "     No Sample    ");
   }
   WaitForKey(ctx);
   ErasePromptBox(ctx);

@@ -4,7 +4,7 @@
 
 namespace vtx {
 
-int ErrorNumberFromErrno(int err, ErrnoSource source) {
+ErrorNumber ErrorNumberFromErrno(int err, ErrnoSource source) {
   if (source == ErrnoSource::Device) {
     switch (err) {
       case ENOENT: case ENOTDIR: case EWOULDBLOCK: return kDeviceUnavailable;  // no such port, or in use
@@ -13,7 +13,7 @@ int ErrorNumberFromErrno(int err, ErrnoSource source) {
     }
   }
   switch (err) {
-    case 0: return 0;
+    case 0: return kNoError;
     case ENOENT: return kFileNotFound;
     case ENOTDIR: return kPathNotFound;
     case EACCES: case EPERM: case EROFS: return kPermissionDenied;
@@ -23,8 +23,8 @@ int ErrorNumberFromErrno(int err, ErrnoSource source) {
     case EISDIR: return kPathFileAccessError;
     case ENAMETOOLONG: case EINVAL: return kBadFileName;
     case EBADF: return kBadFileNumber;
-    case ENOMEM: return 7;
-    case EXDEV: return 74;
+    case ENOMEM: return kOutOfMemory;
+    case EXDEV: return kRenameAcrossDisks;
     case ETIMEDOUT: return kDeviceTimeout;
     case ENXIO: case ENODEV: case EBUSY: return kDeviceUnavailable;
     case ENOMEDIUM: return kDiskNotReady;

@@ -8,18 +8,18 @@
 
 namespace vtx {
 
-int DosSearchError(int errorNumber) {
-  switch (errorNumber) {
+int DosSearchError(ErrorNumber errorNumber) {
+  switch (errorNumber.Value()) {
     case 0: return 0;
-    case kFileNotFound: return dos::FileNotFound;
-    case kPathNotFound:
-    case kBadFileName: return dos::PathNotFound;
-    case kTooManyFiles: return dos::TooManyOpenFiles;
-    case kPermissionDenied:
-    case kPathFileAccessError:
-    case kFileAlreadyExists:
-    case kDeviceUnavailable: return dos::AccessDenied;
-    case kBadFileNumber: return dos::InvalidHandle;
+    case kFileNotFound.Value(): return dos::FileNotFound;
+    case kPathNotFound.Value():
+    case kBadFileName.Value(): return dos::PathNotFound;
+    case kTooManyFiles.Value(): return dos::TooManyOpenFiles;
+    case kPermissionDenied.Value():
+    case kPathFileAccessError.Value():
+    case kFileAlreadyExists.Value():
+    case kDeviceUnavailable.Value(): return dos::AccessDenied;
+    case kBadFileNumber.Value(): return dos::InvalidHandle;
     default: return dos::GeneralFailure;
   }
 }
@@ -91,11 +91,11 @@ int DirectorySearch::FindFirst(const std::string& pattern, int attributeMask) {
   const std::string folder = slash == std::string::npos ? "" : pattern.substr(0, slash + 1);
 
   std::vector<std::string> names;
-  if (int err = files_.ListDirectory(dir, names)) return DosSearchError(err);
+  if (const ErrorNumber err = files_.ListDirectory(dir, names)) return DosSearchError(err);
   for (const std::string& name : names) {
     if (!IsDosName(name) || !MatchesDosPattern(namePattern, name)) continue;
     FileStatus st;
-    if (files_.Stat(slash == std::string::npos ? name : dir + "/" + name, st) != 0) continue;  // e.g. a dangling link
+    if (files_.Stat(slash == std::string::npos ? name : dir + "/" + name, st)) continue;  // e.g. a dangling link
     FoundEntry entry;
     if (st.Type == FileStatus::Kind::Regular) {
       entry.Attribute = attr::Archive;
@@ -166,7 +166,7 @@ std::int64_t DriveFreeSpace(Files& files, const std::string& drive) {
   int number = drive.empty() ? 0 : static_cast<unsigned char>(drive[0]) % 32;
   if (number != 0) return -1;  // only the current drive exists here
   std::uint64_t bytes = 0;
-  if (files.FreeSpace(".", bytes) != 0) return -1;
+  if (files.FreeSpace(".", bytes)) return -1;
   return static_cast<std::int64_t>(std::min<std::uint64_t>(bytes, 0xFFFFFFFFull));
 }
 

@@ -38,7 +38,7 @@ constexpr std::uint8_t Archive = 32;
 
 // The DOS number a directory search gives for one of the system's error
 // numbers (platform/error_numbers), which the file service reports.
-int DosSearchError(int errorNumber);
+int DosSearchError(ErrorNumber errorNumber);
 
 // A name the directory search lists: 1-8 characters, optionally "." and
 // 1-3 more, of the characters a DOS name may hold.

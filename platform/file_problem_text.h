@@ -8,10 +8,10 @@
 
 namespace vtx {
 
-std::string FileReadProblem(Files& files, const std::string& name, int error);
+std::string FileReadProblem(Files& files, const std::string& name, ErrorNumber error);
 
 // What it says of a file it could not write or put in place, from the
 // error number of the failed step.
-std::string FileWriteProblem(int error);
+std::string FileWriteProblem(ErrorNumber error);
 
 }  // namespace vtx

@@ -24,8 +24,8 @@ void HeadlessPlatform::NoWaiter::Wait(double maxSeconds, bool) {
   Clock.Seconds += maxSeconds;
 }
 
-int NoSerialPort::Open(char) { return kDeviceUnavailable; }
-int NoSerialPort::Write(const std::string&) { return kDeviceUnavailable; }
+ErrorNumber NoSerialPort::Open(char) { return kDeviceUnavailable; }
+ErrorNumber NoSerialPort::Write(const std::string&) { return kDeviceUnavailable; }
 
 ShellRun HeadlessPlatform::NoShell::Run(const std::string&) { return {"", false, kDeviceUnavailable}; }
 

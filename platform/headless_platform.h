@@ -21,10 +21,10 @@ struct HeadlessWait : std::runtime_error {
 // device that is not there, and nothing ever arrives.
 class NoSerialPort : public SerialPort {
  public:
-  int Open(char) override;
+  ErrorNumber Open(char) override;
   void Close() override {}
   bool IsOpen() const override { return false; }
-  int Write(const std::string&) override;
+  ErrorNumber Write(const std::string&) override;
   int Available() override { return 0; }
   std::string Read(int) override { return {}; }
 };
@@ -64,7 +64,7 @@ class HeadlessPlatform {
   struct NoPrinter : PrinterPort {
     std::uint8_t Status() override { return kTimedOut; }
     void Initialise() override {}
-    PrinterReply SendByte(std::uint8_t) override { return {false, kTimedOut, 0}; }
+    PrinterReply SendByte(std::uint8_t) override { return {false, kTimedOut, kNoError}; }
     PrinterReply Finish() override;
     void Abandon() override {}
   } printer_;

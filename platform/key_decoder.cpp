@@ -10,7 +10,7 @@ namespace vtx {
 namespace {
 
 constexpr char kEsc = '\033';
-const Key kEscapeKey = Key::Ascii(27);
+constexpr Key kEscapeKey = Key::Ascii(ascii::Esc);
 
 Key Function(int n) { return Key::Extended(static_cast<std::uint8_t>(58 + n)); }  // F1 = 59
 
@@ -47,7 +47,7 @@ const std::pair<const char*, Key> kCommonForms[] = {
     {"\033[[A", Function(1)},               {"\033[[B", Function(2)},
     {"\033[[C", Function(3)},               {"\033[[D", Function(4)},
     {"\033[[E", Function(5)},
-    {"\033OM", Key::Ascii(13)},
+    {"\033OM", Key::Ascii(ascii::Enter)},
 };
 
 }  // namespace
@@ -69,8 +69,8 @@ KeyDecoder::KeyDecoder(const TerminalKeyStrings& keys, bool utf8) : utf8_(utf8) 
   add(keys.PageDown, Key::Extended(scan::PgDn));
   add(keys.Insert, Key::Extended(scan::Ins));
   add(keys.Delete, Key::Extended(scan::Del));
-  add(keys.Backspace, Key::Ascii(8));
-  add(keys.Enter, Key::Ascii(13));
+  add(keys.Backspace, Key::Ascii(ascii::Backspace));
+  add(keys.Enter, Key::Ascii(ascii::Enter));
   for (int f = 0; f < 10; ++f) add(keys.F[f], Function(f + 1));
   for (const auto& [sequence, key] : kCommonForms) add(sequence, key);
 }
@@ -179,7 +179,7 @@ KeyDecoder::Step KeyDecoder::DecodeCharacter(bool final) {
   const std::string_view s = Front();
   const auto lead = static_cast<unsigned char>(s[0]);
   if (lead < 0x80) {
-    Take(1, lead == 127 ? Key::Ascii(8) : lead == '\n' ? Key::Ascii(13) : Key::Ascii(lead));
+    Take(1, lead == 127 ? Key::Ascii(ascii::Backspace) : lead == '\n' ? Key::Ascii(ascii::Enter) : Key::Ascii(lead));
     return Step::Done;
   }
   if (!utf8_) {

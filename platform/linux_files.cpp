@@ -48,7 +48,7 @@ FileStatus StatusOf(const struct stat& st) {
 }
 
 // A failed call's errno, as the system's error number.
-int Failed() { return ErrorNumberFromErrno(errno); }
+ErrorNumber Failed() { return ErrorNumberFromErrno(errno); }
 
 bool AllDigits(const std::string& text) {
   return !text.empty() && text.size() <= 9 &&
@@ -220,7 +220,7 @@ void LinuxFiles::RemoveStaleTemporaries(const std::string& dir, const std::strin
   }
 }
 
-int LinuxFiles::OpenRegularForReading(const std::string& name, int& fd, std::uint64_t* size) {
+ErrorNumber LinuxFiles::OpenRegularForReading(const std::string& name, int& fd, std::uint64_t* size) {
   if (name.empty()) return kBadFileName;
   // Non-blocking, so a FIFO or a device never holds the program up.
   fd = OpenCall(FileCall::Open, name, O_RDONLY | O_NONBLOCK);
@@ -230,34 +230,34 @@ int LinuxFiles::OpenRegularForReading(const std::string& name, int& fd, std::uin
     return Failed();
   }
   FileStatus status;
-  int err = 0;
+  ErrorNumber err;
   if (FstatCall(fd, status) != 0)
     err = Failed();
   else if (status.Type != FileStatus::Kind::Regular)
     err = kPathFileAccessError;
   else if (size)
     *size = status.Size;
-  if (err != 0) {
+  if (err) {
     CloseCall(fd);
     fd = -1;
   }
   return err;
 }
 
-int LinuxFiles::OpenForInput(const std::string& name) {
+ErrorNumber LinuxFiles::OpenForInput(const std::string& name) {
   int fd = -1;
-  int err = OpenRegularForReading(name, fd);
+  ErrorNumber err = OpenRegularForReading(name, fd);
   if (fd >= 0) CloseCall(fd);  // nothing was read or written: a failing close changes nothing
   return err;
 }
 
-int LinuxFiles::ReadWhole(const std::string& name, std::string& bytes, std::size_t maxBytes) {
+ErrorNumber LinuxFiles::ReadWhole(const std::string& name, std::string& bytes, std::size_t maxBytes) {
   bytes.clear();
   int fd = -1;
-  int err = OpenRegularForReading(name, fd);
-  if (err != 0) return err;
+  ErrorNumber err = OpenRegularForReading(name, fd);
+  if (err) return err;
   char block[8192];
-  while (err == 0 && bytes.size() < maxBytes) {
+  while (!err && bytes.size() < maxBytes) {
     std::size_t want = std::min(sizeof block, maxBytes - bytes.size());
     long n = ReadCall(fd, block, want);
     if (n < 0) {
@@ -272,19 +272,19 @@ int LinuxFiles::ReadWhole(const std::string& name, std::string& bytes, std::size
   // The bytes are in memory already; a close that fails after a read loses
   // nothing.
   CloseCall(fd);
-  if (err != 0) bytes.clear();
+  if (err) bytes.clear();
   return err;
 }
 
-int LinuxFiles::ReadBackwards(const std::string& name, std::size_t blockBytes,
+ErrorNumber LinuxFiles::ReadBackwards(const std::string& name, std::size_t blockBytes,
                               const std::function<bool(std::string_view)>& take) {
   int fd = -1;
   std::uint64_t end = 0;
-  int err = OpenRegularForReading(name, fd, &end);
-  if (err != 0) return err;
+  ErrorNumber err = OpenRegularForReading(name, fd, &end);
+  if (err) return err;
   // One buffer for every block; a file smaller than a block costs its size.
   std::string block(static_cast<std::size_t>(std::min<std::uint64_t>(std::max<std::size_t>(blockBytes, 1), end)), '\0');
-  while (err == 0 && end > 0) {
+  while (!err && end > 0) {
     const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), end));
     const std::uint64_t start = end - want;
     std::size_t got = 0;
@@ -298,7 +298,7 @@ int LinuxFiles::ReadBackwards(const std::string& name, std::size_t blockBytes,
       if (n == 0) break;  // the file has shrunk since it was opened
       got += static_cast<std::size_t>(n);
     }
-    if (err != 0 || got < want) break;
+    if (err || got < want) break;
     end = start;
     if (!take(std::string_view(block.data(), want))) break;
   }
@@ -385,7 +385,7 @@ ReplaceResult LinuxFiles::ReplaceWhole(const std::string& name, const std::strin
   return rc == 0 ? ReplaceResult{} : fail(rc, ReplaceStep::Write);
 }
 
-int LinuxFiles::AppendLine(const std::string& name, const std::string& line) {
+ErrorNumber LinuxFiles::AppendLine(const std::string& name, const std::string& line) {
   if (name.empty()) return kBadFileName;
   // A FIFO or a device is refused before it is opened, and the open does not
   // block in case one is put in place between the two calls.
@@ -393,9 +393,9 @@ int LinuxFiles::AppendLine(const std::string& name, const std::string& line) {
   if (StatCall(name, status) == 0 && status.Type != FileStatus::Kind::Regular) return kPathFileAccessError;
   int fd = OpenCall(FileCall::Create, name, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK, 0666);
   if (fd < 0) return Failed();
-  int err = FstatCall(fd, status) != 0 ? Failed()
-            : status.Type != FileStatus::Kind::Regular ? kPathFileAccessError : 0;
-  if (err != 0) {
+  ErrorNumber err = FstatCall(fd, status) != 0 ? Failed()
+                    : status.Type != FileStatus::Kind::Regular ? kPathFileAccessError : kNoError;
+  if (err) {
     CloseCall(fd);
     return err;
   }
@@ -425,14 +425,14 @@ int LinuxFiles::AppendLine(const std::string& name, const std::string& line) {
   return ErrorNumberFromErrno(rc);
 }
 
-int LinuxFiles::ListDirectory(const std::string& dir, std::vector<std::string>& names) {
-  if (ListCall(dir, names) == 0) return 0;
+ErrorNumber LinuxFiles::ListDirectory(const std::string& dir, std::vector<std::string>& names) {
+  if (ListCall(dir, names) == 0) return kNoError;
   // A directory that is not there is a path that is not there.
   return errno == ENOENT ? kPathNotFound : Failed();
 }
 
-int LinuxFiles::Stat(const std::string& name, FileStatus& status) {
-  return StatCall(name, status) == 0 ? 0 : Failed();
+ErrorNumber LinuxFiles::Stat(const std::string& name, FileStatus& status) {
+  return StatCall(name, status) == 0 ? kNoError : Failed();
 }
 
 bool LinuxFiles::IsLinkLoop(const std::string& name) {
@@ -440,9 +440,9 @@ bool LinuxFiles::IsLinkLoop(const std::string& name) {
   return StatCall(name, status) != 0 && errno == ELOOP;
 }
 
-int LinuxFiles::FreeSpace(const std::string& dir, std::uint64_t& bytes) {
+ErrorNumber LinuxFiles::FreeSpace(const std::string& dir, std::uint64_t& bytes) {
   bytes = 0;
-  return FreeSpaceCall(dir, bytes) == 0 ? 0 : Failed();
+  return FreeSpaceCall(dir, bytes) == 0 ? kNoError : Failed();
 }
 
 }  // namespace vtx

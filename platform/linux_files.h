@@ -63,17 +63,17 @@ const char* FileCallName(FileCall call);
 
 class LinuxFiles : public Files {
  public:
-  int OpenForInput(const std::string& name) override;
-  int ReadWhole(const std::string& name, std::string& bytes,
+  ErrorNumber OpenForInput(const std::string& name) override;
+  ErrorNumber ReadWhole(const std::string& name, std::string& bytes,
                 std::size_t maxBytes = static_cast<std::size_t>(-1)) override;
-  int ReadBackwards(const std::string& name, std::size_t blockBytes,
+  ErrorNumber ReadBackwards(const std::string& name, std::size_t blockBytes,
                     const std::function<bool(std::string_view block)>& take) override;
   ReplaceResult ReplaceWhole(const std::string& name, const std::string& bytes) override;
-  int AppendLine(const std::string& name, const std::string& line) override;
-  int ListDirectory(const std::string& dir, std::vector<std::string>& names) override;
-  int Stat(const std::string& name, FileStatus& status) override;
+  ErrorNumber AppendLine(const std::string& name, const std::string& line) override;
+  ErrorNumber ListDirectory(const std::string& dir, std::vector<std::string>& names) override;
+  ErrorNumber Stat(const std::string& name, FileStatus& status) override;
   bool IsLinkLoop(const std::string& name) override;
-  int FreeSpace(const std::string& dir, std::uint64_t& bytes) override;
+  ErrorNumber FreeSpace(const std::string& dir, std::uint64_t& bytes) override;
 
  protected:
   // Asked before each system call of that kind: an errno other than 0 makes
@@ -118,7 +118,7 @@ class LinuxFiles : public Files {
   void RemoveStaleTemporaries(const std::string& dir, const std::string& prefix, const std::string& base);
   // Opens a regular file for reading into fd, its size (when asked) from
   // the same descriptor; 0 or the error number.
-  int OpenRegularForReading(const std::string& name, int& fd, std::uint64_t* size = nullptr);
+  ErrorNumber OpenRegularForReading(const std::string& name, int& fd, std::uint64_t* size = nullptr);
   int WriteAll(int fd, const std::string& bytes);
   int SyncDirectory(const std::string& dir);
 };

@@ -267,7 +267,7 @@ void LinuxPrinterPort::Drain() {
   stall_ = Stall::None;
 }
 
-PrinterReply LinuxPrinterPort::Taken() const { return {true, static_cast<std::uint8_t>(kNotBusy | kSelected), 0}; }
+PrinterReply LinuxPrinterPort::Taken() const { return {true, static_cast<std::uint8_t>(kNotBusy | kSelected), kNoError}; }
 
 PrinterReply LinuxPrinterPort::Refused() {
   const double t = now_();
@@ -282,7 +282,7 @@ PrinterReply LinuxPrinterPort::Refused() {
     s |= kTimedOut;
     stallSince_ = t;
   }
-  return {false, s, 0};
+  return {false, s, kNoError};
 }
 
 PrinterReply LinuxPrinterPort::SendByte(std::uint8_t byte) {
@@ -335,7 +335,7 @@ void LinuxPrinterPort::CloseJob() {
   fd_ = -1;
   StopCommand();
   held_.clear();
-  failed_ = 0;
+  failed_ = kNoError;
   inputClosed_ = false;
   stall_ = Stall::None;
   stallSince_ = -1;

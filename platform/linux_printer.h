@@ -115,7 +115,7 @@ class LinuxPrinterPort : public PrinterPort {
   pid_t pid_ = -1;
   bool inputClosed_ = false;  // the command's input is closed, its end awaited
   std::string held_;
-  int failed_ = 0;  // the error number of a printout that cannot get through
+  ErrorNumber failed_;  // the error number of a printout that cannot get through
   Stall stall_ = Stall::None;
   double stallSince_ = -1;  // < 0: the printer is taking bytes
 };

@@ -172,12 +172,12 @@ SerialOpenFailure DescribeSerialOpenFailure(const std::string& device, int err) 
   return failure;
 }
 
-int LinuxSerialPort::Refused(const std::string& device, int err) {
+ErrorNumber LinuxSerialPort::Refused(const std::string& device, int err) {
   lastFailure_ = DescribeSerialOpenFailure(device, err);
   return ErrorNumberFromErrno(err, ErrnoSource::Device);
 }
 
-int LinuxSerialPort::Open(char portDigit) {
+ErrorNumber LinuxSerialPort::Open(char portDigit) {
   Close();
   lastFailure_ = {};
   std::string path = SerialDevicePath(portDigit, env_);
@@ -210,7 +210,7 @@ int LinuxSerialPort::Open(char portDigit) {
   tcflush(fd, TCIOFLUSH);
   fd_ = fd;
   failed_ = false;
-  return 0;
+  return kNoError;
 }
 
 void LinuxSerialPort::Close() {
@@ -225,7 +225,7 @@ void LinuxSerialPort::Close() {
   failed_ = false;
 }
 
-int LinuxSerialPort::Write(const std::string& bytes) {
+ErrorNumber LinuxSerialPort::Write(const std::string& bytes) {
   if (fd_ < 0) return kBadFileNumber;
   const long deadline = MonotonicMs() + writeTimeoutMs_;
   std::size_t done = 0;
@@ -248,7 +248,7 @@ int LinuxSerialPort::Write(const std::string& bytes) {
     if (r < 0 && errno != EINTR) return ErrorNumberFromErrno(errno, ErrnoSource::Device);
     if (r > 0 && (p.revents & (POLLERR | POLLNVAL))) return kDeviceIoError;
   }
-  return 0;
+  return kNoError;
 }
 
 int LinuxSerialPort::Available() {

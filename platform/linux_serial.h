@@ -53,10 +53,10 @@ class LinuxSerialPort : public SerialPort {
   LinuxSerialPort(const LinuxSerialPort&) = delete;
   LinuxSerialPort& operator=(const LinuxSerialPort&) = delete;
 
-  int Open(char portDigit) override;
+  ErrorNumber Open(char portDigit) override;
   void Close() override;
   bool IsOpen() const override { return fd_ >= 0; }
-  int Write(const std::string& bytes) override;
+  ErrorNumber Write(const std::string& bytes) override;
   int Available() override;
   std::string Read(int count) override;
   // -1 once the descriptor has failed: a hung-up device reports itself
@@ -77,7 +77,7 @@ class LinuxSerialPort : public SerialPort {
   bool failed_ = false;     // the descriptor hung up or failed since the open
   SerialOpenFailure lastFailure_;
 
-  int Refused(const std::string& device, int err);
+  ErrorNumber Refused(const std::string& device, int err);
 };
 
 }  // namespace vtx

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/error_numbers.h"
+
 namespace vtx {
 
 // A key in the PC form: a character, or (Char == 0) an extended key given by
@@ -20,8 +22,8 @@ struct Key {
   std::uint8_t Char = 0;
   std::uint8_t Scan = 0;
   bool IsExtended() const { return Char == 0; }
-  static Key Ascii(std::uint8_t c) { return Key{c, 0}; }
-  static Key Extended(std::uint8_t scan) { return Key{0, scan}; }
+  static constexpr Key Ascii(std::uint8_t c) { return Key{c, 0}; }
+  static constexpr Key Extended(std::uint8_t scan) { return Key{0, scan}; }
   bool operator==(const Key&) const = default;
 };
 
@@ -29,6 +31,11 @@ namespace scan {
 inline constexpr std::uint8_t F5 = 63, F6 = 64, Home = 71, Up = 72, PgUp = 73,
                               Left = 75, Right = 77, End = 79, Down = 80,
                               PgDn = 81, Ins = 82, Del = 83;
+}
+
+// The control characters the screens act on, as a key's Char.
+namespace ascii {
+inline constexpr std::uint8_t Backspace = 8, Tab = 9, Enter = 13, Esc = 27;
 }
 
 // Calendar date and time of day as the local clock shows it. Seconds is the
@@ -73,10 +80,10 @@ class SerialPort {
  public:
   virtual ~SerialPort() = default;
   // Opens COM1 or COM2 (portDigit '1' or '2') at 1200 baud, 8N2, no handshake.
-  virtual int Open(char portDigit) = 0;
+  virtual ErrorNumber Open(char portDigit) = 0;
   virtual void Close() = 0;
   virtual bool IsOpen() const = 0;
-  virtual int Write(const std::string& bytes) = 0;
+  virtual ErrorNumber Write(const std::string& bytes) = 0;
   // Number of characters waiting to be read.
   virtual int Available() = 0;
   virtual std::string Read(int count) = 0;
@@ -138,7 +145,7 @@ struct FileStatus {
 enum class ReplaceStep { Create, Write };
 
 struct ReplaceResult {
-  int Error = 0;
+  ErrorNumber Error;
   ReplaceStep Step = ReplaceStep::Create;
 };
 
@@ -151,18 +158,18 @@ class Files {
   virtual ~Files() = default;
   // Opens the name for input and closes it again, as the file-name test
   // does. A name in a directory that does not exist is "path not found".
-  virtual int OpenForInput(const std::string& name) = 0;
+  virtual ErrorNumber OpenForInput(const std::string& name) = 0;
   // Reads the whole file, or its first maxBytes bytes, into bytes.
-  virtual int ReadWhole(const std::string& name, std::string& bytes,
-                        std::size_t maxBytes = static_cast<std::size_t>(-1)) = 0;
+  virtual ErrorNumber ReadWhole(const std::string& name, std::string& bytes,
+                                std::size_t maxBytes = static_cast<std::size_t>(-1)) = 0;
   // Reads the file from its end towards its start, in blocks of at most
   // blockBytes through one open descriptor, and hands each block to take,
   // the last one first, until take returns false or the start is reached:
   // a reader that wants only a file's end never holds more than a block.
   // The size is the one the file has when it is opened; what is appended
   // meanwhile is not read, and a file that shrinks meanwhile ends the read.
-  virtual int ReadBackwards(const std::string& name, std::size_t blockBytes,
-                            const std::function<bool(std::string_view block)>& take) = 0;
+  virtual ErrorNumber ReadBackwards(const std::string& name, std::size_t blockBytes,
+                                    const std::function<bool(std::string_view block)>& take) = 0;
   // Puts bytes in place of the named file as a whole: a crash at any moment
   // leaves either the old file or the new one. A write-protected file is not
   // replaced; the permissions of the old file are kept.
@@ -170,11 +177,11 @@ class Files {
   // Appends line (with whatever line end it carries) and syncs it; the file
   // is created by the first line. Whole or absent: after a failure the file
   // has the length it had before.
-  virtual int AppendLine(const std::string& name, const std::string& line) = 0;
+  virtual ErrorNumber AppendLine(const std::string& name, const std::string& line) = 0;
   // The names in a directory ("." and ".." left out), in no set order.
-  virtual int ListDirectory(const std::string& dir, std::vector<std::string>& names) = 0;
+  virtual ErrorNumber ListDirectory(const std::string& dir, std::vector<std::string>& names) = 0;
   // The status of a name; a symbolic link is followed.
-  virtual int Stat(const std::string& name, FileStatus& status) = 0;
+  virtual ErrorNumber Stat(const std::string& name, FileStatus& status) = 0;
   // True when the name cannot be followed to a file because its symbolic
   // links go round in a loop (or nest deeper than the system follows). Its
   // error number is a device error, as for any failure the table does not
@@ -182,7 +189,7 @@ class Files {
   virtual bool IsLinkLoop(const std::string& name) { return false; }
   // The bytes an unprivileged program may still write on the file system
   // that holds dir.
-  virtual int FreeSpace(const std::string& dir, std::uint64_t& bytes) = 0;
+  virtual ErrorNumber FreeSpace(const std::string& dir, std::uint64_t& bytes) = 0;
 };
 
 class Shell;        // platform/shell.h
@@ -194,7 +201,7 @@ class LiveOutlets;  // platform/live_outlets.h
 struct PrinterReply {
   bool Done = false;        // the byte was taken; the printout is out
   std::uint8_t Status = 0;  // the status byte at that moment
-  int Error = 0;            // Finish: why the printout did not reach the printer (0: it did)
+  ErrorNumber Error;        // Finish: why the printout did not reach the printer (none: it did)
 };
 
 class PrinterPort {

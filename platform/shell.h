@@ -6,13 +6,15 @@
 
 #include <string>
 
+#include "platform/error_numbers.h"
+
 namespace vtx {
 
 // How a visit to the command interpreter went.
 struct ShellRun {
   std::string Program;  // what was run (or tried)
   bool Started = false;
-  int Error = 0;        // the system's error number when it did not start
+  ErrorNumber Error;    // the system's error number when it did not start
 };
 
 class Shell {

@@ -13,16 +13,16 @@ namespace vtx {
 
 std::string GraphPictureName(const std::string& dataFileName) { return dataFileName + ".png"; }
 
-int SaveGraphPicture(Context& ctx, const std::string& dataFileName) {
+ErrorNumber SaveGraphPicture(Context& ctx, const std::string& dataFileName) {
   std::string png;
   if (!EncodePng(ctx.graphics, png)) return kIllegalFunctionCall;
   return ctx.platform.files.ReplaceWhole(GraphPictureName(dataFileName), png).Error;
 }
 
 void PrintGraphWithPicture(Context& ctx, const std::string& dataFileName) {
-  const int pictureError = SaveGraphPicture(ctx, dataFileName);
+  const ErrorNumber pictureError = SaveGraphPicture(ctx, dataFileName);
   PrintGraph(ctx);
-  if (pictureError == 0) return;
+  if (!pictureError) return;
   ErrorBeep(ctx);
   ShowMessage(ctx, "Error Writing File: " + GraphPictureName(dataFileName));
   SleepOrKey(ctx, 2);

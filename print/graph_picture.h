@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "platform/error_numbers.h"
+
 namespace vtx {
 
 struct Context;
@@ -14,7 +16,7 @@ std::string GraphPictureName(const std::string& dataFileName);
 
 // Puts the graphics screen on show in place of the data file's picture,
 // whole; returns 0 or the system's error number.
-int SaveGraphPicture(Context& ctx, const std::string& dataFileName);
+ErrorNumber SaveGraphPicture(Context& ctx, const std::string& dataFileName);
 
 // What P does on a graph screen: the picture is kept, then the graph is
 // printed; a picture that could not be written is reported on the message

@@ -9,14 +9,13 @@ namespace vtx {
 
 namespace {
 
-constexpr int kOutOfPaperError = 27;
 // A busy printer is offered its byte again after one clock tick.
 constexpr double kBusyWait = 1.0 / kTicksPerSecond;
 
 bool TimedOut(const PrinterReply& r) { return (r.Status & PrinterPort::kTimedOut) != 0; }
 
 // The error number a refused byte stands for in text printing.
-int StallError(const PrinterReply& r) {
+ErrorNumber StallError(const PrinterReply& r) {
   return (r.Status & PrinterPort::kOutOfPaper) ? kOutOfPaperError : kDeviceTimeout;
 }
 
@@ -32,7 +31,7 @@ void ReportFailedPrintout(Context& ctx) {
 bool EscPressed(Context& ctx) {
   bool esc = false;
   while (auto key = ReadKeyNoWait(ctx))
-    if (!key->IsExtended() && key->Char == 27) esc = true;
+    if (!key->IsExtended() && key->Char == ascii::Esc) esc = true;
   return esc;
 }
 
@@ -67,7 +66,7 @@ void PrinterWriteText(Context& ctx, std::string_view text) {
     Guarded(ctx, [&] {
       for (;;) {
         PrinterReply r = printer.SendByte(static_cast<std::uint8_t>(c));
-        if (r.Done) return 0;
+        if (r.Done) return kNoError;
         if (TimedOut(r)) return StallError(r);
         ctx.pump.Step(kBusyWait);
       }
@@ -96,7 +95,7 @@ void FinishPrintout(Context& ctx, PrintoutKind kind) {
       }
     }
   }
-  if (r.Error != 0) ReportFailedPrintout(ctx);
+  if (r.Error) ReportFailedPrintout(ctx);
 }
 
 }  // namespace vtx

@@ -40,6 +40,18 @@ std::int16_t EncodeReading(Level level) { return EncodeReading(level.Value()); }
 
 Level StoredLevel(const DataRecord& record) { return Level(DecodeReading(record.Value)); }
 
+DataRecord RecordOf(Level level, const CalendarDate& date, const ClockTime& time) {
+  // The packed words are unsigned; a record holds them in signed slots, bit for bit.
+  return {EncodeReading(level), static_cast<std::int16_t>(PackDate(date.Month, date.Day, date.Year)),
+          static_cast<std::int16_t>(PackTime(time.Hour, time.Minute, time.Second))};
+}
+
+DataRecord RecordOf(const Reading& reading) { return RecordOf(reading.Decoded.Value, reading.Date, reading.Time); }
+
+CalendarDate RecordDate(const DataRecord& record) { return UnpackDate(static_cast<PackedDate>(record.Date)); }
+
+ClockTime RecordTime(const DataRecord& record) { return UnpackTime(static_cast<PackedTime>(record.Time)); }
+
 std::string EncodeRecords(const DataSet& set, int count) {
   count = std::clamp(count, 0, set.Capacity);
   // A run rewrites its whole file after every reading: the bytes are put in

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "records/level.h"
+#include "records/reading.h"
+#include "util/date_codec.h"
 
 namespace vtx {
 
@@ -42,6 +44,15 @@ double DecodeReading(std::int16_t value);
 std::int16_t EncodeReading(Level level);
 // The reading or status a record holds.
 Level StoredLevel(const DataRecord& record);
+
+// A level taken at a date and time, as it is stored: the one place where
+// the packed words become a record's signed slots.
+DataRecord RecordOf(Level level, const CalendarDate& date, const ClockTime& time);
+// The record of a reading as the program took it.
+DataRecord RecordOf(const Reading& reading);
+// The date and the time a record holds, unpacked.
+CalendarDate RecordDate(const DataRecord& record);
+ClockTime RecordTime(const DataRecord& record);
 
 // The bytes of records 1 to count of the set (count held to 0-Capacity).
 std::string EncodeRecords(const DataSet& set, int count);

@@ -48,7 +48,7 @@ SummaryTable ComputeSummaries(const DataSet& set, int count, int interval) {
   float sum = 0, minimum = 0, maximum = 0, mean = 0;
   for (int r = 1; r <= count; ++r) {
     const DataRecord& record = set.Records[static_cast<std::size_t>(r)];
-    const int minute = MinuteOfDay(UnpackTime(static_cast<PackedTime>(record.Time)));
+    const int minute = MinuteOfDay(RecordTime(record));
     if (r == 1) start = minute;
     const Level level = StoredLevel(record);
     const float value = static_cast<float>(level.Value());
@@ -97,8 +97,8 @@ std::string FormatDataLine(int n, const DataSet& set, const SummaryTable& table)
     line += " .000";
   else
     line += Column(value, 5);
-  line += "  " + FormatTime(UnpackTime(static_cast<PackedTime>(record.Time)));
-  line += "  " + FormatDate(UnpackDate(static_cast<PackedDate>(record.Date)));
+  line += "  " + FormatTime(RecordTime(record));
+  line += "  " + FormatDate(RecordDate(record));
   line += "  " + Column(entry.Min, 6);
   line += "  " + Column(entry.Max, 6);
   line += "  " + (entry.Mean == NoSummary ? std::string(8, ' ') : Column(entry.Mean, 8));

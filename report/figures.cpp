@@ -102,9 +102,9 @@ std::string IsoTime(std::int64_t seconds) {
 int FirstImpossibleRecord(const DataSet& set) {
   for (int n = 1; n <= set.Count; ++n) {
     const DataRecord& stored = set.Records[static_cast<std::size_t>(n)];
-    const CalendarDate date = UnpackDate(static_cast<PackedDate>(stored.Date));
+    const CalendarDate date = RecordDate(stored);
     if (!DateExists(ReportYear(date), date.Month, date.Day) ||
-        !TimeExists(UnpackTime(static_cast<PackedTime>(stored.Time))))
+        !TimeExists(RecordTime(stored)))
       return n;
   }
   return 0;
@@ -125,8 +125,8 @@ Timeline MakeTimeline(const std::vector<DataSet>& sets) {
       rec.Stored = stored;
       rec.Sequence = sequence++;
       rec.Value = StoredLevel(stored);
-      rec.Time = StoredSeconds(UnpackDate(static_cast<PackedDate>(stored.Date)),
-                               UnpackTime(static_cast<PackedTime>(stored.Time)));
+      rec.Time = StoredSeconds(RecordDate(stored),
+                               RecordTime(stored));
       line.Records.push_back(rec);
     }
   }

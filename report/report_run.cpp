@@ -150,7 +150,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::o
 InstrumentModel ConfiguredModel(Files& files) {
   const std::string name = FindFileName(files, kConfigFileName);
   std::string bytes;
-  if (name.empty() || files.ReadWhole(name, bytes, kConfigSize) != 0) return ConfigRecord{}.Instrument;
+  if (name.empty() || files.ReadWhole(name, bytes, kConfigSize)) return ConfigRecord{}.Instrument;
   return ConfigRecordFromFile(bytes).value_or(ConfigRecord{}).Instrument;
 }
 
@@ -162,7 +162,7 @@ void ReadAlarms(Files& files, const Timeline& line, ReportContent& content, std:
     return;
   }
   std::string bytes;
-  if (const int error = files.ReadWhole(name, bytes); error != 0) {
+  if (const ErrorNumber error = files.ReadWhole(name, bytes)) {
     const std::string problem = FileReadProblem(files, name, error);
     content.AlarmNote = name + " could not be read (" + problem + "): its events are not shown.";
     err << "vtx-report: " << name << ": " << problem << "; the report shows no alarm events\n";
@@ -196,10 +196,10 @@ std::optional<DataSet> ReadDataFile(Files& files, const std::string& name, std::
     return std::nullopt;
   };
   FileStatus status;
-  if (files.Stat(name, status) == 0 && status.Type == FileStatus::Kind::Regular && status.Size > kLargestDataFile)
+  if (!files.Stat(name, status) && status.Type == FileStatus::Kind::Regular && status.Size > kLargestDataFile)
     return problem(TooLarge(status.Size));
   std::string bytes;
-  if (const int error = files.ReadWhole(name, bytes, kLargestDataFile + 1); error != 0)
+  if (const ErrorNumber error = files.ReadWhole(name, bytes, kLargestDataFile + 1))
     return problem(FileReadProblem(files, name, error));
   if (bytes.size() > kLargestDataFile) return problem(TooLarge(bytes.size()));  // it grew meanwhile
   if (bytes.empty()) return problem("empty: it holds no record");
@@ -213,8 +213,8 @@ std::optional<DataSet> ReadDataFile(Files& files, const std::string& name, std::
     const DataRecord& r = set.Records[static_cast<std::size_t>(n)];
     return problem("damaged: the record at offset " + std::to_string((n - 1) * RecordBytes) +
                    " has a date or time that does not exist (stored as " +
-                   FormatDate(UnpackDate(static_cast<PackedDate>(r.Date))) + " " +
-                   FormatTime(UnpackTime(static_cast<PackedTime>(r.Time))) + ")");
+                   FormatDate(RecordDate(r)) + " " +
+                   FormatTime(RecordTime(r)) + ")");
   }
   return set;
 }
@@ -244,10 +244,10 @@ std::string ConflictText(const RecordConflict& c, const std::vector<std::string>
 // The PDF goes in place of a file only when that file is a PDF already.
 std::string OutputProblem(Files& files, const std::string& name) {
   FileStatus status;
-  if (files.Stat(name, status) != 0) return "";
+  if (files.Stat(name, status)) return "";
   if (status.Type != FileStatus::Kind::Regular) return "exists and is not a regular file; not replaced";
   std::string head;
-  if (files.ReadWhole(name, head, 5) != 0) return "exists and cannot be read; not replaced";
+  if (files.ReadWhole(name, head, 5)) return "exists and cannot be read; not replaced";
   if (head != "%PDF-" && !head.empty()) return "exists and is not a PDF; not replaced";
   return "";
 }
@@ -326,7 +326,7 @@ int RunReport(const std::vector<std::string>& args, Files& files, const ReportEn
     err << "vtx-report: " << output << ": the PDF could not be made (" << pdf.Problem << ")\n";
     return 1;
   }
-  if (const ReplaceResult written = files.ReplaceWhole(output, pdf.Bytes); written.Error != 0) {
+  if (const ReplaceResult written = files.ReplaceWhole(output, pdf.Bytes); written.Error) {
     err << "vtx-report: " << output << ": cannot be written (" << FileWriteProblem(written.Error) << ")\n";
     return 1;
   }

@@ -6,13 +6,13 @@
 
 namespace vtx {
 
-int SimSerialPort::Open(char portDigit) {
+ErrorNumber SimSerialPort::Open(char portDigit) {
   Close();
   if (portDigit != digit_ || !instrument_.Plugged()) return kDeviceUnavailable;
   // What the instrument sent while the port was closed is gone.
   instrument_.TakeOutput(now_());
   open_ = true;
-  return 0;
+  return kNoError;
 }
 
 void SimSerialPort::Close() {
@@ -22,10 +22,10 @@ void SimSerialPort::Close() {
   open_ = false;
 }
 
-int SimSerialPort::Write(const std::string& bytes) {
+ErrorNumber SimSerialPort::Write(const std::string& bytes) {
   if (!open_) return kBadFileNumber;
   instrument_.Receive(bytes, now_());
-  return 0;
+  return kNoError;
 }
 
 void SimSerialPort::Collect() {

@@ -16,10 +16,10 @@ class SimSerialPort : public SerialPort {
   SimSerialPort(SimInstrument& instrument, std::function<double()> now, char portDigit = '1')
       : instrument_(instrument), now_(std::move(now)), digit_(portDigit) {}
 
-  int Open(char portDigit) override;
+  ErrorNumber Open(char portDigit) override;
   void Close() override;
   bool IsOpen() const override { return open_; }
-  int Write(const std::string& bytes) override;
+  ErrorNumber Write(const std::string& bytes) override;
   int Available() override;
   std::string Read(int count) override;
 

@@ -11,11 +11,11 @@ namespace vtx {
 void DrawBackgroundScreen(Context& ctx) {
   SetColors(ctx, LineColors);
   ClearScreen(ctx);
-  PrintAt(ctx, 1, 21, kProgramTitle);
+  PrintAt(ctx, Row(1), Column(21), kProgramTitle);
   ShowCursor(ctx, false);
   SetColors(ctx, BackgroundColors);
   std::string shade(80, static_cast<char>(kShadeChar));
-  for (int row = 2; row <= 24; ++row) PrintAt(ctx, row, 1, shade);
+  for (Row row(2); row <= Row(24); ++row) PrintAt(ctx, row, Column(1), shade);
 }
 
 }  // namespace vtx

@@ -10,11 +10,12 @@
 
 namespace vtx {
 
-int CentredColumn(int width) { return static_cast<int>(std::floor(40 - width / 2.0)) + 1; }
+Column CentredColumn(int width) { return Column(static_cast<int>(std::floor(40 - width / 2.0)) + 1); }
 
-void DrawWindow(Context& ctx, int column, int row, int width, int height, int fg, int bg,
+void DrawWindow(Context& ctx, Column left, Row top, int width, int height, int fg, int bg,
                 const std::string& title) {
   CellScreen& s = ctx.text;
+  const int column = left.Value(), row = top.Value();
   std::uint8_t attr = MakeAttribute(fg, bg);
   int right = column + width - 1, bottom = row + height - 1;
   for (int r = row; r <= bottom; ++r)
@@ -41,15 +42,15 @@ void DrawWindow(Context& ctx, int column, int row, int width, int height, int fg
   for (int c = column - 2; c < column - 2 + width; ++c) s.Put(row + height, c, ' ', shadow);
 }
 
-void EraseBox(Context& ctx, int column, int row, int width, int height) {
+void EraseBox(Context& ctx, Column column, Row row, int width, int height) {
   ColorKeeper keep(ctx);
   SetColors(ctx, BackgroundColors);
-  int start = std::max(column - 2, 1);
+  const Column start = std::max(column - 2, Column(1));
   std::string shade(static_cast<size_t>(width + 2), static_cast<char>(kShadeChar));
-  for (int r = row; r <= row + height; ++r) PrintAt(ctx, r, start, shade);
+  for (Row r = row; r <= row + height; ++r) PrintAt(ctx, r, start, shade);
 }
 
-void PromptBox(Context& ctx, int& column, int& row, const std::string& text, int fg, int bg) {
+void PromptBox(Context& ctx, Column& column, Row& row, const std::string& text, int fg, int bg) {
   std::vector<std::string> lines;
   size_t start = 0;
   for (;;) {
@@ -61,8 +62,8 @@ void PromptBox(Context& ctx, int& column, int& row, const std::string& text, int
   size_t longest = 0;
   for (const auto& l : lines) longest = std::max(longest, l.size());
   const int width = static_cast<int>(longest) + 4, height = static_cast<int>(lines.size()) + 2;
-  if (column == 0) column = CentredColumn(width);
-  if (row == 0) row = static_cast<int>(std::floor(12 - height / 2.0)) + 1;
+  if (column == Column(0)) column = CentredColumn(width);
+  if (row == Row(0)) row = Row(static_cast<int>(std::floor(12 - height / 2.0)) + 1);
   ctx.screen.LastPromptBox = BoxArea{column, row, width, height};
   ColorKeeper keep(ctx);
   DrawWindow(ctx, column, row, width, height, fg, bg, "");
@@ -72,7 +73,7 @@ void PromptBox(Context& ctx, int& column, int& row, const std::string& text, int
 
 void ErasePromptBox(Context& ctx) {
   const BoxArea& b = ctx.screen.LastPromptBox;
-  EraseBox(ctx, b.Column, b.Row, b.Width, b.Height);
+  EraseBox(ctx, b);
 }
 
 }  // namespace vtx

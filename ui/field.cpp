@@ -14,8 +14,6 @@ namespace vtx {
 
 namespace {
 
-constexpr std::uint8_t kEsc = 27, kEnter = 13, kTab = 9, kBackspace = 8;
-
 bool IsAcceptedFieldChar(std::uint8_t c) {
   if (c == ' ' || c == '!' || (c >= '#' && c <= ')') || c == '-' || c == '.') return true;
   if ((c >= '0' && c <= '9') || c == '@' || (c >= 'A' && c <= 'Z')) return true;
@@ -26,7 +24,8 @@ bool IsAcceptedFieldChar(std::uint8_t c) {
 }  // namespace
 
 EditedField EditField(Context& ctx, const std::string& value) {
-  const int row = ctx.text.CursorRow, col = ctx.text.CursorCol;
+  const Row row(ctx.text.CursorRow);
+  const Column col(ctx.text.CursorCol);
   const int width = static_cast<int>(value.size());
   const std::string original = value;
   std::string v = value;
@@ -42,10 +41,10 @@ EditedField EditField(Context& ctx, const std::string& value) {
     Key key = WaitKey(ctx);
     if (!key.IsExtended()) {
       std::uint8_t c = key.Char;
-      if (c == kEnter) { exit = ExitKey::Enter; break; }
-      if (c == kTab) { exit = ExitKey::Tab; break; }
-      if (c == kEsc) { exit = ExitKey::Esc; v = original; break; }
-      if (c == kBackspace) {
+      if (c == ascii::Enter) { exit = ExitKey::Enter; break; }
+      if (c == ascii::Tab) { exit = ExitKey::Tab; break; }
+      if (c == ascii::Esc) { exit = ExitKey::Esc; v = original; break; }
+      if (c == ascii::Backspace) {
         if (pos > 1) {
           v.erase(static_cast<size_t>(pos - 2), 1);
           v += ' ';
@@ -91,15 +90,15 @@ done:
   return EditedField{v, exit};
 }
 
-std::optional<std::string> InputBox(Context& ctx, int& row, const std::string& value, const std::string& prompt) {
+std::optional<std::string> InputBox(Context& ctx, Row& row, const std::string& value, const std::string& prompt) {
   SetColors(ctx, LineColors);
-  if (row == 0) row = 10;
+  if (row == Row(0)) row = Row(10);
   const int width = static_cast<int>(prompt.size() + value.size()) + 4;
-  const int left = CentredColumn(width);
+  const Column left = CentredColumn(width);
   DrawWindow(ctx, left, row, width, 3, WorkAreaColors, "");
   ShowMessage(ctx, kInputBoxHint);
   PrintAt(ctx, row + 1, left + 2, prompt);
-  const int fieldCol = left + 2 + static_cast<int>(prompt.size());
+  const Column fieldCol = left + 2 + static_cast<int>(prompt.size());
   // TAB, up and down leave the box's one field for itself: it is edited
   // again until ENTER or ESC.
   EditedField edited{value, ExitKey::Tab};

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ui/message_lines.h"
+#include "util/screen_position.h"
 
 namespace vtx {
 
@@ -26,6 +27,6 @@ struct EditedField {
 // Edits value in place at the cursor, as wide as value.
 EditedField EditField(Context& ctx, const std::string& value);
 // The edited value, or nothing when the user cancelled with ESC.
-std::optional<std::string> InputBox(Context& ctx, int& row, const std::string& value, const std::string& prompt);
+std::optional<std::string> InputBox(Context& ctx, Row& row, const std::string& value, const std::string& prompt);
 
 }  // namespace vtx

@@ -76,7 +76,7 @@ void ListView::DrawLine(Context& ctx, int line, int first) {
   // made up with blanks, so what the window shows depends on the position
   // alone. The highlight covers the entry's own text.
   if (static_cast<int>(text.size()) > geometry_.Width) text.resize(static_cast<std::size_t>(geometry_.Width));
-  const int row = geometry_.Top + line;
+  const Row row = geometry_.Top + line;
   SetColors(ctx, mode_ == ListMode::Highlight && isEntry && entry == selected_ ? colors_.Highlighted : colors_.Normal);
   PrintAt(ctx, row, geometry_.Left, text);
   if (static_cast<int>(text.size()) < geometry_.Width) {
@@ -98,9 +98,9 @@ void ListView::Draw(Context& ctx) {
   const ColorPair saved = ctx.screen.CurrentColors;
   const int moved = first - shownFirst_;
   if (shownValid_ && std::abs(moved) == 1) {
-    const int bottom = geometry_.Top + geometry_.Lines - 1;
-    const int right = geometry_.Left + geometry_.Width - 1;
-    ctx.text.Scroll(geometry_.Top, geometry_.Left, bottom, right, moved,
+    const Row bottom = geometry_.Top + geometry_.Lines - 1;
+    const Column right = geometry_.Left + geometry_.Width - 1;
+    ctx.text.Scroll(geometry_.Top.Value(), geometry_.Left.Value(), bottom.Value(), right.Value(), moved,
                     MakeAttribute(colors_.Normal.Fg, colors_.Normal.Bg));
     DrawLine(ctx, moved > 0 ? geometry_.Lines - 1 : 0, first);
     if (mode_ == ListMode::Highlight) {

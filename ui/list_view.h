@@ -13,6 +13,7 @@
 
 #include "platform/platform.h"
 #include "ui/colors.h"
+#include "util/screen_position.h"
 
 namespace vtx {
 
@@ -27,8 +28,8 @@ enum class ListMode {
 };
 
 struct ListGeometry {
-  int Top = 1;    // screen row of the first line
-  int Left = 1;   // screen column where every line starts
+  Row Top{1};     // screen row of the first line
+  Column Left{1};  // screen column where every line starts
   int Lines = 1;  // lines in the window
   int Width = 1;  // columns the window covers; a line past the entries is this many blanks
 };

@@ -14,11 +14,10 @@ namespace vtx {
 
 namespace {
 
-constexpr std::uint8_t kEsc = 27, kEnter = 13;
 
 }  // namespace
 
-int MenuSelect(Context& ctx, int& column, int row, const std::string& title,
+int MenuSelect(Context& ctx, Column& column, Row row, const std::string& title,
                const std::vector<std::string>& items, int& current) {
   ShowMessage(ctx, kMenuHint);
   ColorKeeper keep(ctx);
@@ -26,7 +25,7 @@ int MenuSelect(Context& ctx, int& column, int row, const std::string& title,
   size_t longest = title.size();
   for (const auto& item : items) longest = std::max(longest, item.size());
   const int width = static_cast<int>(longest) + 4, height = n + 2;
-  if (column == 0) column = CentredColumn(width);
+  if (column == Column(0)) column = CentredColumn(width);
   DrawWindow(ctx, column, row, width, height, WorkAreaColors, title);
   auto showItem = [&](int i, ColorPair colors) {
     SetColors(ctx, colors);
@@ -47,11 +46,11 @@ int MenuSelect(Context& ctx, int& column, int row, const std::string& title,
   const auto handleKey = [&](const Key& key) {
     const int before = current;
     if (!key.IsExtended()) {
-      if (key.Char == kEnter) {
+      if (key.Char == ascii::Enter) {
         result = current;
         return KeyResult::Leave;
       }
-      if (key.Char == kEsc) {
+      if (key.Char == ascii::Esc) {
         result = 0;
         return KeyResult::Leave;
       }

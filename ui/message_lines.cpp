@@ -23,7 +23,7 @@ int Cint(double v) { return static_cast<int>(std::nearbyint(v)); }
 void ClearMessageLine(Context& ctx) {
   ColorKeeper keep(ctx);
   SetColors(ctx, LineColors);
-  PrintAt(ctx, 25, 1, std::string(79, ' '));
+  PrintAt(ctx, Row(25), Column(1), std::string(79, ' '));
   ShowCursor(ctx, false);
 }
 
@@ -32,7 +32,7 @@ void ShowMessage(Context& ctx, const std::string& text) {
   {
     ColorKeeper keep(ctx);
     SetColors(ctx, LineColors);
-    PrintAt(ctx, 25, CentredColumn(static_cast<int>(text.size())), text);
+    PrintAt(ctx, Row(25), CentredColumn(static_cast<int>(text.size())), text);
     ShowCursor(ctx, false);
   }
   if (ctx.graphics.Active()) Delay(ctx, 0.5);
@@ -46,11 +46,11 @@ void ShowAlert(Context& ctx, const std::string& text) {
   {
     ColorKeeper keep(ctx);
     SetColors(ctx, AlertColors);
-    PrintAt(ctx, 1, 1, std::string(80, ' '));
+    PrintAt(ctx, Row(1), Column(1), std::string(80, ' '));
     int lead = std::max(Cint((80 - static_cast<double>(text.size())) / 2), 0);
-    PrintAt(ctx, 1, 1, std::string(static_cast<size_t>(lead), ' ') + text);
+    PrintAt(ctx, Row(1), Column(1), std::string(static_cast<size_t>(lead), ' ') + text);
   }
-  Locate(ctx, 2, 1);
+  Locate(ctx, Row(2), Column(1));
 }
 
 void RestoreTitleLine(Context& ctx) {
@@ -60,8 +60,8 @@ void RestoreTitleLine(Context& ctx) {
   }
   ColorKeeper keep(ctx);
   SetColors(ctx, LineColors);
-  PrintAt(ctx, 1, 1, std::string(80, ' '));
-  PrintAt(ctx, 1, 1, std::string(20, ' ') + kProgramTitle);
+  PrintAt(ctx, Row(1), Column(1), std::string(80, ' '));
+  PrintAt(ctx, Row(1), Column(1), std::string(20, ' ') + kProgramTitle);
 }
 
 void WaitForKey(Context& ctx) {

@@ -16,7 +16,8 @@ std::string NoGraphicsCauseText(NoGraphicsCause cause) {
 
 void ShowNoGraphicsCardBox(Context& ctx) {
   ErrorBeep(ctx);
-  int column = 0, row = 10;
+  Column column(0);
+  Row row(10);
   PromptBox(ctx, column, row, "No Graphics Card Present", WarningColors);
   const std::string cause = NoGraphicsCauseText(ctx.WhyNoGraphics);
   if (!cause.empty()) ShowAlert(ctx, cause);

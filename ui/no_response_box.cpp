@@ -45,7 +45,8 @@ std::string SerialOpenFailureText(const SerialOpenFailure& failure) {
 
 void ShowNoResponseBox(Context& ctx) {
   DrawBackgroundScreen(ctx);
-  int column = 0, row = 10;
+  Column column(0);
+  Row row(10);
   PromptBox(ctx, column, row,
             std::string("  No Response On ComPort #") + ctx.config.PortDigit + "|  Serial Port Not Active",
             WarningColors);

@@ -11,14 +11,14 @@ std::uint8_t CurrentAttribute(const Context& ctx) {
 }
 }  // namespace
 
-void Locate(Context& ctx, int row, int col) {
+void Locate(Context& ctx, Row row, Column col) {
   // Reported, then skipped: the handler's answer to this number is to go on.
-  if (row < 1 || row > kScreenRows || col < 1 || col > kScreenCols) {
+  if (row < Row(1) || row > Row(kScreenRows) || col < Column(1) || col > Column(kScreenCols)) {
     ErrorHandler(ctx, kIllegalFunctionCall);
     return;
   }
-  ctx.text.CursorRow = row;
-  ctx.text.CursorCol = col;
+  ctx.text.CursorRow = row.Value();
+  ctx.text.CursorCol = col.Value();
 }
 
 void Print(Context& ctx, std::string_view text) {
@@ -38,7 +38,7 @@ void Print(Context& ctx, std::string_view text) {
   }
 }
 
-void PrintAt(Context& ctx, int row, int col, std::string_view text) {
+void PrintAt(Context& ctx, Row row, Column col, std::string_view text) {
   Locate(ctx, row, col);
   Print(ctx, text);
 }

@@ -9,15 +9,15 @@
 
 namespace vtx::fuzz {
 
-int OneFileFiles::OpenForInput(const std::string& name) { return name == name_ ? 0 : kFileNotFound; }
+ErrorNumber OneFileFiles::OpenForInput(const std::string& name) { return name == name_ ? kNoError : kFileNotFound; }
 
-int OneFileFiles::ReadWhole(const std::string& name, std::string& bytes, std::size_t maxBytes) {
+ErrorNumber OneFileFiles::ReadWhole(const std::string& name, std::string& bytes, std::size_t maxBytes) {
   if (name != name_) return kFileNotFound;
   bytes = bytes_.substr(0, maxBytes);
-  return 0;
+  return kNoError;
 }
 
-int OneFileFiles::ReadBackwards(const std::string& name, std::size_t blockBytes,
+ErrorNumber OneFileFiles::ReadBackwards(const std::string& name, std::size_t blockBytes,
                                 const std::function<bool(std::string_view)>& take) {
   if (name != name_) return kFileNotFound;
   const std::string_view bytes = bytes_;
@@ -27,31 +27,31 @@ int OneFileFiles::ReadBackwards(const std::string& name, std::size_t blockBytes,
     if (!take(bytes.substr(start, end - start))) break;
     end = start;
   }
-  return 0;
+  return kNoError;
 }
 
 ReplaceResult OneFileFiles::ReplaceWhole(const std::string&, const std::string&) {
   return {kPermissionDenied, ReplaceStep::Create};
 }
 
-int OneFileFiles::AppendLine(const std::string&, const std::string&) { return kPermissionDenied; }
+ErrorNumber OneFileFiles::AppendLine(const std::string&, const std::string&) { return kPermissionDenied; }
 
-int OneFileFiles::ListDirectory(const std::string&, std::vector<std::string>& names) {
+ErrorNumber OneFileFiles::ListDirectory(const std::string&, std::vector<std::string>& names) {
   names = {name_};
-  return 0;
+  return kNoError;
 }
 
-int OneFileFiles::Stat(const std::string& name, FileStatus& status) {
+ErrorNumber OneFileFiles::Stat(const std::string& name, FileStatus& status) {
   if (name != name_) return kFileNotFound;
   status = FileStatus{};
   status.Type = FileStatus::Kind::Regular;
   status.Size = listedSize_;
-  return 0;
+  return kNoError;
 }
 
-int OneFileFiles::FreeSpace(const std::string&, std::uint64_t& bytes) {
+ErrorNumber OneFileFiles::FreeSpace(const std::string&, std::uint64_t& bytes) {
   bytes = 0;
-  return 0;
+  return kNoError;
 }
 
 OneFileWorld::OneFileWorld(std::string name, std::string bytes, std::uint64_t listedSize)

@@ -48,15 +48,15 @@ class OneFileFiles : public Files {
     listedSize_ = listedSize;
   }
 
-  int OpenForInput(const std::string& name) override;
-  int ReadWhole(const std::string& name, std::string& bytes, std::size_t maxBytes) override;
-  int ReadBackwards(const std::string& name, std::size_t blockBytes,
-                    const std::function<bool(std::string_view block)>& take) override;
+  ErrorNumber OpenForInput(const std::string& name) override;
+  ErrorNumber ReadWhole(const std::string& name, std::string& bytes, std::size_t maxBytes) override;
+  ErrorNumber ReadBackwards(const std::string& name, std::size_t blockBytes,
+                            const std::function<bool(std::string_view block)>& take) override;
   ReplaceResult ReplaceWhole(const std::string& name, const std::string& bytes) override;
-  int AppendLine(const std::string& name, const std::string& line) override;
-  int ListDirectory(const std::string& dir, std::vector<std::string>& names) override;
-  int Stat(const std::string& name, FileStatus& status) override;
-  int FreeSpace(const std::string& dir, std::uint64_t& bytes) override;
+  ErrorNumber AppendLine(const std::string& name, const std::string& line) override;
+  ErrorNumber ListDirectory(const std::string& dir, std::vector<std::string>& names) override;
+  ErrorNumber Stat(const std::string& name, FileStatus& status) override;
+  ErrorNumber FreeSpace(const std::string& dir, std::uint64_t& bytes) override;
 
  private:
   std::string name_;

@@ -31,7 +31,7 @@ TEST_F(Startup, TextTitleWaitsAboutEightSecondsWithoutAKey) {
 
 TEST_F(Startup, AKeyEndsTheTitleAtTheNextStepAndIsConsumed) {
   World w;
-  w.host.Press(Key::Ascii(13), 1.0);
+  w.host.Press(Key::Ascii(ascii::Enter), 1.0);
   ShowTitleScreen(w.ctx);
   EXPECT_GT(w.host.Elapsed(), 1.0);
   EXPECT_LT(w.host.Elapsed(), 1.0 + 0.12 + 2 / 18.2);

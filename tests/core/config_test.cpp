@@ -248,7 +248,7 @@ TEST_F(Config, SaveOverSomethingThatIsNotAFileEndsWithPathFileAccessError) {
       SaveConfig(w.ctx);
       ADD_FAILURE() << "the save went through";
     } catch (const FatalError& e) {
-      EXPECT_EQ(e.Number, 75);
+      EXPECT_EQ(e.Number, ErrorNumber(75));
       EXPECT_STREQ(e.what(), "Path/File Access Error, Fatal Error, Program Aborting");
     }
     EXPECT_NE(w.Row(1).find("Path/File Access Error, Fatal Error, Program Aborting"), std::string::npos);
@@ -290,7 +290,7 @@ TEST_P(SaveConfigDiskFault, GivesTheHandlersMessageAndKeepsTheFileWhole) {
       SaveConfig(w.ctx);
       ADD_FAILURE() << "the program went on";
     } catch (const FatalError& e) {
-      EXPECT_EQ(e.Number, expected.Number);
+      EXPECT_EQ(e.Number, ErrorNumber(expected.Number));
     }
     EXPECT_NE(w.Row(1).find(expected.Message), std::string::npos) << w.Row(1);
   } else {

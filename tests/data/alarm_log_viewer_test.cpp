@@ -375,7 +375,7 @@ TEST_P(AlarmLogViewerFault, NotPresentEndsOrShowsTheLogAsTheHandlerSays) {
       ViewAlarmLog(w.ctx);
       ADD_FAILURE() << "the program went on";
     } catch (const FatalError& e) {
-      EXPECT_EQ(e.Number, test::IsDiskFull(fault) ? 61 : 57);
+      EXPECT_EQ(e.Number, test::IsDiskFull(fault) ? ErrorNumber(61) : ErrorNumber(57));
     }
     EXPECT_NE(w.Row(1).find(test::IsDiskFull(fault) ? "Disk Full, Fatal Error, Program Aborting"
                                                     : "Device I/O Error, Fatal Error, Program Aborting"),

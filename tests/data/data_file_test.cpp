@@ -37,8 +37,7 @@ std::string Trimmed(std::string text) {
 }
 
 DataRecord Record(double reading, int month, int day, int year, int hour, int minute, int second) {
-  return {EncodeReading(reading), static_cast<std::int16_t>(PackDate(month, day, year)),
-          static_cast<std::int16_t>(PackTime(hour, minute, second))};
+  return RecordOf(Level(reading), {month, day, year}, {hour, minute, second});
 }
 
 // The names in the current directory, dot-files (a save's temporary) too.
@@ -221,7 +220,7 @@ TEST_F(DataFile, EnterAtDiskSpaceFullChecksAgainAnyOtherKeyAbandons) {
   DataSet set = TwoReadings();
   const std::string old = kRecord1;
   struct Case { Key key; bool saved; } cases[] = {
-      {Key::Ascii(13), true}, {Key::Ascii(27), false}, {Key::Ascii('y'), false}, {Key::Extended(scan::Down), false},
+      {Key::Ascii(ascii::Enter), true}, {Key::Ascii(ascii::Esc), false}, {Key::Ascii('y'), false}, {Key::Extended(scan::Down), false},
   };
   for (const auto& c : cases) {
     WriteFileBytes("DATA.001", old);

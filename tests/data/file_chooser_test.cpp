@@ -60,7 +60,7 @@ void MakeMixedFolder() {
 std::string Choose(World& w, const std::vector<Key>& keys) {
   for (const Key& k : keys) w.host.Press(k);
   DrawBackgroundScreen(w.ctx);
-  return ChooseFile(w.ctx, kLeft, kTop, kHeight, "");
+  return ChooseFile(w.ctx, Column(kLeft), Row(kTop), kHeight, "");
 }
 
 // The entry shown on window line `line` (1-13).
@@ -156,7 +156,7 @@ const PickCase kPickCases[] = {
     {"PageUpFromTheFifthGoesToTheFirst", {kDown, kDown, kDown, kDown, kPgUp, kEnter}, "DATA.001"},
     {"PageDownStopsAtTheLast", {kPgDn, kEnter}, "X.9"},
     {"HomeAfterEnd", {kEnd, kHome, kEnter}, "DATA.001"},
-    {"OtherKeysAreIgnored", {Key::Extended(scan::F5), Key::Ascii(9), Key::Ascii(' '), kDown, kEnter}, "DATA.002"},
+    {"OtherKeysAreIgnored", {Key::Extended(scan::F5), Key::Ascii(ascii::Tab), Key::Ascii(' '), kDown, kEnter}, "DATA.002"},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, FileChooserKeys, ::testing::ValuesIn(kPickCases),
                          [](const auto& info) { return std::string(info.param.Name); });
@@ -220,7 +220,7 @@ TEST_F(FileChooser, ClosingErasesTheBoxAndGivesBackTheColours) {
   w.host.Press(kEnter);
   DrawBackgroundScreen(w.ctx);
   SetColors(w.ctx, 14, 2);
-  EXPECT_EQ(ChooseFile(w.ctx, kLeft, kTop, kHeight, ""), "DATA.001");
+  EXPECT_EQ(ChooseFile(w.ctx, Column(kLeft), Row(kTop), kHeight, ""), "DATA.001");
   for (int r = kTop; r <= kTop + kHeight; ++r)
     EXPECT_EQ(w.Row(r, kLeft - 2, kLeft + 34), std::string(37, '\xB1')) << "row " << r;
   EXPECT_EQ(w.Row(25, 1, 79), std::string(79, ' '));
@@ -246,7 +246,7 @@ TEST_F(FileChooser, NoDataFilesShowsNoFilesFound) {
     again.host.Press(kEnter);
     DrawBackgroundScreen(again.ctx);
     SetColors(again.ctx, 14, 2);
-    EXPECT_EQ(ChooseFile(again.ctx, kLeft, kTop, kHeight, ""), "") << withOtherFiles;
+    EXPECT_EQ(ChooseFile(again.ctx, Column(kLeft), Row(kTop), kHeight, ""), "") << withOtherFiles;
     EXPECT_EQ(again.Row(11, 29, 50), std::string(22, '\xB1'));  // the box is gone
     EXPECT_EQ(again.ctx.screen.CurrentColors, (ColorPair{14, 2}));
     EXPECT_FALSE(again.host.KeysLeft());

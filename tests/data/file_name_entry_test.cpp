@@ -108,7 +108,7 @@ TEST_F(FileNameEntry, AnExistingFirstFileAsksBeforeItIsOverwritten) {
     bool cancelled = false;
     EXPECT_EQ(Ask(w, cancelled), "DATA") << yes;
   }
-  for (Key no : {Key::Ascii('n'), Key::Ascii(13), Key::Ascii(27), Key::Ascii('x'), Key::Extended(scan::F5)}) {
+  for (Key no : {Key::Ascii('n'), Key::Ascii(ascii::Enter), Key::Ascii(ascii::Esc), Key::Ascii('x'), Key::Extended(scan::F5)}) {
     World w;
     w.host.Type("data");
     w.host.PressEnter();

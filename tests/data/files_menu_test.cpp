@@ -62,8 +62,7 @@ struct Recorder {
 std::vector<DataRecord> Records(int count, double first) {
   std::vector<DataRecord> records;
   for (int i = 0; i < count; ++i)
-    records.push_back({EncodeReading(first + 0.001 * i), static_cast<std::int16_t>(PackDate(6, 22, 1999)),
-                       static_cast<std::int16_t>(PackTime(10, 5 * i, 0))});
+    records.push_back(RecordOf(Level(first + 0.001 * i), {6, 22, 1999}, {10, 5 * i, 0}));
   return records;
 }
 

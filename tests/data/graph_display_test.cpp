@@ -37,9 +37,7 @@ DataSet SetOf(const std::vector<Rec>& recs) {
   DataSet set(FilesMenuCapacity);
   for (const Rec& r : recs) {
     DataRecord& d = set.Records[static_cast<std::size_t>(++set.Count)];
-    d.Value = EncodeReading(r.Value);
-    d.Date = static_cast<std::int16_t>(PackDate(r.Month, r.Day, r.Year));
-    d.Time = static_cast<std::int16_t>(PackTime(r.Hour, r.Minute, 0));
+    d = RecordOf(Level(r.Value), {r.Month, r.Day, r.Year}, {r.Hour, r.Minute, 0});
   }
   return set;
 }

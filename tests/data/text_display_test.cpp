@@ -38,9 +38,7 @@ struct TableWorld {
   TableWorld() { DrawBackgroundScreen(w.ctx); }
   void Add(double value, int hour, int minute) {
     DataRecord& r = set.Records[static_cast<std::size_t>(++set.Count)];
-    r.Value = EncodeReading(value);
-    r.Date = static_cast<std::int16_t>(PackDate(3, 14, 1996));
-    r.Time = static_cast<std::int16_t>(PackTime(hour, minute, 0));
+    r = RecordOf(Level(value), {3, 14, 1996}, {hour, minute, 0});
   }
   void AddEveryFiveMinutes(int n, double first = 0.01, double step = 0.01) {
     for (int i = 0; i < n; ++i) Add(first + step * i, 10 + (i * 5) / 60, (i * 5) % 60);

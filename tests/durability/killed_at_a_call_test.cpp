@@ -177,8 +177,8 @@ void ExpectInTimeOrder(const FileBytes& files) {
     const int count = LoadDataFile(reader.ctx, "reference/" + name, set);
     for (int k = 1; k <= count; ++k) {
       const DataRecord& r = set.Records[static_cast<std::size_t>(k)];
-      const CalendarDate d = UnpackDate(static_cast<PackedDate>(r.Date));
-      const ClockTime t = UnpackTime(static_cast<PackedTime>(r.Time));
+      const CalendarDate d = RecordDate(r);
+      const ClockTime t = RecordTime(r);
       const std::tuple<int, int, int, int, int, int> stamp{d.Year, d.Month, d.Day, t.Hour, t.Minute, t.Second};
       if (!first) {
         EXPECT_LT(previous, stamp) << name << " record " << k << " is out of time order";

@@ -125,8 +125,8 @@ Round KillAfterSaves(const std::string& dir, int savesBeforeKill) {
 using Stamp = std::tuple<int, int, int, int, int, int>;
 
 Stamp StampOf(const DataRecord& r) {
-  CalendarDate d = UnpackDate(static_cast<PackedDate>(r.Date));
-  ClockTime t = UnpackTime(static_cast<PackedTime>(r.Time));
+  CalendarDate d = RecordDate(r);
+  ClockTime t = RecordTime(r);
   return {d.Year, d.Month, d.Day, t.Hour, t.Minute, t.Second};
 }
 

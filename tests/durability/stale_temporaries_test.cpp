@@ -57,7 +57,7 @@ TEST_F(StaleTemporaries, TheNextSaveOfTheNameRemovesOnlyItsOwnDeadOnes) {
   WriteFileBytes("DATA.001", "old");
 
   test::TestFiles files;
-  ASSERT_EQ(files.ReplaceWhole("DATA.001", "new").Error, 0);
+  ASSERT_EQ(files.ReplaceWhole("DATA.001", "new").Error, kNoError);
   std::set<std::string> expected = kept;
   expected.insert(directory);
   expected.insert("DATA.001");
@@ -73,7 +73,7 @@ TEST_F(StaleTemporaries, ASaveIntoAFolderCleansThatFolder) {
   WriteFileBytes("sub/.CONFIG.DAT." + gone + ".0", "cut");
   WriteFileBytes(".CONFIG.DAT." + gone + ".0", "elsewhere");
   test::TestFiles files;
-  ASSERT_EQ(files.ReplaceWhole("sub/CONFIG.DAT", "new").Error, 0);
+  ASSERT_EQ(files.ReplaceWhole("sub/CONFIG.DAT", "new").Error, kNoError);
   EXPECT_EQ(Names("sub"), std::set<std::string>{"CONFIG.DAT"});
   EXPECT_EQ(ReadFileBytes(".CONFIG.DAT." + gone + ".0"), "elsewhere");
 }
@@ -84,7 +84,7 @@ TEST_F(StaleTemporaries, AFailedSaveLeavesNoTemporaryEither) {
   WriteFileBytes(".ALARM.PRN." + gone + ".3", "cut");
   test::TestFiles files;
   files.FailNth(FileCall::Rename, 1, EIO);
-  EXPECT_NE(files.ReplaceWhole("ALARM.PRN", "new").Error, 0);
+  EXPECT_NE(files.ReplaceWhole("ALARM.PRN", "new").Error, kNoError);
   EXPECT_TRUE(Names(".").empty());
 }
 
@@ -94,11 +94,11 @@ TEST_F(StaleTemporaries, OneThisProcessCouldNotRemoveGoesAtItsNextSave) {
   WriteFileBytes("DATA.001", "old");
   test::TestFiles files;
   files.Arm({FileCall::Rename, 1, EIO, test::CallFailure{FileCall::Unlink, EIO}});
-  EXPECT_NE(files.ReplaceWhole("DATA.001", "new").Error, 0);
+  EXPECT_NE(files.ReplaceWhole("DATA.001", "new").Error, kNoError);
   ASSERT_TRUE(files.FaultStruck());
   EXPECT_EQ(Names(".").size(), 2u) << "the temporary stayed";
   files.ClearFaults();
-  ASSERT_EQ(files.ReplaceWhole("DATA.001", "new").Error, 0);
+  ASSERT_EQ(files.ReplaceWhole("DATA.001", "new").Error, kNoError);
   EXPECT_EQ(Names("."), std::set<std::string>{"DATA.001"});
   EXPECT_EQ(ReadFileBytes("DATA.001"), "new");
 }
@@ -114,7 +114,7 @@ TEST_F(StaleTemporaries, AFailingSearchCostsTheLeftoverNeverTheSave) {
     test::TestFiles files;
     // The save's own stat of DATA.001 comes first; the search's is the second.
     files.FailNth(step.Call, step.Call == FileCall::Stat ? 2 : 1, step.Errno);
-    EXPECT_EQ(files.ReplaceWhole("DATA.001", "new").Error, 0) << name;
+    EXPECT_EQ(files.ReplaceWhole("DATA.001", "new").Error, kNoError) << name;
     EXPECT_TRUE(files.FaultStruck()) << name;
     EXPECT_EQ(Names("."), (std::set<std::string>{"DATA.001", leftover})) << name;
     EXPECT_EQ(ReadFileBytes("DATA.001"), "new") << name;

@@ -85,9 +85,7 @@ class E2eTest : public ::testing::Test {
   void WriteThreeReadings() {
     DataSet set(3);
     for (int n = 1; n <= 3; ++n)
-      set.Records[static_cast<std::size_t>(n)] = {EncodeReading(0.01 * n),
-                                                  static_cast<std::int16_t>(PackDate(6, 22, 1999)),
-                                                  static_cast<std::int16_t>(PackTime(10, n, 0))};
+      set.Records[static_cast<std::size_t>(n)] = RecordOf(Level(0.01 * n), {6, 22, 1999}, {10, n, 0});
     std::ofstream(Dir() + "/RUN.001", std::ios::binary) << EncodeRecords(set, 3);
   }
 

@@ -401,9 +401,7 @@ TEST_F(SlowLiveE2eTest, ABrokerAwayForAMinuteMissesNoReadingAndChangesNoFile) {
     const int h = std::stoi(iso.substr(11, 2)), mi = std::stoi(iso.substr(14, 2)), s = std::stoi(iso.substr(17, 2));
     const std::string field = SimReadingField(k + 1);
     EXPECT_EQ(Field(readings[static_cast<std::size_t>(k)], "value"), "0" + field);
-    expected.Records[static_cast<std::size_t>(k + 1)] = {EncodeReading(std::stod(field)),
-                                                         static_cast<std::int16_t>(PackDate(mo, d, y)),
-                                                         static_cast<std::int16_t>(PackTime(h, mi, s))};
+    expected.Records[static_cast<std::size_t>(k + 1)] = RecordOf(Level(std::stod(field)), {mo, d, y}, {h, mi, s});
   }
   EXPECT_EQ(ReadFile(PathOf("RUN.001")), EncodeRecords(expected, 3));
   const std::string riseWithZone = Field(lines[1], "time").substr(1, 25);

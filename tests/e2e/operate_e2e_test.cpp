@@ -225,9 +225,7 @@ TEST_F(SlowSamplingE2eTest, ShortRunStoresTheReadingAndLogsTheAlarm) {
   // Record 1, whole: the reading with the date and time the header showed.
   DataSet expected(1);
   expected.Count = 1;
-  expected.Records[1] = {EncodeReading(std::stod(field)),
-                         static_cast<std::int16_t>(PackDate(when.Month, when.Day, when.Year)),
-                         static_cast<std::int16_t>(PackTime(when.Hour, when.Minute, when.Second))};
+  expected.Records[1] = RecordOf(Level(std::stod(field)), {when.Month, when.Day, when.Year}, {when.Hour, when.Minute, when.Second});
   const std::string data = ReadFile(PathOf("RUN.001"));
   ASSERT_GE(data.size(), 6u);
   EXPECT_EQ(data.size() % 6, 0u);

@@ -307,7 +307,7 @@ int DrawExpectedGraph(Context& ctx, const DataSet& set, float alarmLevel) {
   const float level = static_cast<float>(DecodeReading(set.Records[static_cast<std::size_t>(set.Count)].Value));
   SetPlotColor(ctx, l, kPlotTextColor);
   DrawPlotAxes(ctx, l);
-  const CalendarDate first = UnpackDate(static_cast<PackedDate>(set.Records[1].Date));
+  const CalendarDate first = RecordDate(set.Records[1]);
   DrawTimeTicks(ctx, l, TimeAxis{DisplayPeriod::Hour, first.Day, 31});
   const ScaleChoice scale = DrawValueScale(ctx, l, level);
   SetPlotColor(ctx, l, kPlotCurveColor);

@@ -16,8 +16,7 @@ namespace {
 
 std::string Record(double value, int month, int day, int year, int hour, int minute, int second) {
   DataSet set(1);
-  set.Records[1] = {EncodeReading(value), static_cast<std::int16_t>(PackDate(month, day, year)),
-                    static_cast<std::int16_t>(PackTime(hour, minute, second))};
+  set.Records[1] = RecordOf(Level(value), {month, day, year}, {hour, minute, second});
   return EncodeRecords(set, 1);
 }
 

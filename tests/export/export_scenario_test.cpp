@@ -84,7 +84,7 @@ TEST_F(ExportScenario, EveryRecordOfASamplingRunComesOutOnceInOrder) {
   w.instrument.ScriptReadings({".030", "/888", "1.25", ".000", "/EEE", "49.9"});
   w.host.SetTime(2026, 12, 31, 23, 55, 0);  // across midnight and the year
   TypeAnswers(w, {.Interval = "1", .Summary = "0", .Period = "week"});
-  w.host.PressAtElapsed(30 * 60.0, Key::Ascii(27));
+  w.host.PressAtElapsed(30 * 60.0, Key::Ascii(ascii::Esc));
   RunUntilStopped(w);
   ASSERT_EQ(DataFiles(), std::vector<std::string>{"RUN.001"});
   const std::vector<StoredRecord> stored = ReadRecords("RUN.001");
@@ -125,8 +125,7 @@ TEST_F(ExportScenario, EveryRecordOfASamplingRunComesOutOnceInOrder) {
 TEST_F(ExportScenario, DamagedAndMissingFilesAreReportedAndTheGoodOnesStillExported) {
   World w;
   DataSet set(2);
-  set.Records[1] = {EncodeReading(0.5), static_cast<std::int16_t>(PackDate(5, 6, 2026)),
-                    static_cast<std::int16_t>(PackTime(7, 8, 10))};
+  set.Records[1] = RecordOf(Level(0.5), {5, 6, 2026}, {7, 8, 10});
   set.Records[2] = set.Records[1];
   WriteText("GOOD.001", EncodeRecords(set, 2));
   WriteText("CUT.001", EncodeRecords(set, 2).substr(0, 9));
@@ -159,8 +158,7 @@ TEST_F(ExportScenario, DamagedAndMissingFilesAreReportedAndTheGoodOnesStillExpor
 TEST_F(ExportScenario, TheUnitComesFromALowerCaseConfigurationToo) {
   World w;
   DataSet set(1);
-  set.Records[1] = {EncodeReading(0.5), static_cast<std::int16_t>(PackDate(5, 6, 2026)),
-                    static_cast<std::int16_t>(PackTime(7, 8, 10))};
+  set.Records[1] = RecordOf(Level(0.5), {5, 6, 2026}, {7, 8, 10});
   WriteText("GOOD.001", EncodeRecords(set, 1));
   ConfigRecord ppm;
   ppm.Instrument = InstrumentModel::Ppm548;
@@ -245,7 +243,7 @@ TEST_F(ExportScenario, ThePngOfTheHaltedLiveGraphIsTheFramebufferAsPrinted) {
   w.instrument.ScriptReadings({".030", ".020", ".040", ".010"});
   w.host.SetTime(2026, 12, 22, 13, 59, 50);
   TypeAnswers(w, {.Interval = "1", .Summary = "0", .Period = "hour"});
-  w.host.PressAtElapsed(10 + 120 + 30, Key::Ascii(27));
+  w.host.PressAtElapsed(10 + 120 + 30, Key::Ascii(ascii::Esc));
   w.host.Type("p", 5);
   Picture printed;
   w.printer.OnOffer = [&](long index) {
@@ -268,8 +266,7 @@ TEST_F(ExportScenario, ThePngOfTheStoredGraphAndTheOneVtxExportDrawsAreTheFrameb
   w.ctx.graphics.SetModeFilter([](GraphicsMode) { return true; });
   DataSet set(40);
   for (int n = 1; n <= 40; ++n)
-    set.Records[static_cast<std::size_t>(n)] = {EncodeReading(0.002 * n), static_cast<std::int16_t>(PackDate(5, 6, 2026)),
-                                                static_cast<std::int16_t>(PackTime(10, n, 0))};
+    set.Records[static_cast<std::size_t>(n)] = RecordOf(Level(0.002 * n), {5, 6, 2026}, {10, n, 0});
   set.Count = 40;
   WriteText("LAB.001", EncodeRecords(set, 40));
   w.host.Type("p");
@@ -299,9 +296,7 @@ TEST_F(ExportScenario, ThePngOfALongFileIsTheGraphOfTheRecordsVtxLoads) {
   for (int n = 1; n <= 3000; ++n) {
     const int minutes = n - 1;  // one a minute from 5 June 2026, 00:00
     const double value = n <= 1500 ? 0.001 * (n % 40) : 40.0;
-    file.Records[static_cast<std::size_t>(n)] = {
-        EncodeReading(value), static_cast<std::int16_t>(PackDate(6, 5 + minutes / 1440, 2026)),
-        static_cast<std::int16_t>(PackTime(minutes / 60 % 24, minutes % 60, 0))};
+    file.Records[static_cast<std::size_t>(n)] = RecordOf(Level(value), {6, 5 + minutes / 1440, 2026}, {minutes / 60 % 24, minutes % 60, 0});
   }
   file.Count = 3000;
   WriteText("LONG.001", EncodeRecords(file, 3000));

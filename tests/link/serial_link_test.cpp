@@ -128,12 +128,12 @@ TEST_F(SerialLink, ReceiveEventDuringAProbeLeavesTheProbeStateAsItWas) {
     OpenExchangePort(w.ctx);
     SendCommand(w.ctx, Command::UnitsQuery);  // the reply is on its way
     ProbeScope probe(w.ctx);
-    if (failed) Guarded(w.ctx, [] { return 57; });
+    if (failed) Guarded(w.ctx, [] { return ErrorNumber(57); });
     Delay(w.ctx, 0.5);  // the receive routine runs in here
     EXPECT_EQ(w.ctx.link.ReceiveBuffer, " MG/M3 ,");
     EXPECT_EQ(w.ctx.error.ErrorMode, HandlerMode::Check);
     EXPECT_EQ(probe.Failed(), failed);
-    EXPECT_EQ(probe.ErrorNumber(), failed ? 57 : 0);
+    EXPECT_EQ(probe.ErrorNumber(), failed ? ErrorNumber(57) : kNoError);
   }
 }
 

@@ -237,10 +237,10 @@ class CountingPort : public SerialPort {
  public:
   SerialPort* Inner = nullptr;
   int Opens = 0;
-  int Open(char digit) override { return ++Opens, Inner->Open(digit); }
+  ErrorNumber Open(char digit) override { return ++Opens, Inner->Open(digit); }
   void Close() override { Inner->Close(); }
   bool IsOpen() const override { return Inner->IsOpen(); }
-  int Write(const std::string& bytes) override { return Inner->Write(bytes); }
+  ErrorNumber Write(const std::string& bytes) override { return Inner->Write(bytes); }
   int Available() override { return Inner->Available(); }
   std::string Read(int count) override { return Inner->Read(count); }
 };

@@ -199,7 +199,7 @@ TEST_F(Program, EscInTheIntervalFieldSendsNothingMore) {
 TEST_F(Program, OtherExitKeysEditTheFieldAgain) {
   World w;
   w.host.Type("5");
-  w.host.Press(Key::Ascii(9));  // TAB
+  w.host.Press(Key::Ascii(ascii::Tab));  // TAB
   w.host.Press(Key::Extended(scan::Down));
   w.host.PressEnter();
   w.host.Type("1.5");

@@ -31,8 +31,8 @@ class AlarmLogFileTest : public test::ScenarioTest {
 
 TEST_F(AlarmLogFileTest, AppendsLinesWithCrLfAndKeepsEarlierOnes) {
   WriteText("ALARM.LOG", "earlier run\r\n");
-  ASSERT_EQ(AppendAlarmLog(files_, "first"), 0);
-  ASSERT_EQ(AppendAlarmLog(files_, "second"), 0);
+  ASSERT_EQ(AppendAlarmLog(files_, "first"), kNoError);
+  ASSERT_EQ(AppendAlarmLog(files_, "second"), kNoError);
   EXPECT_EQ(ReadText("ALARM.LOG"), "earlier run\r\nfirst\r\nsecond\r\n");
 }
 
@@ -51,7 +51,7 @@ TEST_F(AlarmLogFileTest, ALineJoinsTheLogWhateverTheCaseOfItsName) {
   };
   for (const Case& c : cases) {
     for (const std::string& log : c.Logs) WriteText(log, log + "\r\n");
-    ASSERT_EQ(AppendAlarmLog(files_, "new"), 0) << c.Joined;
+    ASSERT_EQ(AppendAlarmLog(files_, "new"), kNoError) << c.Joined;
     for (const std::string& log : c.Logs)
       EXPECT_EQ(ReadText(log), log + "\r\n" + (log == c.Joined ? "new\r\n" : "")) << log;
     if (c.Logs.empty()) {
@@ -97,7 +97,7 @@ TEST_P(AlarmLogDiskFault, KeepsTheLogWholeAndGivesTheHandlersMessage) {
       AppendAlarmLogLine(w.ctx, "line");
       ADD_FAILURE() << "the program went on";
     } catch (const FatalError& e) {
-      EXPECT_EQ(e.Number, expected.Number);
+      EXPECT_EQ(e.Number, ErrorNumber(expected.Number));
     }
     EXPECT_NE(w.Row(1).find(expected.Message), std::string::npos) << w.Row(1);
     EXPECT_EQ(ReadText("ALARM.LOG"), earlier);
@@ -136,7 +136,7 @@ TEST_F(AlarmLogFileTest, AFifoIsRefusedWithoutBlocking) {
     AppendAlarmLogLine(w.ctx, "line");
     ADD_FAILURE() << "the append went through";
   } catch (const FatalError& e) {
-    EXPECT_EQ(e.Number, 75);
+    EXPECT_EQ(e.Number, ErrorNumber(75));
   }
   EXPECT_NE(w.Row(1).find("Path/File Access Error, Fatal Error, Program Aborting"), std::string::npos);
 }

@@ -27,7 +27,7 @@ void RunReadings(World& w, std::vector<std::string> readings, const std::string&
   w.host.SetTime(2026, 12, 22, 13, 59, 50);
   TypeAnswers(w, {.Name = name, .Interval = "1", .Summary = "0", .Period = "hour", .Alarm = ".05"});
   for (double at : f5At) w.host.PressAtElapsed(at, Key::Extended(scan::F5));
-  w.host.PressAtElapsed(10 + (n - 1) * 60.0 + 40, Key::Ascii(27));  // after the last reading
+  w.host.PressAtElapsed(10 + (n - 1) * 60.0 + 40, Key::Ascii(ascii::Esc));  // after the last reading
   w.host.PressEsc(10);                                               // leaves the halted run
   AutoSampleRun(w.ctx);
 }
@@ -191,7 +191,7 @@ TEST_P(AutoSampleAlarmF5DuringPoll, TheReadingIsStillTakenAndStored) {
       return;
     pressed = true;
     w.host.PressAtElapsed(w.host.Elapsed(), Key::Extended(scan::F5));
-    w.host.PressAtElapsed(10 + 2 * 60 + 40, Key::Ascii(27));  // after the third reading
+    w.host.PressAtElapsed(10 + 2 * 60 + 40, Key::Ascii(ascii::Esc));  // after the third reading
     w.host.PressEsc(10);                                       // leaves the halted run
   });
   w.host.LimitTimeTo(600);
@@ -245,7 +245,7 @@ TEST_F(AutoSampleAlarm, F5WhileTheFirstReadingIsAwaitedNeitherHaltsTheRunNorLose
     if (pressed || sent.size() < 3 || sent.compare(sent.size() - 3, 3, "\x05\xBE\x02") != 0) return;
     pressed = true;
     w.host.PressAtElapsed(w.host.Elapsed(), Key::Extended(scan::F5));
-    w.host.PressAtElapsed(10 + 40, Key::Ascii(27));  // after the first reading
+    w.host.PressAtElapsed(10 + 40, Key::Ascii(ascii::Esc));  // after the first reading
     w.host.PressEsc(10);                             // leaves the halted run
   });
   w.host.LimitTimeTo(600);

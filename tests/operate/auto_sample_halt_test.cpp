@@ -55,7 +55,7 @@ TEST_P(AutoSampleEsc, EscHaltsTheRunStoresNothingMoreAndLeavesToTheBackground) {
     World w;
     Start(w);
     w.instrument.SetReadingDelay(c.ReadingDelay);
-    w.host.PressAtElapsed(c.EscAt, Key::Ascii(27));
+    w.host.PressAtElapsed(c.EscAt, Key::Ascii(ascii::Esc));
     w.host.LimitTimeTo(c.EscAt + 1.5);
     EXPECT_THROW(AutoSampleRun(w.ctx), TimeLimitReached);
     EXPECT_TRUE(Shows(w, "User Halted Sampling")) << Message(w);
@@ -65,7 +65,7 @@ TEST_P(AutoSampleEsc, EscHaltsTheRunStoresNothingMoreAndLeavesToTheBackground) {
     World w;
     Start(w);
     w.instrument.SetReadingDelay(c.ReadingDelay);
-    w.host.PressAtElapsed(c.EscAt, Key::Ascii(27));
+    w.host.PressAtElapsed(c.EscAt, Key::Ascii(ascii::Esc));
     w.host.Type("x", 300);
     w.host.Type("p", 1);
     EXPECT_THROW(AutoSampleRun(w.ctx), ScriptEnded);
@@ -79,7 +79,7 @@ TEST_P(AutoSampleEsc, EscHaltsTheRunStoresNothingMoreAndLeavesToTheBackground) {
     World w;
     Start(w);
     w.instrument.SetReadingDelay(c.ReadingDelay);
-    w.host.PressAtElapsed(c.EscAt, Key::Ascii(27));
+    w.host.PressAtElapsed(c.EscAt, Key::Ascii(ascii::Esc));
     w.host.PressEsc(10);
     EXPECT_NO_THROW(AutoSampleRun(w.ctx));
     EXPECT_FALSE(w.ctx.graphics.Active());
@@ -108,7 +108,7 @@ TEST_F(AutoSampleHalt, AMidRunTimeOutIsAStatusReadingOfItsOwn) {
   World on;
   Start(on);
   SilentBetween(on, 10 + 150, 10 + 210);
-  on.host.PressAtElapsed(10 + 300 + 30, Key::Ascii(27));
+  on.host.PressAtElapsed(10 + 300 + 30, Key::Ascii(ascii::Esc));
   RunUntilStopped(on);
   auto records = ReadRecords("RUN.001");
   ASSERT_EQ(records.size(), 6u);

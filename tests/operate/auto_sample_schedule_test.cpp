@@ -31,7 +31,7 @@ TEST_F(AutoSampleSchedule, FirstReadingOnTheIntervalGridThenByNominalTimesAcross
   w.host.SetTime(2026, 12, 22, 14, 7, 0);
   TypeAnswers(w, {.Interval = "5", .Period = "week"});  // one file: no file change by time
   // ESC at 00:32 the next day.
-  w.host.PressAtElapsed((24 * 60 + 32 - (14 * 60 + 7)) * 60.0, Key::Ascii(27));
+  w.host.PressAtElapsed((24 * 60 + 32 - (14 * 60 + 7)) * 60.0, Key::Ascii(ascii::Esc));
   RunUntilStopped(w);
 
   ASSERT_EQ(DataFiles(), std::vector<std::string>{"RUN.001"});
@@ -54,7 +54,7 @@ TEST_F(AutoSampleSchedule, IntervalSevenNeverStartsAtMinuteZero) {
   PrepareGraphics(w);
   w.host.SetTime(2026, 12, 22, 14, 57, 30);
   TypeAnswers(w, {.Interval = "7", .Period = "week"});
-  w.host.PressAtElapsed(12 * 60, Key::Ascii(27));
+  w.host.PressAtElapsed(12 * 60, Key::Ascii(ascii::Esc));
   RunUntilStopped(w);
   auto records = ReadRecords("RUN.001");
   ASSERT_EQ(records.size(), 1u);
@@ -81,7 +81,7 @@ TEST_P(AutoSampleFiles, ANewFileStartsByTheDisplayPeriod) {
   PrepareGraphics(w);
   w.host.SetTime(2026, 12, 22, c.StartHour, c.StartMinute, 0);
   TypeAnswers(w, {.Interval = c.Interval, .Summary = "0", .Period = c.Period});
-  w.host.PressAtElapsed(c.RunMinutes * 60, Key::Ascii(27));
+  w.host.PressAtElapsed(c.RunMinutes * 60, Key::Ascii(ascii::Esc));
   RunUntilStopped(w);
   auto files = DataFiles();
   ASSERT_EQ(files.size(), c.Files.size());
@@ -125,7 +125,7 @@ TEST_F(AutoSampleSchedule, AWeekAtOneMinuteFillsFilesOf1500) {
   w.instrument.SetReadingDelay(0.5);
   w.host.SetTime(2026, 12, 22, 12, 0, 0);
   TypeAnswers(w, {.Interval = "1", .Summary = "0", .Period = "week"});
-  w.host.PressAtElapsed(7 * 86400.0 - 30, Key::Ascii(27));
+  w.host.PressAtElapsed(7 * 86400.0 - 30, Key::Ascii(ascii::Esc));
   RunUntilStopped(w);
 
   auto files = DataFiles();

@@ -47,7 +47,7 @@ TEST_P(AutoSampleValidation, TheGraphPanelShowsTheValidatedSettings) {
   EXPECT_EQ(GraphText(w, 18, 71, 8), c.IntervalText);
   EXPECT_EQ(GraphText(w, 6, 71, 10), c.SummaryText);
   EXPECT_EQ(GraphText(w, 21, 72, 6), c.AlarmText);
-  const int title = CentredColumn(static_cast<int>(c.AxisTitle.size()));
+  const int title = CentredColumn(static_cast<int>(c.AxisTitle.size())).Value();
   EXPECT_EQ(GraphText(w, 24, title, static_cast<int>(c.AxisTitle.size())), c.AxisTitle);
 }
 

@@ -35,9 +35,7 @@ struct GraphWorld {
   const GraphLayout& L() const { return graph.Layout; }
   void Add(double value, int day, int hour, int minute) {
     DataRecord& r = run.Data.Records[static_cast<size_t>(++run.Data.Count)];
-    r.Value = EncodeReading(value);
-    r.Date = static_cast<std::int16_t>(PackDate(1, day, 2026));
-    r.Time = static_cast<std::int16_t>(PackTime(hour, minute, 0));
+    r = RecordOf(Level(value), {1, day, 2026}, {hour, minute, 0});
   }
   void Draw() { DrawLiveGraph(w.ctx, graph, s, run); }
   // The run's latest reading as the run hands it to the update.
@@ -490,7 +488,7 @@ TEST_F(LiveGraphTest, SidePanelTextsAndColours) {
       const int last = t.Col + static_cast<int>(t.Text.find_last_not_of(' '));
       EXPECT_EQ(g.CellColors(t.Row, last), std::set<int>{g.L().Colors ? t.Color : 1});
     }
-    EXPECT_EQ(g.graph.HeaderColumn, 25);
+    EXPECT_EQ(g.graph.HeaderColumn, Column(25));
   }
 }
 

@@ -31,7 +31,7 @@ void RunReadings(World& w, std::vector<std::string> readings) {
   w.instrument.ScriptReadings(std::move(readings));
   w.host.SetTime(2026, 12, 22, 13, 59, 50);
   TypeAnswers(w, {.Name = "run", .Interval = "1", .Summary = "0", .Period = "hour", .Alarm = ".05"});
-  w.host.PressAtElapsed(10 + (n - 1) * 60.0 + 40, Key::Ascii(27));
+  w.host.PressAtElapsed(10 + (n - 1) * 60.0 + 40, Key::Ascii(ascii::Esc));
   w.host.PressEsc(10);
   AutoSampleRun(w.ctx);
 }

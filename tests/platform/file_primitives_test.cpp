@@ -178,7 +178,7 @@ TEST_F(FilePrimitivesTest, SearchContinuesAfterOtherFileWork) {
   ASSERT_EQ(search.FindFirst("*.001", 0), 0);
   EXPECT_EQ(search.Found().Name, "A.001");
   ASSERT_EQ(other.FindFirst("B.001", 0), 0);
-  ASSERT_EQ(files_.ReplaceWhole("C.001", "c").Error, 0);
+  ASSERT_EQ(files_.ReplaceWhole("C.001", "c").Error, kNoError);
   ASSERT_EQ(search.FindNext(), 0);
   EXPECT_EQ(search.Found().Name, "B.001");
 }

@@ -19,9 +19,13 @@
 namespace vtx {
 namespace {
 
-const Key kEsc = Key::Ascii(27);
-const Key kEnter = Key::Ascii(13);
-const Key kBackspace = Key::Ascii(8);
+// The named keys are the PC's own codes, as the screens' keys are written
+// in scripts and data: BS, TAB, CR and ESC.
+static_assert(ascii::Backspace == 8 && ascii::Tab == 9 && ascii::Enter == 13 && ascii::Esc == 27);
+
+const Key kEsc = Key::Ascii(ascii::Esc);
+const Key kEnter = Key::Ascii(ascii::Enter);
+const Key kBackspace = Key::Ascii(ascii::Backspace);
 const Key kUp = Key::Extended(scan::Up), kDown = Key::Extended(scan::Down), kLeft = Key::Extended(scan::Left),
           kRight = Key::Extended(scan::Right), kHome = Key::Extended(scan::Home), kEnd = Key::Extended(scan::End),
           kPgUp = Key::Extended(scan::PgUp), kPgDn = Key::Extended(scan::PgDn), kIns = Key::Extended(scan::Ins),

@@ -47,9 +47,9 @@ class LinuxFilesTest : public test::ScenarioTest {
 };
 
 TEST_F(LinuxFilesTest, ReplaceWritesNewAndShorterContentWithoutLeftovers) {
-  ASSERT_EQ(files_.ReplaceWhole("DATA.001", std::string(600, 'x')).Error, 0);
+  ASSERT_EQ(files_.ReplaceWhole("DATA.001", std::string(600, 'x')).Error, kNoError);
   EXPECT_EQ(ReadText("DATA.001"), std::string(600, 'x'));
-  ASSERT_EQ(files_.ReplaceWhole("DATA.001", std::string("\0\1\2", 3)).Error, 0);
+  ASSERT_EQ(files_.ReplaceWhole("DATA.001", std::string("\0\1\2", 3)).Error, kNoError);
   EXPECT_EQ(ReadText("DATA.001"), std::string("\0\1\2", 3));
   EXPECT_EQ(Listing(), std::set<std::string>{"DATA.001"});
 }
@@ -58,7 +58,7 @@ TEST_F(LinuxFilesTest, ReplaceInSubdirectoryAndKeepsPermissions) {
   ASSERT_EQ(::mkdir("sub", 0755), 0);
   WriteText("sub/CONFIG.DAT", "old");
   ASSERT_EQ(::chmod("sub/CONFIG.DAT", 0640), 0);
-  ASSERT_EQ(files_.ReplaceWhole("sub/CONFIG.DAT", "new").Error, 0);
+  ASSERT_EQ(files_.ReplaceWhole("sub/CONFIG.DAT", "new").Error, kNoError);
   EXPECT_EQ(ReadText("sub/CONFIG.DAT"), "new");
   struct stat st {};
   ASSERT_EQ(::stat("sub/CONFIG.DAT", &st), 0);
@@ -88,8 +88,8 @@ TEST_F(LinuxFilesTest, ReplaceFailuresLeaveTargetAndNoTemporaryFile) {
 }
 
 TEST_F(LinuxFilesTest, AppendCreatesThenAppends) {
-  ASSERT_EQ(files_.AppendLine("ALARM.LOG", "one\r\n"), 0);
-  ASSERT_EQ(files_.AppendLine("ALARM.LOG", "two\r\n"), 0);
+  ASSERT_EQ(files_.AppendLine("ALARM.LOG", "one\r\n"), kNoError);
+  ASSERT_EQ(files_.AppendLine("ALARM.LOG", "two\r\n"), kNoError);
   EXPECT_EQ(ReadText("ALARM.LOG"), "one\r\ntwo\r\n");
 }
 
@@ -104,7 +104,7 @@ TEST_F(LinuxFilesTest, AppendFailuresAreReportedAndLeaveNoFragment) {
   EXPECT_EQ(ReadText("FULL.LOG"), "12\r\n");
   EXPECT_EQ(WithFileSizeLimit(4, [this] { return files_.AppendLine("FULL.LOG", "abcdef\r\n"); }), kDiskFull);
   EXPECT_EQ(ReadText("FULL.LOG"), "12\r\n");
-  ASSERT_EQ(files_.AppendLine("FULL.LOG", "next\r\n"), 0);
+  ASSERT_EQ(files_.AppendLine("FULL.LOG", "next\r\n"), kNoError);
   EXPECT_EQ(ReadText("FULL.LOG"), "12\r\nnext\r\n");
 }
 
@@ -113,15 +113,15 @@ TEST_F(LinuxFilesTest, ReadWholeAndOpenForInput) {
   for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i);
   WriteText("DATA.001", block);
   std::string bytes;
-  ASSERT_EQ(files_.ReadWhole("DATA.001", bytes, 600), 0);
+  ASSERT_EQ(files_.ReadWhole("DATA.001", bytes, 600), kNoError);
   EXPECT_EQ(bytes, block) << "a file shorter than asked reads as what it holds";
-  ASSERT_EQ(files_.ReadWhole("DATA.001", bytes, 12), 0);
+  ASSERT_EQ(files_.ReadWhole("DATA.001", bytes, 12), kNoError);
   EXPECT_EQ(bytes, block.substr(0, 12));
-  ASSERT_EQ(files_.ReadWhole("DATA.001", bytes), 0);
+  ASSERT_EQ(files_.ReadWhole("DATA.001", bytes), kNoError);
   EXPECT_EQ(bytes.size(), 598u);
 
   EXPECT_EQ(files_.ReadWhole("NONE.001", bytes), kFileNotFound);
-  EXPECT_EQ(files_.OpenForInput("DATA.001"), 0);
+  EXPECT_EQ(files_.OpenForInput("DATA.001"), kNoError);
   EXPECT_EQ(files_.OpenForInput("NONE.001"), kFileNotFound);
   EXPECT_EQ(files_.OpenForInput("nodir/NONE.001"), kPathNotFound);
   EXPECT_EQ(files_.OpenForInput(""), kBadFileName);
@@ -136,21 +136,21 @@ TEST_F(LinuxFilesTest, ReadBackwardsHandsTheBlocksFromTheEnd) {
   WriteText("ALARM.LOG", "0123456789");
   std::vector<std::string> blocks;
   const auto all = [&blocks](std::string_view block) { return blocks.emplace_back(block), true; };
-  ASSERT_EQ(files_.ReadBackwards("ALARM.LOG", 4, all), 0);
+  ASSERT_EQ(files_.ReadBackwards("ALARM.LOG", 4, all), kNoError);
   EXPECT_EQ(blocks, (std::vector<std::string>{"6789", "2345", "01"}));
   blocks.clear();
-  ASSERT_EQ(files_.ReadBackwards("ALARM.LOG", 100, all), 0);
+  ASSERT_EQ(files_.ReadBackwards("ALARM.LOG", 100, all), kNoError);
   EXPECT_EQ(blocks, std::vector<std::string>{"0123456789"});
   blocks.clear();
   ASSERT_EQ(files_.ReadBackwards("ALARM.LOG", 3, [&blocks](std::string_view block) {
     blocks.emplace_back(block);
     return blocks.size() < 2;
-  }), 0);
+  }), kNoError);
   EXPECT_EQ(blocks, (std::vector<std::string>{"789", "456"}));
 
   blocks.clear();
   WriteText("EMPTY.LOG", "");
-  ASSERT_EQ(files_.ReadBackwards("EMPTY.LOG", 4, all), 0);
+  ASSERT_EQ(files_.ReadBackwards("EMPTY.LOG", 4, all), kNoError);
   EXPECT_TRUE(blocks.empty());
   EXPECT_EQ(files_.ReadBackwards("NONE.LOG", 4, all), kFileNotFound);
   EXPECT_EQ(files_.ReadBackwards("nodir/NONE.LOG", 4, all), kPathNotFound);
@@ -169,10 +169,10 @@ TEST_F(LinuxFilesTest, ReadsThatComeBackShortStillGiveEachByteAtItsPlace) {
   WriteText("ALARM.LOG", log);
   std::vector<std::string> blocks;
   ASSERT_EQ(files.ReadBackwards("ALARM.LOG", 16, [&](std::string_view block) { return blocks.emplace_back(block), true; }),
-            0);
+            kNoError);
   EXPECT_EQ(blocks, (std::vector<std::string>{log.substr(16), log.substr(0, 16)}));
   std::string whole;
-  ASSERT_EQ(files.ReadWhole("ALARM.LOG", whole), 0);
+  ASSERT_EQ(files.ReadWhole("ALARM.LOG", whole), kNoError);
   EXPECT_EQ(whole, log);
 }
 
@@ -184,18 +184,18 @@ TEST_F(LinuxFilesTest, ReadBackwardsReadsTheFileAsItWasOpened) {
   std::string seen;
   ASSERT_EQ(files_.ReadBackwards("ALARM.LOG", 5, [&](std::string_view block) {
     if (seen.empty()) {
-      EXPECT_EQ(files_.AppendLine("ALARM.LOG", "three\r\n"), 0);
+      EXPECT_EQ(files_.AppendLine("ALARM.LOG", "three\r\n"), kNoError);
     }
     seen.insert(0, block);
     return true;
-  }), 0);
+  }), kNoError);
   EXPECT_EQ(seen, "one\r\ntwo\r\n");
 
   int blocks = 0;
   ASSERT_EQ(files_.ReadBackwards("ALARM.LOG", 5, [&](std::string_view) {
     EXPECT_EQ(::truncate("ALARM.LOG", 0), 0);
     return ++blocks, true;
-  }), 0);
+  }), kNoError);
   EXPECT_EQ(blocks, 1);
 }
 
@@ -233,20 +233,20 @@ TEST_F(LinuxFilesTest, ListStatAndFreeSpace) {
   WriteText("A.001", "abc");
   ASSERT_EQ(::mkdir("SUB", 0755), 0);
   std::vector<std::string> names;
-  ASSERT_EQ(files_.ListDirectory(".", names), 0);
+  ASSERT_EQ(files_.ListDirectory(".", names), kNoError);
   EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), (std::set<std::string>{"A.001", "SUB"}));
   EXPECT_EQ(files_.ListDirectory("missing", names), kPathNotFound);
 
   FileStatus status;
-  ASSERT_EQ(files_.Stat("A.001", status), 0);
+  ASSERT_EQ(files_.Stat("A.001", status), kNoError);
   EXPECT_EQ(status.Type, FileStatus::Kind::Regular);
   EXPECT_EQ(status.Size, 3u);
-  ASSERT_EQ(files_.Stat("SUB", status), 0);
+  ASSERT_EQ(files_.Stat("SUB", status), kNoError);
   EXPECT_EQ(status.Type, FileStatus::Kind::Directory);
   EXPECT_EQ(files_.Stat("NONE", status), kFileNotFound);
 
   std::uint64_t free = 0;
-  EXPECT_EQ(files_.FreeSpace(".", free), 0);
+  EXPECT_EQ(files_.FreeSpace(".", free), kNoError);
   EXPECT_EQ(files_.FreeSpace("missing", free), kFileNotFound);
 }
 

@@ -137,7 +137,7 @@ TEST_F(LinuxPrinterTest, AFileIsReadyAndGetsTheBytesAppended) {
   const std::string bytes = Pattern(10000) + "\f";
   PrinterReply r = PrintAll(port, bytes);
   EXPECT_TRUE(r.Done);
-  EXPECT_EQ(r.Error, 0);
+  EXPECT_EQ(r.Error, kNoError);
   EXPECT_EQ(ReadText("out.prn"), "before|" + bytes);
 }
 
@@ -161,7 +161,7 @@ TEST_F(LinuxPrinterTest, ACommandGetsTheWholePrintoutInOneRun) {
   const std::string bytes = Pattern(200000);  // several times what a pipe holds
   PrinterReply r = PrintAll(port, bytes);
   EXPECT_TRUE(r.Done);
-  EXPECT_EQ(r.Error, 0);
+  EXPECT_EQ(r.Error, kNoError);
   EXPECT_EQ(ReadText("got.prn"), bytes);
   EXPECT_EQ(ReadText("runs.txt"), "run\n");
 }
@@ -176,7 +176,7 @@ TEST_F(LinuxPrinterTest, ACommandRunsInASessionOfItsOwnWithItsOutputThrownAway) 
                          " cat > /dev/null"},
                         nullptr, clock_);
   PrinterReply r = PrintAll(port, "hello\r\n\f");
-  EXPECT_EQ(r.Error, 0);
+  EXPECT_EQ(r.Error, kNoError);
   std::istringstream got(ReadText("session.txt"));
   long pid = 0, session = 0, terminal = -1;
   std::string out, err;
@@ -196,7 +196,7 @@ TEST_F(LinuxPrinterTest, ACommandSeesNoneOfTheProgramsOtherDescriptors) {
   LinuxPrinterPort port({Kind::Command, std::string(kListDescriptorsCommand) + "; cat > /dev/null"}, nullptr, clock_);
   PrinterReply r = PrintAll(port, "hello\r\n\f");
   EXPECT_TRUE(r.Done);
-  EXPECT_EQ(r.Error, 0);
+  EXPECT_EQ(r.Error, kNoError);
   EXPECT_EQ(ListedDescriptors(), (std::set<int>{0, 1, 2})) << ReadText("fds");
 }
 
@@ -210,7 +210,7 @@ TEST_F(LinuxPrinterTest, ACommandGetsTheBrokenPipeSignalAtItsDefault) {
                         clock_);
   PrinterReply r = PrintAll(port, "hello\r\n\f");
   sigaction(SIGPIPE, &before, nullptr);
-  EXPECT_EQ(r.Error, 0);
+  EXPECT_EQ(r.Error, kNoError);
   std::istringstream got(ReadText("ignored.txt"));
   std::string label, mask;
   got >> label >> mask;
@@ -221,7 +221,7 @@ TEST_F(LinuxPrinterTest, ACommandGetsTheBrokenPipeSignalAtItsDefault) {
 TEST_F(LinuxPrinterTest, TheSettingCatIntoAFileWorksAsUsersWriteIt) {
   LinuxPrinterPort port(PrinterTargetFrom("|cat > FILE", {}, {}), nullptr, clock_);
   PrinterReply r = PrintAll(port, "hello\r\n\f");
-  EXPECT_EQ(r.Error, 0);
+  EXPECT_EQ(r.Error, kNoError);
   EXPECT_EQ(ReadText("FILE"), "hello\r\n\f");
 }
 
@@ -242,7 +242,7 @@ TEST_P(LinuxPrinterCommandFails, TheFailureIsReported) {
   LinuxPrinterPort port({Kind::Command, GetParam().Command}, nullptr, clock_);
   PrinterReply r = PrintAll(port, Pattern(GetParam().Bytes));
   EXPECT_TRUE(r.Done);
-  EXPECT_NE(r.Error, 0);
+  EXPECT_NE(r.Error, kNoError);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -282,7 +282,7 @@ TEST_P(LinuxPrinterReaderGoes, ThePrintoutDidNotGetThrough) {
   close(reader);
   PrinterReply r = PrintAll(port, bytes.substr(offered));
   EXPECT_TRUE(r.Done);
-  EXPECT_NE(r.Error, 0);
+  EXPECT_NE(r.Error, kNoError);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LinuxPrinterReaderGoes,
@@ -315,7 +315,7 @@ TEST_F(LinuxPrinterTest, ANamedPipesReaderGetsThePrintoutAfterTheReadinessTest) 
   }
   PrinterReply r = port.Finish();
   EXPECT_TRUE(r.Done);
-  EXPECT_EQ(r.Error, 0);
+  EXPECT_EQ(r.Error, kNoError);
   char buffer[512];
   for (ssize_t n; (n = read(reader, buffer, sizeof buffer)) > 0;) got.append(buffer, static_cast<std::size_t>(n));
   close(reader);

@@ -66,7 +66,7 @@ TEST(SerialErrors, ErrnoBecomesTheSystemsNumbers) {
   } cases[] = {{ENOENT, 68}, {ENXIO, 68}, {ENODEV, 68}, {EBUSY, 68}, {EWOULDBLOCK, 68},
                {EACCES, 70}, {EPERM, 70},  {EIO, 57},    {ETIMEDOUT, 24}, {EBADF, 52},
                {EINVAL, 57}, {ENOTTY, 57}};
-  for (const auto& c : cases) EXPECT_EQ(ErrorNumberFromErrno(c.err, ErrnoSource::Device), c.expected) << c.err;
+  for (const auto& c : cases) EXPECT_EQ(ErrorNumberFromErrno(c.err, ErrnoSource::Device), ErrorNumber(c.expected)) << c.err;
 }
 
 // A pseudo-terminal pair: the test holds the master end, the port opens the
@@ -112,7 +112,7 @@ class PtyPort : public ::testing::Test {
 
 TEST_F(PtyPort, OpensRaw1200Baud8N2WithoutHandshake) {
   LinuxSerialPort port(Env());
-  ASSERT_EQ(port.Open('1'), 0);
+  ASSERT_EQ(port.Open('1'), kNoError);
   ASSERT_TRUE(port.IsOpen());
   ASSERT_GE(port.PollFd(), 0);
 
@@ -143,7 +143,7 @@ TEST_F(PtyPort, OpensRaw1200Baud8N2WithoutHandshake) {
 
 TEST_F(PtyPort, CarriesEveryByteValueBothWays) {
   LinuxSerialPort port(Env());
-  ASSERT_EQ(port.Open('1'), 0);
+  ASSERT_EQ(port.Open('1'), kNoError);
   EXPECT_EQ(port.Available(), 0);
   EXPECT_EQ(port.Read(10), "");
 
@@ -161,13 +161,13 @@ TEST_F(PtyPort, CarriesEveryByteValueBothWays) {
   EXPECT_EQ(got, all);
   EXPECT_EQ(port.Available(), 0);
 
-  ASSERT_EQ(port.Write(all), 0);
+  ASSERT_EQ(port.Write(all), kNoError);
   EXPECT_EQ(ReadMaster(all.size()), all);
 }
 
 TEST_F(PtyPort, ReadTakesNoMoreThanAsked) {
   LinuxSerialPort port(Env());
-  ASSERT_EQ(port.Open('1'), 0);
+  ASSERT_EQ(port.Open('1'), kNoError);
   ASSERT_EQ(write(master_, " MG/M3 ,", 8), 8);
   while (port.Available() < 8 && WaitReadable(port.PollFd())) {
   }
@@ -179,17 +179,17 @@ TEST_F(PtyPort, ReadTakesNoMoreThanAsked) {
 
 TEST_F(PtyPort, MissingDeviceAndClosedPortGiveTheirNumbers) {
   LinuxSerialPort missing(FakeEnv({{"VTX_COM1", "/nonexistent/vtx-com1"}}));
-  EXPECT_EQ(missing.Open('1'), 68);
+  EXPECT_EQ(missing.Open('1'), ErrorNumber(68));
   EXPECT_FALSE(missing.IsOpen());
-  EXPECT_EQ(missing.Write("x"), 52);
+  EXPECT_EQ(missing.Write("x"), ErrorNumber(52));
   EXPECT_EQ(missing.Available(), 0);
   EXPECT_EQ(missing.Read(5), "");
 
   LinuxSerialPort port(Env());
-  EXPECT_EQ(port.Open('3'), 68);
-  ASSERT_EQ(port.Open('1'), 0);
+  EXPECT_EQ(port.Open('3'), ErrorNumber(68));
+  ASSERT_EQ(port.Open('1'), kNoError);
   port.Close();
-  EXPECT_EQ(port.Write("\x05\xbe"), 52);
+  EXPECT_EQ(port.Write("\x05\xbe"), ErrorNumber(52));
 }
 
 TEST_F(PtyPort, NotADeviceIsAnIoError) {
@@ -200,7 +200,7 @@ TEST_F(PtyPort, NotADeviceIsAnIoError) {
   ASSERT_GE(fd, 0);
   close(fd);
   LinuxSerialPort port(FakeEnv({{"VTX_COM1", file}}));
-  EXPECT_EQ(port.Open('1'), 57);
+  EXPECT_EQ(port.Open('1'), ErrorNumber(57));
   EXPECT_FALSE(port.IsOpen());
   unlink(file.c_str());
   rmdir(dir);
@@ -209,15 +209,15 @@ TEST_F(PtyPort, NotADeviceIsAnIoError) {
 TEST_F(PtyPort, TwoPortsNeverShareTheDevice) {
   LinuxSerialPort first(Env());
   LinuxSerialPort second(Env());
-  ASSERT_EQ(first.Open('1'), 0);
-  EXPECT_EQ(second.Open('1'), 68);
+  ASSERT_EQ(first.Open('1'), kNoError);
+  EXPECT_EQ(second.Open('1'), ErrorNumber(68));
   EXPECT_FALSE(second.IsOpen());
   // The failed attempt left the holder working.
-  ASSERT_EQ(first.Write("ok"), 0);
+  ASSERT_EQ(first.Write("ok"), kNoError);
   EXPECT_EQ(ReadMaster(2), "ok");
 
   first.Close();
-  EXPECT_EQ(second.Open('1'), 0);
+  EXPECT_EQ(second.Open('1'), kNoError);
 }
 
 TEST_F(PtyPort, ReopensWhileSomeoneElseHoldsTheTerminal) {
@@ -227,7 +227,7 @@ TEST_F(PtyPort, ReopensWhileSomeoneElseHoldsTheTerminal) {
   ASSERT_GE(holder, 0);
   LinuxSerialPort port(Env());
   for (int i = 0; i < 3; ++i) {
-    ASSERT_EQ(port.Open('1'), 0) << "open " << i;
+    ASSERT_EQ(port.Open('1'), kNoError) << "open " << i;
     port.Close();
   }
   close(holder);
@@ -244,7 +244,7 @@ TEST_F(PtyPort, InputWaitingBeforeTheOpenIsDiscarded) {
   ASSERT_TRUE(WaitReadable(holder));  // it has reached the terminal
 
   LinuxSerialPort port(Env());
-  ASSERT_EQ(port.Open('1'), 0);
+  ASSERT_EQ(port.Open('1'), kNoError);
   EXPECT_EQ(port.Available(), 0);
   close(holder);
 }
@@ -252,10 +252,10 @@ TEST_F(PtyPort, InputWaitingBeforeTheOpenIsDiscarded) {
 TEST_F(PtyPort, WriteToAStuckLineGivesUpWithTheTimeOutNumber) {
   LinuxSerialPort port(Env());
   port.SetWriteTimeoutMs(50);
-  ASSERT_EQ(port.Open('1'), 0);
+  ASSERT_EQ(port.Open('1'), kNoError);
   // Nobody reads the master, so the terminal's buffer fills and stays full.
   std::string block(1 << 20, 'x');
-  EXPECT_EQ(port.Write(block), 24);
+  EXPECT_EQ(port.Write(block), ErrorNumber(24));
   EXPECT_TRUE(port.IsOpen());
 }
 
@@ -284,7 +284,7 @@ TEST(SerialHangup, AHungUpDeviceIsNoLongerWatchedAndTheNextOpenFindsTheNewOne) {
   ASSERT_FALSE(first->slave.empty());
   ASSERT_EQ(symlink(first->slave.c_str(), link.c_str()), 0);
   LinuxSerialPort port(FakeEnv({{"VTX_COM1", link}}));
-  ASSERT_EQ(port.Open('1'), 0);
+  ASSERT_EQ(port.Open('1'), kNoError);
   const int fd = port.PollFd();
   ASSERT_GE(fd, 0);
 
@@ -299,7 +299,7 @@ TEST(SerialHangup, AHungUpDeviceIsNoLongerWatchedAndTheNextOpenFindsTheNewOne) {
   // The port stays open, so the sends go on reporting their errors.
   EXPECT_TRUE(port.IsOpen());
   EXPECT_EQ(port.Available(), 0);
-  EXPECT_NE(port.Write("\x05\xbe"), 0);
+  EXPECT_NE(port.Write("\x05\xbe"), kNoError);
   EXPECT_EQ(port.PollFd(), -1);
 
   // The adapter comes back under the same name: the next open works again
@@ -309,7 +309,7 @@ TEST(SerialHangup, AHungUpDeviceIsNoLongerWatchedAndTheNextOpenFindsTheNewOne) {
   ASSERT_FALSE(second.slave.empty());
   ASSERT_EQ(unlink(link.c_str()), 0);
   ASSERT_EQ(symlink(second.slave.c_str(), link.c_str()), 0);
-  ASSERT_EQ(port.Open('1'), 0);
+  ASSERT_EQ(port.Open('1'), kNoError);
   EXPECT_GE(port.PollFd(), 0);
   ASSERT_EQ(write(second.master, "ok", 2), 2);
   pollfd p{port.PollFd(), POLLIN, 0};
@@ -323,7 +323,7 @@ TEST(SerialHangup, AFailedStatusQueryAloneStopsTheWatch) {
   Pty pty;
   ASSERT_FALSE(pty.slave.empty());
   LinuxSerialPort port(FakeEnv({{"VTX_COM1", pty.slave}}));
-  ASSERT_EQ(port.Open('1'), 0);
+  ASSERT_EQ(port.Open('1'), kNoError);
   pty.Hangup();
   EXPECT_EQ(port.Available(), 0);
   EXPECT_EQ(port.PollFd(), -1);
@@ -363,7 +363,7 @@ TEST(OwnTerminal, IsRefusedAsAPortUnderEveryNameAndLeftAsItWas) {
       tio.c_lflag |= ECHO;
       tcsetattr(tty, TCSANOW, &tio);
       LinuxSerialPort port(FakeEnv({{"VTX_COM1", path}}));
-      int opened = port.Open('1');
+      const ErrorNumber opened = port.Open('1');
       tcgetattr(tty, &tio);
       if (opened != kDeviceUnavailable) _exit(1);
       if (cfgetospeed(&tio) != B9600 || !(tio.c_lflag & ECHO)) _exit(2);
@@ -393,12 +393,12 @@ namespace {
 // gave it, with what the user needs to act on it.
 TEST_F(PtyPort, AFailedOpenTellsItsCause) {
   LinuxSerialPort missing(FakeEnv({{"VTX_COM1", "/nonexistent/vtx-com1"}}));
-  ASSERT_NE(missing.Open('1'), 0);
+  ASSERT_NE(missing.Open('1'), kNoError);
   EXPECT_EQ(missing.LastOpenFailure().Kind, SerialOpenFailure::Cause::NoSuchDevice);
   EXPECT_EQ(missing.LastOpenFailure().Device, "/nonexistent/vtx-com1");
 
   LinuxSerialPort port(Env());
-  ASSERT_EQ(port.Open('1'), 0);
+  ASSERT_EQ(port.Open('1'), kNoError);
   EXPECT_EQ(port.LastOpenFailure().Kind, SerialOpenFailure::Cause::None);
 }
 
@@ -444,7 +444,7 @@ TEST_F(PtyPort, ABusyDeviceNamesTheProgramThatHoldsIt) {
   close(held);  // the lock stays with the holder's copy
   ASSERT_GT(holder, 0) << "sleep did not start within a few seconds";
   LinuxSerialPort port(Env());
-  EXPECT_NE(port.Open('1'), 0);
+  EXPECT_NE(port.Open('1'), kNoError);
   const SerialOpenFailure failure = port.LastOpenFailure();
   EXPECT_EQ(failure.Kind, SerialOpenFailure::Cause::Busy);
   EXPECT_EQ(failure.Holder, "sleep (pid " + std::to_string(holder) + ")");
@@ -502,7 +502,7 @@ TEST_F(PtyPort, APtyOfTheSameNumberInAnotherDevptsIsNotTheHolder) {
   const pid_t holder = StartSleep();
   close(held);
   LinuxSerialPort port(Env());
-  EXPECT_NE(port.Open('1'), 0);
+  EXPECT_NE(port.Open('1'), kNoError);
   EXPECT_EQ(port.LastOpenFailure().Holder, "sleep (pid " + std::to_string(holder) + ")");
   EndChild(holder);
   EndChild(other);
@@ -536,7 +536,7 @@ TEST(SerialOpenFailure, ANodeLeftBehindByAPulledAdapterIsNoSuchDevice) {
   if (probe >= 0) close(probe);
   if (probe >= 0 || probeErr != ENXIO) GTEST_SKIP() << "the node does not give ENXIO here: " << std::strerror(probeErr);
   LinuxSerialPort port(FakeEnv({{"VTX_COM1", node}}));
-  EXPECT_EQ(port.Open('1'), 68);
+  EXPECT_EQ(port.Open('1'), ErrorNumber(68));
   const std::string text = SerialOpenFailureText(port.LastOpenFailure());
   const std::string cause = "no such device (see ls /dev/serial/by-id)";
   ASSERT_GE(text.size(), cause.size());

@@ -124,7 +124,7 @@ TEST_F(LinuxShellTest, RunsComspecWithoutArgumentsAndWaitsForItsEnd) {
   LinuxShell linuxShell(display_, terminal_[1]);
   const ShellRun run = linuxShell.Run("Type EXIT to return to VTX");
   EXPECT_TRUE(run.Started);
-  EXPECT_EQ(run.Error, 0);
+  EXPECT_EQ(run.Error, kNoError);
   EXPECT_EQ(run.Program, dir_.Path() + "/command.sh");
   EXPECT_EQ(display_.suspends, 1);
   EXPECT_EQ(display_.resumes, 1);
@@ -168,7 +168,7 @@ struct FailureCase {
   const char* Name;
   const char* Program;  // in the test's folder
   bool Script;
-  int Error;
+  ErrorNumber Error;
 };
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.Name; }
 class LinuxShellFailure : public LinuxShellTest, public ::testing::WithParamInterface<FailureCase> {};

@@ -183,7 +183,7 @@ TEST_F(WavRecording, TheAlarmToneIs1500HzAndEndsAtF5) {
   TypeAnswers(w, {.Name = "run", .Interval = "1", .Summary = "0", .Period = "hour", .Alarm = ".05"});
   const double f5At = 40;
   w.host.PressAtElapsed(f5At, Key::Extended(scan::F5));
-  w.host.PressAtElapsed(10 + 60 + 40, Key::Ascii(27));
+  w.host.PressAtElapsed(10 + 60 + 40, Key::Ascii(ascii::Esc));
   w.host.PressEsc(10);
   AutoSampleRun(w.ctx);
   r.Finish();

@@ -24,7 +24,7 @@ TEST_F(LiveGraphPrint, PPrintsTheHaltedGraphAsItIsOnTheScreen) {
   w.instrument.ScriptReadings({".030", ".020", ".040", ".010"});
   w.host.SetTime(2026, 12, 22, 13, 59, 50);
   TypeAnswers(w, {.Interval = "1", .Summary = "0", .Period = "hour"});
-  w.host.PressAtElapsed(10 + 120 + 30, Key::Ascii(27));  // after three readings
+  w.host.PressAtElapsed(10 + 120 + 30, Key::Ascii(ascii::Esc));  // after three readings
   w.host.Type("p", 5);
 
   // The screen as the printout begins.

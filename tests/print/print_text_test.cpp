@@ -247,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
 // is reported, not taken for printed.
 TEST(PrintText, APrintoutThatDidNotGetThroughIsReported) {
   World w;
-  w.printer.FinishError = 57;
+  w.printer.FinishError = kDeviceIoError;
   std::set<std::string> alerts;
   w.host.OnWait([&] { alerts.insert(Trimmed(w.Row(1))); });
   w.host.PressEnter(1);  // after the printout, whose polls take waiting keys

@@ -32,8 +32,7 @@ TEST(ReadingCodec, EncodeAndDecode) {
 TEST(ReadingCodec, RecordBlockIsLittleEndianSixBytesEach) {
   DataSet set(SampleRunCapacity);
   set.Records[0] = {1, 1, 1};  // slot 0 is never written
-  set.Records[1] = {EncodeReading(0.062), static_cast<std::int16_t>(PackDate(6, 22, 1999)),
-                    static_cast<std::int16_t>(PackTime(14, 5, 2))};
+  set.Records[1] = RecordOf(Level(0.062), {6, 22, 1999}, {14, 5, 2});
   set.Records[2] = {EncodeReading(53), static_cast<std::int16_t>(0x8001), 0x7F02};
   set.Count = 2;
   std::string bytes = EncodeRecords(set, 2);
@@ -51,6 +50,42 @@ TEST(ReadingCodec, RecordBlockIsLittleEndianSixBytesEach) {
   EXPECT_EQ(loaded.Records[2], set.Records[2]);
   EXPECT_EQ(loaded.Records[0], DataRecord{});
 }
+
+// A reading as it is stored: the words a data file holds for it, pinned as
+// numbers, whether the run took it (full year) or the logger sent it (a
+// two-digit year), and the date and time read back from the record.
+struct RecordOfCase {
+  const char* name;
+  Reading reading;
+  std::uint16_t value, date, time;
+  CalendarDate dateBack;
+  ClockTime timeBack;
+};
+void PrintTo(const RecordOfCase& c, std::ostream* os) { *os << c.name; }
+
+class RecordOfReading : public ::testing::TestWithParam<RecordOfCase> {};
+
+TEST_P(RecordOfReading, StoresTheWordsOfTheFile) {
+  const RecordOfCase& c = GetParam();
+  const DataRecord r = RecordOf(c.reading);
+  EXPECT_EQ(static_cast<std::uint16_t>(r.Value), c.value);
+  EXPECT_EQ(static_cast<std::uint16_t>(r.Date), c.date);
+  EXPECT_EQ(static_cast<std::uint16_t>(r.Time), c.time);
+  EXPECT_EQ(RecordDate(r), c.dateBack);
+  EXPECT_EQ(RecordTime(r), c.timeBack);
+  EXPECT_EQ(RecordOf(c.reading.Decoded.Value, c.reading.Date, c.reading.Time), r);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Readings, RecordOfReading,
+    ::testing::Values(
+        RecordOfCase{"run_reading", {{Level(0.062), ".062", ""}, {6, 22, 1999}, {14, 5, 2}}, 62, 0xC6B5, 0x70A1,
+                     {6, 22, 1999}, {14, 5, 2}},
+        RecordOfCase{"logger_status_two_digit_year", {{Level(53), "/053", "x"}, {3, 14, 96}, {23, 59, 58}}, 53000,
+                     0xC04D, 0xBF7D, {3, 14, 1996}, {23, 59, 58}},
+        RecordOfCase{"odd_second_and_new_century", {{Level(0), ".000", ""}, {1, 1, 2000}, {0, 0, 1}}, 0, 0xC800, 0,
+                     {1, 1, 2000}, {0, 0, 0}}),
+    [](const ::testing::TestParamInfo<RecordOfCase>& info) { return std::string(info.param.name); });
 
 TEST(ReadingCodec, DecodeTakesWholeRecordsUpToCapacity) {
   struct Case { std::size_t bytes; int count; } cases[] = {

@@ -22,9 +22,7 @@ DataSet SetOf(const std::vector<Rec>& recs) {
   DataSet set(FilesMenuCapacity);
   for (const Rec& r : recs) {
     DataRecord& d = set.Records[static_cast<std::size_t>(++set.Count)];
-    d.Value = EncodeReading(r.Value);
-    d.Date = static_cast<std::int16_t>(PackDate(3, 14, 1996));
-    d.Time = static_cast<std::int16_t>(PackTime(r.Hour, r.Minute, r.Second));
+    d = RecordOf(Level(r.Value), {3, 14, 1996}, {r.Hour, r.Minute, r.Second});
   }
   return set;
 }

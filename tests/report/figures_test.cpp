@@ -306,8 +306,8 @@ struct OracleCase {
 void PrintTo(const OracleCase& c, std::ostream* os) { *os << c.Name; }
 
 long LineSecond(const DataRecord& r) {
-  const CalendarDate d = UnpackDate(static_cast<PackedDate>(r.Date));
-  const ClockTime t = UnpackTime(static_cast<PackedTime>(r.Time));
+  const CalendarDate d = RecordDate(r);
+  const ClockTime t = RecordTime(r);
   return DaysFromCivil(d.Year, d.Month, d.Day) * 86400L + t.Hour * 3600 + t.Minute * 60 + t.Second;
 }
 

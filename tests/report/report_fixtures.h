@@ -29,8 +29,7 @@ inline Moment After(Moment m, int minutes) {
 }
 
 inline DataRecord RecordAt(double value, const Moment& m) {
-  return {EncodeReading(value), static_cast<std::int16_t>(PackDate(m.Month, m.Day, m.Year)),
-          static_cast<std::int16_t>(PackTime(m.Hour, m.Minute, m.Second))};
+  return RecordOf(Level(value), {m.Month, m.Day, m.Year}, {m.Hour, m.Minute, m.Second});
 }
 
 // The bytes of a data file holding the records in order.

@@ -15,13 +15,13 @@ class SimPort : public ::testing::Test {
 };
 
 TEST_F(SimPort, OpensOnlyOnItsOwnDigitWhilePluggedIn) {
-  EXPECT_EQ(port.Open('1'), 68);
+  EXPECT_EQ(port.Open('1'), ErrorNumber(68));
   EXPECT_FALSE(port.IsOpen());
   sim.SetPlugged(false);
-  EXPECT_EQ(port.Open('2'), 68);
+  EXPECT_EQ(port.Open('2'), ErrorNumber(68));
   EXPECT_FALSE(port.IsOpen());
   sim.SetPlugged(true);
-  EXPECT_EQ(port.Open('2'), 0);
+  EXPECT_EQ(port.Open('2'), kNoError);
   EXPECT_TRUE(port.IsOpen());
   EXPECT_EQ(port.PollFd(), -1);
   port.Close();
@@ -29,15 +29,15 @@ TEST_F(SimPort, OpensOnlyOnItsOwnDigitWhilePluggedIn) {
 }
 
 TEST_F(SimPort, ClosedPortSendsNothingAndReportsBadFileNumber) {
-  EXPECT_EQ(port.Write("\x05\xef"), 52);
+  EXPECT_EQ(port.Write("\x05\xef"), ErrorNumber(52));
   EXPECT_TRUE(sim.ReceivedBytes().empty());
   EXPECT_EQ(port.Available(), 0);
   EXPECT_EQ(port.Read(5), "");
 }
 
 TEST_F(SimPort, CarriesAnExchangeOnTheHarnessTime) {
-  ASSERT_EQ(port.Open('2'), 0);
-  ASSERT_EQ(port.Write("\x05\xef"), 0);
+  ASSERT_EQ(port.Open('2'), kNoError);
+  ASSERT_EQ(port.Write("\x05\xef"), kNoError);
   EXPECT_EQ(sim.ReceivedLog().back().Time, 100);
   EXPECT_EQ(port.Available(), 0);
   const double echo = port.NextEventTime();
@@ -50,7 +50,7 @@ TEST_F(SimPort, CarriesAnExchangeOnTheHarnessTime) {
   EXPECT_EQ(port.NextEventTime(), INFINITY);
 
   now += 2;
-  ASSERT_EQ(port.Write("\x02"), 0);
+  ASSERT_EQ(port.Write("\x02"), kNoError);
   now += 0.17;
   EXPECT_EQ(port.Available(), 8);
   EXPECT_EQ(port.Read(3), " MG");
@@ -59,7 +59,7 @@ TEST_F(SimPort, CarriesAnExchangeOnTheHarnessTime) {
 }
 
 TEST_F(SimPort, CharactersArrivingWhileClosedAreLost) {
-  ASSERT_EQ(port.Open('2'), 0);
+  ASSERT_EQ(port.Open('2'), kNoError);
   sim.ScriptReadings({".062", ".031"});
   sim.SetReadingDelay(0.5);
   port.Write("\x05\xbe");
@@ -70,7 +70,7 @@ TEST_F(SimPort, CharactersArrivingWhileClosedAreLost) {
   port.Close();
   EXPECT_EQ(port.NextEventTime(), INFINITY);  // nothing to wake for while closed
   now += 1;  // the reading comes in now, to a closed port
-  ASSERT_EQ(port.Open('2'), 0);
+  ASSERT_EQ(port.Open('2'), kNoError);
   EXPECT_EQ(port.Available(), 0);
   now += 10;
   EXPECT_EQ(port.Available(), 0);
@@ -82,7 +82,7 @@ TEST_F(SimPort, CharactersArrivingWhileClosedAreLost) {
   now += 1;
   EXPECT_EQ(port.Available(), 6);  // the echo and ".031,"
   port.Close();
-  ASSERT_EQ(port.Open('2'), 0);
+  ASSERT_EQ(port.Open('2'), kNoError);
   EXPECT_EQ(port.Available(), 0);
 }
 

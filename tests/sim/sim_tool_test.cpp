@@ -105,10 +105,10 @@ TEST_F(SimTool, AnswersTheUnitsHandshakeOverItsTerminal) {
   });
   // Twice, closing the port in between as every exchange does.
   for (int round = 0; round < 2; ++round) {
-    ASSERT_EQ(port.Open('1'), 0) << "round " << round;
-    ASSERT_EQ(port.Write("\x05\xef"), 0);
+    ASSERT_EQ(port.Open('1'), kNoError) << "round " << round;
+    ASSERT_EQ(port.Write("\x05\xef"), kNoError);
     EXPECT_EQ(ReadUntil(port, '\xef'), "\xef");
-    ASSERT_EQ(port.Write("\x02"), 0);
+    ASSERT_EQ(port.Write("\x02"), kNoError);
     EXPECT_EQ(ReadUntil(port, ','), " MG/M3 ,");
     port.Close();
   }
@@ -133,14 +133,14 @@ TEST_F(SimTool, ControlPipeSwitchesAFaultWhileItRuns) {
     ASSERT_EQ(write(fd, line.data(), line.size()), static_cast<ssize_t>(line.size()));
     close(fd);
   };
-  ASSERT_EQ(port.Open('1'), 0);
+  ASSERT_EQ(port.Open('1'), kNoError);
   tell("disconnected\n");
   poll(nullptr, 0, 200);
-  ASSERT_EQ(port.Write("\x05\xef"), 0);
+  ASSERT_EQ(port.Write("\x05\xef"), kNoError);
   EXPECT_EQ(ReadUntil(port, '\xef', 1000), "");  // an echo comes within milliseconds
   tell("none\n");
   poll(nullptr, 0, 200);
-  ASSERT_EQ(port.Write("\x05\xef"), 0);
+  ASSERT_EQ(port.Write("\x05\xef"), kNoError);
   EXPECT_EQ(ReadUntil(port, '\xef'), "\xef");
   port.Close();
   Stop();

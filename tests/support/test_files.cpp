@@ -113,18 +113,18 @@ std::size_t TestFiles::WriteAllowance(std::size_t size) { return faults_.Allowan
 
 ReplaceResult TestFiles::ReplaceWhole(const std::string& name, const std::string& bytes) {
   ReplaceResult result = LinuxFiles::ReplaceWhole(name, bytes);
-  if (result.Error == 0 && onReplaced_) onReplaced_(name, bytes.size());
+  if (!result.Error && onReplaced_) onReplaced_(name, bytes.size());
   return result;
 }
 
-int TestFiles::FreeSpace(const std::string& dir, std::uint64_t& bytes) {
+ErrorNumber TestFiles::FreeSpace(const std::string& dir, std::uint64_t& bytes) {
   if (!freeSpace_) return LinuxFiles::FreeSpace(dir, bytes);
   bytes = 0;
   if (int err = BeforeCall(FileCall::FreeSpace)) return ErrorNumberFromErrno(err);
   std::int64_t free = freeSpace_();
   if (free < 0) return kDiskNotReady;
   bytes = static_cast<std::uint64_t>(free);
-  return 0;
+  return kNoError;
 }
 
 }  // namespace vtx::test

@@ -120,7 +120,7 @@ class TestFiles : public LinuxFiles {
   }
 
   ReplaceResult ReplaceWhole(const std::string& name, const std::string& bytes) override;
-  int FreeSpace(const std::string& dir, std::uint64_t& bytes) override;
+  ErrorNumber FreeSpace(const std::string& dir, std::uint64_t& bytes) override;
 
  protected:
   int BeforeCall(FileCall call) override;

@@ -18,10 +18,10 @@ PrinterReply TestPrinter::SendByte(std::uint8_t byte) {
   if (OnOffer) OnOffer(index);
   if (TimeOutAtByte >= 0 && index >= TimeOutAtByte && (TimeOutOffers < 0 || refused_ < TimeOutOffers)) {
     ++refused_;
-    return {false, static_cast<std::uint8_t>(Status() | kTimedOut), 0};
+    return {false, static_cast<std::uint8_t>(Status() | kTimedOut), kNoError};
   }
   bytes_.push_back(static_cast<char>(byte));
-  return {true, Status(), 0};
+  return {true, Status(), kNoError};
 }
 
 PrinterReply TestPrinter::Finish() {

@@ -30,7 +30,7 @@ class TestPrinter : public PrinterPort {
   long TimeOutAtByte = -1;
   int TimeOutOffers = 1;
   // Finish reports this error number for the printout.
-  int FinishError = 0;
+  ErrorNumber FinishError;
   // Called with the stream index of each byte offered, before it is taken.
   std::function<void(long index)> OnOffer;
 

@@ -24,21 +24,21 @@ class TestShell : public Shell {
   };
 
   // From now on the interpreter fails to start with this error number.
-  void FailToStart(int errorNumber) { failWith_ = errorNumber; }
+  void FailToStart(ErrorNumber errorNumber) { failWith_ = errorNumber; }
   // Runs during each visit, as the user's work in the interpreter.
   void WhileAway(std::function<void()> work) { whileAway_ = std::move(work); }
   const std::vector<Visit>& Visits() const { return visits_; }
 
   ShellRun Run(const std::string& banner) override {
     visits_.push_back({banner, host_.LastGrid()});
-    ShellRun run{"TESTSHELL", failWith_ == 0, failWith_};
+    ShellRun run{"TESTSHELL", !failWith_, failWith_};
     if (run.Started && whileAway_) whileAway_();
     return run;
   }
 
  private:
   VirtualHost& host_;
-  int failWith_ = 0;
+  ErrorNumber failWith_;
   std::function<void()> whileAway_;
   std::vector<Visit> visits_;
 };

@@ -50,8 +50,8 @@ class VirtualHost : public Clock, public Keyboard, public Waiter, public Display
   // read (or after the script began); Type gives one key per character.
   void Press(Key key, double delay = 0);
   void Type(const std::string& chars, double delay = 0);
-  void PressEnter(double delay = 0) { Press(Key::Ascii(13), delay); }
-  void PressEsc(double delay = 0) { Press(Key::Ascii(27), delay); }
+  void PressEnter(double delay = 0) { Press(Key::Ascii(ascii::Enter), delay); }
+  void PressEsc(double delay = 0) { Press(Key::Ascii(ascii::Esc), delay); }
   // A key readable at a given virtual local time of day (seconds since the
   // host's start).
   void PressAtElapsed(double elapsed, Key key);

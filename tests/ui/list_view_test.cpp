@@ -24,9 +24,9 @@ using namespace test::keys;
 using test::World;
 
 // The chooser's window: a box of height 15 at column 23, row 5.
-constexpr ListGeometry kChooser{6, 25, 13, 32};
+constexpr ListGeometry kChooser{Row(6), Column(25), 13, 32};
 // The table's and the alarm log's window: rows 5-16, columns 5-78.
-constexpr ListGeometry kTable{5, 5, 12, 74};
+constexpr ListGeometry kTable{Row(5), Column(5), 12, 74};
 
 // Directory-chooser entries: 31 characters, the name first.
 std::vector<std::string> FileEntries(std::vector<std::string> names) {
@@ -124,8 +124,8 @@ const KeyCase kKeyCases[] = {
     {"ChooserLetterWithoutMatchStays", ListMode::Highlight, &kFiles, 20, 4, {Key::Ascii('q')}, 4, true},
     {"ChooserOnlyTheHighlightMatchesStays", ListMode::Highlight, &kFiles, 20, 3, {Key::Ascii('n')}, 3, true},
     {"ChooserSearchReachesTheLastEntry", ListMode::Highlight, &kFiles, 20, 3, {Key::Ascii('X')}, 20, true},
-    {"ChooserEnterIsTheScreens", ListMode::Highlight, &kFiles, 20, 6, {Key::Ascii(13)}, 6, false},
-    {"ChooserEscIsTheScreens", ListMode::Highlight, &kFiles, 20, 6, {Key::Ascii(27)}, 6, false},
+    {"ChooserEnterIsTheScreens", ListMode::Highlight, &kFiles, 20, 6, {Key::Ascii(ascii::Enter)}, 6, false},
+    {"ChooserEscIsTheScreens", ListMode::Highlight, &kFiles, 20, 6, {Key::Ascii(ascii::Esc)}, 6, false},
     {"ChooserOtherExtendedKeyIsTheScreens", ListMode::Highlight, &kFiles, 20, 6, {Key::Extended(scan::F5)}, 6,
      false},
     {"ChooserOneFileWrapsOntoItself", ListMode::Highlight, &kFiles, 1, 1, {kDown, kUp, kPgDn}, 1, true},
@@ -159,7 +159,7 @@ TEST(ListView, TheHighlightStandsOnTheMiddleLineRoundedToEven) {
   // First line = highlight - (lines - 1) / 2, rounded halves to even.
   struct Case { int lines; int offset; } cases[] = {{13, 6}, {12, 6}, {10, 4}, {1, 0}};
   for (const auto& c : cases) {
-    ListView view(ListMode::Highlight, {6, 25, c.lines, 32}, From(kFiles), 20);
+    ListView view(ListMode::Highlight, {Row(6), Column(25), c.lines, 32}, From(kFiles), 20);
     view.MoveTo(10);
     EXPECT_EQ(view.First(), 10 - c.offset) << c.lines << " lines";
   }
@@ -270,7 +270,7 @@ TEST_P(ListViewScroll, MovesTheCellsAndDrawsOnlyTheNewLine) {
   view.MoveTo(c.Start);
   view.Draw(w.ctx);
   const int firstBefore = view.First();
-  const int markRow = g.Top + 4, markCol = g.Left + 20;
+  const int markRow = (g.Top + 4).Value(), markCol = (g.Left + 20).Value();
   w.ctx.text.Put(markRow, markCol, 'X', 0x4E);
   const auto before = Cells(w.ctx.text);
   const auto version = w.ctx.text.Version();
@@ -287,13 +287,14 @@ TEST_P(ListViewScroll, MovesTheCellsAndDrawsOnlyTheNewLine) {
   ListView reference(c.Mode, g, From(lines), static_cast<int>(lines.size()));
   reference.MoveTo(view.Selected());
   reference.Draw(fresh.ctx);
-  const int bottom = g.Top + g.Lines - 1, right = g.Left + g.Width - 1;
-  const int newRow = moved > 0 ? bottom : g.Top;
-  const int middle = g.Top + 6;  // the chooser's highlight line
+  const int top = g.Top.Value(), left = g.Left.Value();
+  const int bottom = top + g.Lines - 1, right = left + g.Width - 1;
+  const int newRow = moved > 0 ? bottom : top;
+  const int middle = top + 6;  // the chooser's highlight line
   for (int r = 1; r <= kScreenRows; ++r)
     for (int col = 1; col <= kScreenCols; ++col) {
       SCOPED_TRACE("row " + std::to_string(r) + " column " + std::to_string(col));
-      const bool inWindow = r >= g.Top && r <= bottom && col >= g.Left && col <= right;
+      const bool inWindow = r >= top && r <= bottom && col >= left && col <= right;
       const Cell got = w.ctx.text.At(r, col);
       if (!inWindow) {
         ASSERT_EQ(got, before[static_cast<std::size_t>((r - 1) * kScreenCols + col - 1)]);
@@ -373,7 +374,7 @@ TEST(ListView, InvalidateRepaintsAWindowThatWasPaintedOver) {
   World w;
   ListView view(ListMode::Pager, kTable, From(kLog), 30);
   view.Draw(w.ctx);
-  PrintAt(w.ctx, 10, 5, "Printing...");
+  PrintAt(w.ctx, Row(10), Column(5), "Printing...");
   view.Draw(w.ctx);
   EXPECT_EQ(w.Row(10, 5, 15), "Printing...") << "an unmoved view draws nothing";
   view.Invalidate();

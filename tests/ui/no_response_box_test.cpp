@@ -18,7 +18,7 @@ TEST(NoResponseBox, WipesTheScreenShowsTheRedBoxBeepsAndWaitsForAKey) {
     SCOPED_TRACE(std::string("COM") + digit);
     World w;
     w.ctx.config.PortDigit = digit;
-    PrintAt(w.ctx, 2, 1, "the caller's screen");
+    PrintAt(w.ctx, Row(2), Column(1), "the caller's screen");
     EXPECT_THROW(ShowNoResponseBox(w.ctx), test::ScriptEnded);  // waits for the key
     EXPECT_EQ(w.Row(10, 25, 55), "\xC9" + std::string(29, '\xCD') + "\xBB");
     EXPECT_EQ(w.Row(11, 25, 55), std::string("\xBA   No Response On ComPort #") + digit + " \xBA");
@@ -42,10 +42,10 @@ TEST(NoResponseBox, TheKeyErasesTheBox) {
 class RefusingPort : public SerialPort {
  public:
   explicit RefusingPort(SerialOpenFailure failure) : failure_(std::move(failure)) {}
-  int Open(char) override { return 68; }
+  ErrorNumber Open(char) override { return kDeviceUnavailable; }
   void Close() override {}
   bool IsOpen() const override { return false; }
-  int Write(const std::string&) override { return 52; }
+  ErrorNumber Write(const std::string&) override { return kBadFileNumber; }
   int Available() override { return 0; }
   std::string Read(int) override { return {}; }
   SerialOpenFailure LastOpenFailure() const override { return failure_; }

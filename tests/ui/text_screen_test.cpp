@@ -12,7 +12,7 @@ using test::World;
 
 TEST(Renderer, PresentsOnlyAScreenThatChanged) {
   World w;
-  PrintAt(w.ctx, 3, 4, "A");
+  PrintAt(w.ctx, Row(3), Column(4), "A");
   Delay(w.ctx, 5);
   const long afterFirst = w.host.Frames();
   EXPECT_EQ(afterFirst, 1);

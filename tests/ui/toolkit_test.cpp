@@ -35,11 +35,12 @@ std::string TestNameOf(std::string n) {
 TEST(MenuSelect, DrawsTheMainMenuBoxWithTitleHintAndHighlight) {
   World w;
   w.host.PressEnter();
-  int column = 0, current = 1;
+  Column column(0);
+  int current = 1;
   std::vector<std::string> items = {"Operate Instrument", "Display Stored Data", "Program/Read Data Logger",
                                     "Configuration", "Exit Program"};
-  EXPECT_EQ(MenuSelect(w.ctx, column, 10, "Main", items, current), 1);
-  EXPECT_EQ(column, 27);
+  EXPECT_EQ(MenuSelect(w.ctx, column, Row(10), "Main", items, current), 1);
+  EXPECT_EQ(column, Column(27));
   EXPECT_EQ(current, 1);
   // The box is erased again: the shade is back and the message line clear.
   EXPECT_EQ(w.Row(10, 25, 54), std::string(30, '\xB1'));
@@ -48,12 +49,13 @@ TEST(MenuSelect, DrawsTheMainMenuBoxWithTitleHintAndHighlight) {
 
 TEST(MenuSelect, ShowsBoxItemsAndHintWhileWaiting) {
   World w;
-  int column = 0, current = 1;
+  Column column(0);
+  int current = 1;
   std::vector<std::string> items = {"Operate Instrument", "Display Stored Data", "Program/Read Data Logger",
                                     "Configuration", "Exit Program"};
   // No key: the script runs out while the menu waits, and the screen stays
   // as the menu drew it.
-  EXPECT_THROW(MenuSelect(w.ctx, column, 10, "Main", items, current), test::ScriptEnded);
+  EXPECT_THROW(MenuSelect(w.ctx, column, Row(10), "Main", items, current), test::ScriptEnded);
   EXPECT_EQ(w.Row(10, 27, 54), "\xC9[Main]" + std::string(20, '\xCD') + "\xBB");
   EXPECT_EQ(w.Row(16, 27, 54), "\xC8" + std::string(26, '\xCD') + "\xBC");
   EXPECT_EQ(w.Row(11, 27, 54), "\xBA Operate Instrument       \xBA");
@@ -86,9 +88,10 @@ TEST_P(MenuKeys, MoveAndChoose) {
   const MenuCase& c = GetParam();
   World w;
   for (Key k : c.Keys) w.host.Press(k);
-  int column = 0, current = c.Start;
+  Column column(0);
+  int current = c.Start;
   std::vector<std::string> items = {"Alpha", "Beta", "Bravo", "Charlie"};
-  EXPECT_EQ(MenuSelect(w.ctx, column, 5, "T", items, current), c.Result) << c.Name;
+  EXPECT_EQ(MenuSelect(w.ctx, column, Row(5), "T", items, current), c.Result) << c.Name;
   EXPECT_EQ(current, c.Current) << c.Name;
 }
 
@@ -106,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         MenuCase{"letter with no match stays", 2, {Key::Ascii('z'), kEnter}, 2, 2},
         MenuCase{"own letter with no other match stays", 4, {Key::Ascii('c'), kEnter}, 4, 4},
         MenuCase{"esc gives 0 and keeps the highlight", 1, {kDown, kDown, kEsc}, 0, 3},
-        MenuCase{"other keys are ignored", 1, {Key::Ascii(9), Key::Extended(scan::F5), kEnter}, 1, 1}),
+        MenuCase{"other keys are ignored", 1, {Key::Ascii(ascii::Tab), Key::Extended(scan::F5), kEnter}, 1, 1}),
     [](const auto& info) { return TestNameOf(info.param.Name); });
 
 // Keys typed ahead are all handled before the menu is drawn again: nine
@@ -118,32 +121,33 @@ TEST(MenuSelect, TypedAheadKeysAreAllHandledBeforeOneDraw) {
   w.host.OnWait([&] { versions.push_back(w.ctx.text.Version()); });
   w.host.Press(kDown, 1);
   for (int i = 1; i < 9; ++i) w.host.Press(kDown);
-  int column = 0, current = 1;
+  Column column(0);
+  int current = 1;
   std::vector<std::string> items = {"Alpha", "Beta", "Bravo", "Charlie"};
-  EXPECT_THROW(MenuSelect(w.ctx, column, 5, "T", items, current), test::ScriptEnded);
+  EXPECT_THROW(MenuSelect(w.ctx, column, Row(5), "T", items, current), test::ScriptEnded);
   ASSERT_GE(versions.size(), 2u);
   EXPECT_LE(versions.back() - versions[versions.size() - 2], 5u + 4u);  // "Alpha" back to normal, "Beta" lit
   EXPECT_EQ(current, 2);
-  EXPECT_EQ(w.Attr(7, column + 2), MakeAttribute(0, 7));
-  EXPECT_EQ(w.Attr(6, column + 2), MakeAttribute(15, 1));
+  EXPECT_EQ(w.Attr(7, (column + 2).Value()), MakeAttribute(0, 7));
+  EXPECT_EQ(w.Attr(6, (column + 2).Value()), MakeAttribute(15, 1));
 }
 
 TEST(DrawWindow, ShowsTitleOnlyWhenItIsShorterThanTheBox) {
   World w;
-  DrawWindow(w.ctx, 10, 5, 12, 3, 15, 1, "Too Long Title");
+  DrawWindow(w.ctx, Column(10), Row(5), 12, 3, 15, 1, "Too Long Title");
   EXPECT_EQ(w.Row(5, 10, 21), "\xC9" + std::string(10, '\xCD') + "\xBB");
-  DrawWindow(w.ctx, 10, 5, 12, 3, 15, 1, "Short");
+  DrawWindow(w.ctx, Column(10), Row(5), 12, 3, 15, 1, "Short");
   EXPECT_EQ(w.Row(5, 10, 21), "\xC9[Short]\xCD\xCD\xCD\xBB");
   // Title + 2 must be less than width - 2: 8 + 2 = 10 is not less than 10.
-  DrawWindow(w.ctx, 10, 5, 12, 3, 15, 1, "Eightchr");
+  DrawWindow(w.ctx, Column(10), Row(5), 12, 3, 15, 1, "Eightchr");
   EXPECT_EQ(w.Row(5, 10, 21), "\xC9" + std::string(10, '\xCD') + "\xBB");
 }
 
 TEST(EraseBox, RepaintsBoxAndShadowWithShadeClippedAtColumnOne) {
   World w;
   SetColors(w.ctx, 14, 1);
-  DrawWindow(w.ctx, 2, 3, 5, 3, 15, 1, "");
-  EraseBox(w.ctx, 2, 3, 5, 3);
+  DrawWindow(w.ctx, Column(2), Row(3), 5, 3, 15, 1, "");
+  EraseBox(w.ctx, Column(2), Row(3), 5, 3);
   for (int r = 3; r <= 6; ++r) EXPECT_EQ(w.Row(r, 1, 7), std::string(7, '\xB1')) << r;
   EXPECT_EQ(w.Attr(6, 1), MakeAttribute(7, 0));
   EXPECT_EQ(w.Row(7, 1, 7), std::string(7, ' '));
@@ -179,7 +183,7 @@ TEST_P(EditKeys, EditsTheFieldAsTyped) {
   World w;
   for (Key k : c.Keys) w.host.Press(k);
   w.ctx.screen.InsertMode = c.Insert;
-  Locate(w.ctx, 5, 10);
+  Locate(w.ctx, Row(5), Column(10));
   const EditedField edited = EditField(w.ctx, c.Start);
   EXPECT_EQ(edited.Text, c.Result) << c.Name;
   EXPECT_EQ(edited.Key, c.Exit) << c.Name;
@@ -194,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"overwrite past the end replaces the last", "  ", -1, Chars("123\r"), "13", ExitKey::Enter},
         EditCase{"insert pushes the rest right", "abcd", 1, Chars("X\r"), "Xabc", ExitKey::Enter},
         EditCase{"overwrite replaces", "abcd", -1, Chars("X\r"), "Xbcd", ExitKey::Enter},
-        EditCase{"backspace at 1 does nothing", "abcd", 1, {kBs, Key::Ascii(13)}, "abcd", ExitKey::Enter},
+        EditCase{"backspace at 1 does nothing", "abcd", 1, {kBs, Key::Ascii(ascii::Enter)}, "abcd", ExitKey::Enter},
         EditCase{"backspace closes the gap", "abcd", 1, std::vector<Key>{kRight, kRight, kBs} + Chars("\r"), "acd ", ExitKey::Enter},
         EditCase{"del closes the gap", "abcd", 1, std::vector<Key>{kRight, kDel} + Chars("\r"), "acd ", ExitKey::Enter},
         EditCase{"end then type replaces the last", "abcd", 1, std::vector<Key>{kEnd} + Chars("Z\r"), "abcZ", ExitKey::Enter},
@@ -203,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"ins toggles to overwrite", "abcd", 1, std::vector<Key>{kIns} + Chars("Z\r"), "Zbcd", ExitKey::Enter},
         EditCase{"refused characters", "    ", 1, Chars("\"*+,/:;<=>?[\\]|A\r"), "A   ", ExitKey::Enter},
         EditCase{"accepted punctuation", "            ", -1, Chars("!#$%&'()-.@^\r"), "!#$%&'()-.@^", ExitKey::Enter},
-        EditCase{"esc gives back the start text", "ab", 1, Chars("xyz") + std::vector<Key>{Key::Ascii(27)}, "ab", ExitKey::Esc},
+        EditCase{"esc gives back the start text", "ab", 1, Chars("xyz") + std::vector<Key>{Key::Ascii(ascii::Esc)}, "ab", ExitKey::Esc},
         EditCase{"tab", "ab", 1, Chars("\t"), "ab", ExitKey::Tab},
         EditCase{"up", "ab", 1, {Key::Extended(scan::Up)}, "ab", ExitKey::Up},
         EditCase{"down", "ab", 1, {Key::Extended(scan::Down)}, "ab", ExitKey::Down}),
@@ -213,10 +217,10 @@ TEST(EditField, InsertModeIsKeptFromOneFieldToTheNext) {
   World w;
   w.host.Press(kIns);
   w.host.Type("\rZ\r");
-  Locate(w.ctx, 3, 3);
+  Locate(w.ctx, Row(3), Column(3));
   EditField(w.ctx, "ab");
   EXPECT_EQ(w.ctx.screen.InsertMode, -1);
-  Locate(w.ctx, 3, 3);
+  Locate(w.ctx, Row(3), Column(3));
   EXPECT_EQ(EditField(w.ctx, "ab").Text, "Zb");
 }
 
@@ -226,9 +230,9 @@ TEST(InputBox, IgnoresTabUpDownAndGivesNothingOnCancel) {
   w.host.Press(kUp);
   w.host.Press(kDown);
   w.host.Type("\r");
-  int row = 0;
+  Row row(0);
   EXPECT_EQ(InputBox(w.ctx, row, "  ", "Enter Sample Interval (1-60) Min.:"), "5 ");
-  EXPECT_EQ(row, 10);
+  EXPECT_EQ(row, Row(10));
   EXPECT_EQ(w.ctx.screen.CurrentColors, LineColors);
   EXPECT_EQ(w.Row(10, 19, 60), std::string(42, '\xB1'));  // erased
 
@@ -245,7 +249,7 @@ TEST(InputBox, IgnoresTabUpDownAndGivesNothingOnCancel) {
 
 TEST(InputBox, DrawsPromptAndFieldInACentredBox) {
   World w;
-  int row = 0;
+  Row row(0);
   EXPECT_THROW(InputBox(w.ctx, row, "  ", "Enter Sample Interval (1-60) Min.:"), test::ScriptEnded);
   // Prompt 34 + field 2 + 4 = 40 wide, from column 21.
   EXPECT_EQ(w.Row(10, 21, 60), "\xC9" + std::string(38, '\xCD') + "\xBB");
@@ -256,18 +260,19 @@ TEST(InputBox, DrawsPromptAndFieldInACentredBox) {
 
 TEST(PromptBox, PlacesBoxesAsTheirCallersRelyOn) {
   World w;
-  int col = 0, row = 0;
+  Column col(0);
+  Row row(0);
   PromptBox(w.ctx, col, row, "Quit (Y/N)?", 15, 4);
-  EXPECT_EQ(col, 33);
-  EXPECT_EQ(row, 11);
+  EXPECT_EQ(col, Column(33));
+  EXPECT_EQ(row, Row(11));
   EXPECT_EQ(w.Row(12, 35, 45), "Quit (Y/N)?");
   EXPECT_EQ(w.Attr(12, 35), MakeAttribute(15, 4));
   EXPECT_EQ(w.Row(11, 33, 47), "\xC9" + std::string(13, '\xCD') + "\xBB");
 
-  col = 0;
-  row = 10;
+  col = Column(0);
+  row = Row(10);
   PromptBox(w.ctx, col, row, "  No Response On ComPort #2|  Serial Port Not Active", 15, 4);
-  EXPECT_EQ(col, 25);
+  EXPECT_EQ(col, Column(25));
   EXPECT_EQ(w.ctx.screen.LastPromptBox.Width, 31);
   EXPECT_EQ(w.ctx.screen.LastPromptBox.Height, 4);
   EXPECT_EQ(w.Row(12, 27, 50), "  Serial Port Not Active");
