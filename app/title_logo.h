@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/graphics_card.h"
-#include "platform/graphics.h"
+#include "platform/screen/graphics.h"
 
 namespace vtx {
 

@@ -12,7 +12,7 @@
 #include <iostream>
 #include <string>
 
-#include "platform/linux_files.h"
+#include "platform/files/linux_files.h"
 #include "records/alarm_log_line.h"
 #include "records/data_record.h"
 #include "records/summaries.h"

@@ -8,7 +8,7 @@
 
 #include "records/data_record.h"
 #include "data/text_display.h"
-#include "platform/linux_files.h"
+#include "platform/files/linux_files.h"
 #include "tests/operate/auto_sample_support.h"
 
 namespace vtx {

@@ -18,7 +18,7 @@ find_package(ZLIB REQUIRED)
 
 # The tool shares the code-page-437 table of the text screen, so glyphs and
 # screen characters can never disagree.
-add_executable(vtx-fontgen tools/fontgen.cpp platform/cell_screen.cpp)
+add_executable(vtx-fontgen tools/fontgen.cpp platform/screen/cell_screen.cpp)
 target_include_directories(vtx-fontgen PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(vtx-fontgen PRIVATE ZLIB::ZLIB)
 

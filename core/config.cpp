@@ -3,7 +3,7 @@
 
 #include "core/context.h"
 #include "core/error_handler.h"
-#include "platform/file_primitives.h"
+#include "platform/files/file_primitives.h"
 
 namespace vtx {
 

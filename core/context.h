@@ -14,9 +14,9 @@
 #include "core/link_state.h"
 #include "core/screen_state.h"
 #include "core/tone_state.h"
-#include "platform/cell_screen.h"
+#include "platform/screen/cell_screen.h"
 #include "platform/event_pump.h"
-#include "platform/graphics.h"
+#include "platform/screen/graphics.h"
 #include "platform/platform.h"
 
 namespace vtx {
@@ -29,7 +29,7 @@ struct Context {
   Platform& platform;
   EventPump pump;
   CellScreen text;          // the text screen (ui/text_screen)
-  Graphics graphics;        // the graphics screen (platform/graphics)
+  Graphics graphics;        // the graphics screen (platform/screen/graphics)
   ScreenState screen;       // ui/
   ToneState tones;          // ui/sound
   ErrorState error;         // core/error_handler

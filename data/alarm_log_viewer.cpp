@@ -8,7 +8,7 @@
 #include "ui/screen_loop.h"
 #include "ui/text_screen.h"
 #include "ui/toolkit.h"
-#include "platform/file_primitives.h"
+#include "platform/files/file_primitives.h"
 
 namespace vtx {
 

@@ -6,7 +6,7 @@
 #include "core/error_handler.h"
 #include "core/keys.h"
 #include "ui/toolkit.h"
-#include "platform/file_primitives.h"
+#include "platform/files/file_primitives.h"
 
 namespace vtx {
 

@@ -12,7 +12,7 @@
 #include "data/graph_display.h"
 #include "data/text_display.h"
 #include "platform/error_numbers.h"
-#include "platform/shell.h"
+#include "platform/process/shell.h"
 #include "ui/background_screen.h"
 #include "ui/text_screen.h"
 #include "ui/toolkit.h"

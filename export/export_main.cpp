@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "export/export_run.h"
-#include "platform/linux_files.h"
+#include "platform/files/linux_files.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);

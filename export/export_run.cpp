@@ -13,14 +13,14 @@
 #include "data/graph_display.h"
 #include "records/data_record.h"
 #include "export/export_records.h"
-#include "platform/file_problem_text.h"
+#include "platform/files/file_problem_text.h"
 #include "platform/error_numbers.h"
-#include "platform/graphics_modes.h"
-#include "platform/headless_platform.h"
+#include "platform/screen/graphics_modes.h"
+#include "platform/headless/headless_platform.h"
 #include "platform/platform.h"
 #include "print/graph_picture.h"
 #include "ui/toolkit.h"
-#include "platform/file_primitives.h"
+#include "platform/files/file_primitives.h"
 
 namespace vtx {
 

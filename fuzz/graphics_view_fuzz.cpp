@@ -9,7 +9,7 @@
 
 #include "fuzz/support/fuzz_world.h"
 #include "fuzz/support/grid_check.h"
-#include "platform/graphics.h"
+#include "platform/screen/graphics.h"
 
 using namespace vtx;
 

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "fuzz/support/fuzz_world.h"
-#include "platform/key_decoder.h"
-#include "platform/terminal_strings.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/terminal_strings.h"
 
 using namespace vtx;
 

@@ -8,7 +8,7 @@
 
 #include "fuzz/support/fuzz_world.h"
 #include "fuzz/support/grid_check.h"
-#include "platform/cell_screen.h"
+#include "platform/screen/cell_screen.h"
 
 using namespace vtx;
 

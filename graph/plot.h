@@ -8,7 +8,7 @@
 #include "records/data_record.h"
 #include "records/display_period.h"
 #include "records/scale.h"
-#include "platform/graphics.h"
+#include "platform/screen/graphics.h"
 #include "util/date_codec.h"
 
 namespace vtx {

@@ -1,6 +1,6 @@
 #include "operate/alarm_log.h"
 
-#include "platform/file_primitives.h"
+#include "platform/files/file_primitives.h"
 
 namespace vtx {
 

@@ -7,7 +7,7 @@
 #include "core/graphics_card.h"
 #include "graph/plot.h"
 #include "operate/run_state.h"
-#include "platform/graphics.h"
+#include "platform/screen/graphics.h"
 #include "util/screen_position.h"
 
 namespace vtx {

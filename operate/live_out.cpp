@@ -2,7 +2,7 @@
 
 #include "core/clock.h"
 #include "core/context.h"
-#include "platform/live_outlets.h"
+#include "platform/live/live_outlets.h"
 #include "records/value_field.h"
 #include "ui/toolkit.h"
 #include "util/word_fit.h"

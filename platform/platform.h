@@ -192,8 +192,8 @@ class Files {
   virtual ErrorNumber FreeSpace(const std::string& dir, std::uint64_t& bytes) = 0;
 };
 
-class Shell;        // platform/shell.h
-class LiveOutlets;  // platform/live_outlets.h
+class Shell;        // platform/process/shell.h
+class LiveOutlets;  // platform/live/live_outlets.h
 
 // The first parallel printer port. Nothing here ever blocks: a byte the
 // printer cannot take now is refused, and the caller offers it again after

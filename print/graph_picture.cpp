@@ -4,7 +4,7 @@
 
 #include "core/context.h"
 #include "platform/error_numbers.h"
-#include "platform/png_snapshot.h"
+#include "platform/screen/png_snapshot.h"
 #include "print/print_graph.h"
 #include "core/keys.h"
 #include "ui/toolkit.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_size_limit.h"
-#include "platform/linux_files.h"
+#include "platform/process/file_size_limit.h"
+#include "platform/files/linux_files.h"
 #include "report/report_run.h"
 
 namespace {

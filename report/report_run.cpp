@@ -11,7 +11,7 @@
 #include <cmath>
 #include <optional>
 
-#include "platform/file_problem_text.h"
+#include "platform/files/file_problem_text.h"
 #include "platform/error_numbers.h"
 #include "platform/platform.h"
 #include "records/alarm_log_line.h"
@@ -19,7 +19,7 @@
 #include "records/data_record.h"
 #include "report/summary_rows.h"
 #include "util/date_codec.h"
-#include "platform/file_primitives.h"
+#include "platform/files/file_primitives.h"
 
 namespace vtx {
 

@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/demo_speed.h"
-#include "platform/linux_waiter.h"
-#include "platform/linux_serial.h"
+#include "platform/clock/demo_speed.h"
+#include "platform/clock/linux_waiter.h"
+#include "platform/serial/linux_serial.h"
 #include "sim/instrument.h"
 
 namespace {

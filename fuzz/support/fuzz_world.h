@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/context.h"
-#include "platform/headless_platform.h"
+#include "platform/headless/headless_platform.h"
 #include "tests/support/test_printer.h"
 #include "tests/support/test_shell.h"
 #include "tests/support/virtual_host.h"

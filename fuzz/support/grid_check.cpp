@@ -7,8 +7,8 @@
 #include <set>
 
 #include "fuzz/support/fuzz_world.h"
-#include "platform/terminal_strings.h"
-#include "platform/terminal_writer.h"
+#include "platform/terminal/terminal_strings.h"
+#include "platform/terminal/terminal_writer.h"
 #include "util/utf8.h"
 
 namespace vtx::fuzz {

@@ -13,7 +13,7 @@
 #include "tests/support/config_bytes.h"
 #include "tests/support/world.h"
 #include "ui/background_screen.h"
-#include "platform/file_primitives.h"
+#include "platform/files/file_primitives.h"
 
 namespace vtx {
 namespace {

@@ -19,7 +19,7 @@
 #include "tests/support/world.h"
 #include "ui/background_screen.h"
 #include "ui/toolkit.h"
-#include "platform/linux_files.h"
+#include "platform/files/linux_files.h"
 #include "util/date_codec.h"
 
 namespace vtx {

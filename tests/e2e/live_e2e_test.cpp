@@ -15,8 +15,8 @@
 #include <set>
 #include <thread>
 
-#include "platform/mqtt_topics.h"
-#include "platform/outlet_thread.h"
+#include "platform/live/mqtt_topics.h"
+#include "platform/live/outlet_thread.h"
 #include "records/alarm_log_line.h"
 #include "records/data_record.h"
 #include "sim/instrument.h"

@@ -37,7 +37,7 @@
 #include "records/data_record.h"
 #include "graph/plot.h"
 #include "operate/live_graph.h"
-#include "platform/png_snapshot.h"
+#include "platform/screen/png_snapshot.h"
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/e2e/tmux_session.h"
 #include "tests/support/temp_directory.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/demo_speed.h"
+#include "platform/clock/demo_speed.h"
 #include "tests/operate/auto_sample_support.h"
 #include "tests/support/test_live_outlets.h"
 #include "ui/alert_display.h"

@@ -10,7 +10,7 @@
 
 #include "operate/alarm_keys.h"
 #include "operate/operate_menu.h"
-#include "platform/linux_live_outlets.h"
+#include "platform/live/linux_live_outlets.h"
 #include "tests/operate/auto_sample_support.h"
 #include "tests/support/mosquitto_broker.h"
 #include "tests/support/test_live_outlets.h"

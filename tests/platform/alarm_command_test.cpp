@@ -1,7 +1,7 @@
 // The alarm command on the real system: it sees its variables in its
 // environment and not in its text, runs in a session of its own, a failure
 // is reported, and one that hangs is ended with everything it started.
-#include "platform/alarm_command.h"
+#include "platform/live/alarm_command.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "platform/cell_screen.h"
+#include "platform/screen/cell_screen.h"
 
 #include <gtest/gtest.h>
 

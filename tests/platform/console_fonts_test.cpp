@@ -1,4 +1,4 @@
-#include "platform/console_fonts.h"
+#include "platform/screen/console_fonts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/demo_speed.h"
+#include "platform/clock/demo_speed.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux_waiter.h"
+#include "platform/clock/linux_waiter.h"
 
 namespace vtx {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/file_primitives.h"
+#include "platform/files/file_primitives.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/error_numbers.h"
-#include "platform/linux_files.h"
+#include "platform/files/linux_files.h"
 #include "tests/support/world.h"
 
 namespace vtx {

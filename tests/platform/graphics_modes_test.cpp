@@ -1,4 +1,4 @@
-#include "platform/graphics_modes.h"
+#include "platform/screen/graphics_modes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "platform/graphics.h"
+#include "platform/screen/graphics.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-#include "platform/console_fonts.h"
+#include "platform/screen/console_fonts.h"
 
 namespace vtx {
 namespace {

@@ -2,7 +2,7 @@
 // every key, junk among keys (nothing lost behind it, nothing made of it),
 // the same keys however the bytes are cut, and a wait exactly while the
 // start of a longer sequence is held.
-#include "platform/key_decoder.h"
+#include "platform/terminal/key_decoder.h"
 
 #include <cctype>
 #include <cstdio>
@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/terminal_strings.h"
+#include "platform/terminal/terminal_strings.h"
 
 namespace vtx {
 namespace {

@@ -1,7 +1,7 @@
 // The Linux file service on a real temporary directory, syncs and all:
 // whole-file replaces, appends that land whole or not at all, reads, and the
 // refusal of everything that is not a regular file without ever blocking.
-#include "platform/linux_files.h"
+#include "platform/files/linux_files.h"
 
 #include <dirent.h>
 #include <sys/resource.h>

@@ -3,7 +3,7 @@
 // ioctls, bytes appended to a file, a named pipe whose reader goes away, one
 // run of a command for a whole printout away from the terminal, a command
 // that fails, and a printer that stops taking bytes or takes them slowly.
-#include "platform/linux_printer.h"
+#include "platform/printer/linux_printer.h"
 
 #include <fcntl.h>
 #include <signal.h>

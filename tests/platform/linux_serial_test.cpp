@@ -1,4 +1,4 @@
-#include "platform/linux_serial.h"
+#include "platform/serial/linux_serial.h"
 
 #include <fcntl.h>
 #include <cstdio>
@@ -26,7 +26,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/error_numbers.h"
-#include "platform/linux_waiter.h"
+#include "platform/clock/linux_waiter.h"
 #include "tests/support/temp_directory.h"
 #include "ui/no_response_box.h"
 

@@ -1,7 +1,7 @@
 // The command interpreter on Linux, run for real: COMSPEC names a short
 // script that records how it was started. The display is a recorder, and
 // the terminal a pipe, so the banner can be read back.
-#include "platform/linux_shell.h"
+#include "platform/process/linux_shell.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>

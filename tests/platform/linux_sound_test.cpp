@@ -12,8 +12,8 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/linux_sound.h"
-#include "platform/tone_thread.h"
+#include "platform/sound/linux_sound.h"
+#include "platform/sound/tone_thread.h"
 #include "tests/support/temp_directory.h"
 #include "tests/support/world.h"
 

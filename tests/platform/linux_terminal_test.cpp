@@ -1,6 +1,6 @@
 // The terminal check made before anything is drawn: a type that cannot
 // place the cursor, or one not known at all, is refused with a reason.
-#include "platform/linux_terminal.h"
+#include "platform/terminal/linux_terminal.h"
 
 #include <stdlib.h>
 

@@ -1,7 +1,7 @@
 // The live-data variables read at start-up: the broker's address, the
 // password file and its permissions, the CA and discovery settings, and
 // the stream's path; each wrong one refused with its reason.
-#include "platform/live_settings.h"
+#include "platform/live/live_settings.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

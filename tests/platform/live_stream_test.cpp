@@ -2,7 +2,7 @@
 // a FIFO read slowly gets every line whole and in order, a FIFO without a
 // reader is skipped at once, and a file that cannot grow keeps whole lines
 // only, the failure reported.
-#include "platform/live_stream.h"
+#include "platform/live/live_stream.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // Assistant's retained configurations, a broker that goes away and comes
 // back (every message arrives, in order), a refused password and TLS under
 // a test CA. The waits are bounds against a hang, never timings.
-#include "platform/mqtt_client.h"
+#include "platform/live/mqtt_client.h"
 
 #include <gtest/gtest.h>
 

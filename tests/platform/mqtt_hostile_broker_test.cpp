@@ -23,9 +23,9 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/mqtt_client.h"
-#include "platform/mqtt_packet_guard.h"
-#include "platform/outlet_thread.h"
+#include "platform/live/mqtt_client.h"
+#include "platform/live/mqtt_packet_guard.h"
+#include "platform/live/outlet_thread.h"
 #include "tests/support/mosquitto_broker.h"
 #include "tests/support/run_command.h"
 #include "tests/support/temp_directory.h"

@@ -1,7 +1,7 @@
 // What a broker's consumers read: the topic of each event, the status
 // naming its instance, and Home Assistant's configurations with its unit
 // and with ids that no two prefixes share.
-#include "platform/mqtt_topics.h"
+#include "platform/live/mqtt_topics.h"
 
 #include <gtest/gtest.h>
 

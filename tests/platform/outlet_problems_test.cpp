@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "operate/live_out.h"
-#include "platform/outlet_thread.h"
+#include "platform/live/outlet_thread.h"
 
 namespace vtx {
 namespace {

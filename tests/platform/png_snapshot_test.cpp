@@ -1,4 +1,4 @@
-#include "platform/png_snapshot.h"
+#include "platform/screen/png_snapshot.h"
 
 #include "tests/support/temp_directory.h"
 #include "tests/support/world.h"

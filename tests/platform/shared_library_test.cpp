@@ -1,7 +1,7 @@
 // The loader of the libraries opened at their first use: a missing library
 // or function is said with its name, and a library is asked of the dynamic
 // loader once however many users, and threads, want it.
-#include "platform/shared_library.h"
+#include "platform/libraries/shared_library.h"
 
 #include <gtest/gtest.h>
 

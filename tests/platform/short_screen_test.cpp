@@ -1,4 +1,4 @@
-#include "platform/short_screen.h"
+#include "platform/terminal/short_screen.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // framebuffer in its colour register, the register within the percent
 // steps of the palette colour; and the device attributes replies that do and
 // do not offer sixel.
-#include "platform/sixel.h"
+#include "platform/terminal/sixel.h"
 
 #include <gtest/gtest.h>
 

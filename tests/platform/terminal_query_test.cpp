@@ -2,8 +2,8 @@
 // among them, the decision made as soon as the cursor report is in (not at
 // the end of a time-out, on a terminal that never answers the attributes
 // query), and nothing sent at all when VTX_GRAPHICS decides.
-#include "platform/terminal_query.h"
-#include "platform/linux_terminal.h"
+#include "platform/terminal/terminal_query.h"
+#include "platform/terminal/linux_terminal.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -17,7 +17,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/sixel.h"
+#include "platform/terminal/sixel.h"
 
 namespace vtx {
 namespace {

@@ -13,7 +13,7 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/terminal_writer.h"
+#include "platform/terminal/terminal_writer.h"
 #include "tests/support/tmux_replay.h"
 
 namespace vtx {

@@ -1,7 +1,7 @@
 // The terminal's signals, each in a child process of its own (they are the
 // process's handlers): a size change and a typed stop are noted and wake the
 // waiter's pipe, and a stop stops the program until it is continued.
-#include "platform/terminal_signals.h"
+#include "platform/terminal/terminal_signals.h"
 
 #include <poll.h>
 #include <sys/wait.h>

@@ -1,6 +1,6 @@
 // The terminfo entries the renderer and key decoder work from, read from the
 // machine's terminal database.
-#include "platform/terminal_strings.h"
+#include "platform/terminal/terminal_strings.h"
 
 #include <gtest/gtest.h>
 

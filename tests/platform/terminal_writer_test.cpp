@@ -1,7 +1,7 @@
 // The terminal writer's bytes: what each kind of change costs on the real
 // entries, and the rules the bytes keep (one SGR per change, no reset at the
 // end, the scroll region kept and given back, the cursor, the margins).
-#include "platform/terminal_writer.h"
+#include "platform/terminal/terminal_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 
 #include "operate/alarm_keys.h"
 #include "operate/operate_menu.h"
-#include "platform/wav_recorder.h"
+#include "platform/sound/wav_recorder.h"
 #include "tests/operate/auto_sample_support.h"
 #include "tests/support/run_command.h"
 #include "tests/support/world.h"

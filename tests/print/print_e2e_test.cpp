@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/graphics.h"
+#include "platform/screen/graphics.h"
 #include "tests/e2e/e2e_fixture.h"
 
 namespace vtx::test {

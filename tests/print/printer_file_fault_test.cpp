@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "platform/linux_printer.h"
+#include "platform/printer/linux_printer.h"
 #include "print/print_text.h"
 #include "tests/support/world.h"
 #include "ui/background_screen.h"

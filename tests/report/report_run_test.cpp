@@ -12,7 +12,7 @@
 #include <regex>
 #include <sstream>
 
-#include "platform/linux_files.h"
+#include "platform/files/linux_files.h"
 #include "records/alarm_log_line.h"
 #include "tests/report/pdf_reader.h"
 #include "tests/report/report_fixtures.h"

@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/linux_serial.h"
+#include "platform/serial/linux_serial.h"
 #include "tests/support/temp_directory.h"
 
 namespace vtx {

@@ -15,7 +15,7 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/outlet_thread.h"
+#include "platform/live/outlet_thread.h"
 #include "tests/support/run_command.h"
 
 extern char** environ;

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/linux_files.h"
+#include "platform/files/linux_files.h"
 
 namespace vtx::test {
 

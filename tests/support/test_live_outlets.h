@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/live_outlets.h"
+#include "platform/live/live_outlets.h"
 #include "records/live_record.h"
 
 namespace vtx::test {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/display_grid.h"
-#include "platform/shell.h"
+#include "platform/process/shell.h"
 #include "tests/support/virtual_host.h"
 
 namespace vtx::test {
