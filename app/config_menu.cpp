@@ -34,7 +34,7 @@ void ToggleInstrumentType(ConfigRecord& c) {
 void TogglePort(ConfigRecord& c) { c.PortDigit = c.PortDigit == '1' ? '2' : '1'; }
 // Epson, HP, IBM and round again; a code the program does not know goes to Epson.
 void NextPrinter(ConfigRecord& c) {
-  c.Printer = c.Printer == PrinterKind::Epson    ? PrinterKind::LaserJet
+  c.Printer = c.Printer == PrinterKind::Epson      ? PrinterKind::LaserJet
               : c.Printer == PrinterKind::LaserJet ? PrinterKind::Ibm
                                                    : PrinterKind::Epson;
 }

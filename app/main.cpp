@@ -72,7 +72,8 @@ void PrintHelp() {
       "  VTX_MQTT            mqtt[s]://[USER@]HOST[:PORT]/PREFIX: the same to a broker\n"
       "  VTX_MQTT_PASSWORD_FILE, VTX_MQTT_CA, VTX_MQTT_DISCOVERY=homeassistant\n"
       "  VTX_ALARM_COMMAND   run by /bin/sh -c at each alarm rise and fall\n"
-      "  VTX_DEMO_SPEED      1 to 3600: the clock that many times as fast" VTX_DEMO_SPEED_NOTE "\n"
+      "  VTX_DEMO_SPEED      1 to 3600: the clock that many times as fast" VTX_DEMO_SPEED_NOTE
+      "\n"
       "  NO_COLOR            set and not empty: no colours (highlights in reverse video)\n"
       "\n"
       "Exit status: 0 after Exit Program, 1 when it cannot start, 2 for a wrong\n"

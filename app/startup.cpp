@@ -79,11 +79,8 @@ void ShowTitleScreen(Context& ctx) {
 
 void MainMenu(Context& ctx) {
   static constexpr MenuItem kItems[] = {
-      {"Operate Instrument", OperateMenu},
-      {"Display Stored Data", FilesMenu},
-      {"Program/Read Data Logger", LoggerMenu},
-      {"Configuration", ConfigMenu},
-      {"Exit Program", nullptr},  // and ESC: the quit question
+      {"Operate Instrument", OperateMenu}, {"Display Stored Data", FilesMenu}, {"Program/Read Data Logger", LoggerMenu},
+      {"Configuration", ConfigMenu},       {"Exit Program", nullptr},  // and ESC: the quit question
   };
   const std::vector<std::string> labels = MenuLabels(kItems);
   bool quit = false;

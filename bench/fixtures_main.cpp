@@ -27,7 +27,8 @@ DataRecord BenchRecord(long n) {
   const long day = n / 1440, minuteOfDay = n % 1440;
   const CalendarDate date = CivilFromDays(DaysFromCivil(1996, 7, 5) + day);
   const double value = (5 + (n * 37) % 90) / 1000.0;
-  return RecordOf(Level(value), {date.Month, date.Day, date.Year}, {static_cast<int>(minuteOfDay / 60), static_cast<int>(minuteOfDay % 60), 0});
+  return RecordOf(Level(value), {date.Month, date.Day, date.Year},
+                  {static_cast<int>(minuteOfDay / 60), static_cast<int>(minuteOfDay % 60), 0});
 }
 
 DataSet BenchSet(long count) {

@@ -28,19 +28,19 @@ struct Context {
 
   Platform& platform;
   EventPump pump;
-  CellScreen text;          // the text screen (ui/text_screen)
-  Graphics graphics;        // the graphics screen (platform/screen/graphics)
-  ScreenState screen;       // ui/
-  ToneState tones;          // ui/sound
-  ErrorState error;         // core/error_handler
-  AlertDisplay alerts;      // how core/error_handler shows a failure: attached by ui/ at start-up
-  ConfigRecord config;      // core/config
-  LinkState link;           // link/
-  GraphicsCard GraphicsAdapter = GraphicsCard::None;  // app/startup (DetectGraphicsAdapter), fixed at start-up
+  CellScreen text;      // the text screen (ui/text_screen)
+  Graphics graphics;    // the graphics screen (platform/screen/graphics)
+  ScreenState screen;   // ui/
+  ToneState tones;      // ui/sound
+  ErrorState error;     // core/error_handler
+  AlertDisplay alerts;  // how core/error_handler shows a failure: attached by ui/ at start-up
+  ConfigRecord config;  // core/config
+  LinkState link;       // link/
+  GraphicsCard GraphicsAdapter = GraphicsCard::None;        // app/startup (DetectGraphicsAdapter), fixed at start-up
   NoGraphicsCause WhyNoGraphics = NoGraphicsCause::Untold;  // app/main, from the terminal and VTX_ADAPTER
-  bool Utf8 = true;         // the terminal shows Unicode glyphs
-  std::int64_t LiveSeq = 0; // operate/live_out: the seq of the latest live message
-  std::int64_t AlarmKeyCommands = 0;  // operate/alarm_keys: commands the F5/F6 routines have sent
+  bool Utf8 = true;                                         // the terminal shows Unicode glyphs
+  std::int64_t LiveSeq = 0;                                 // operate/live_out: the seq of the latest live message
+  std::int64_t AlarmKeyCommands = 0;                        // operate/alarm_keys: commands the F5/F6 routines have sent
 };
 
 }  // namespace vtx

@@ -88,17 +88,14 @@ ErrorOutcome ErrorHandler(Context& ctx, ErrorNumber number) {
     if (ctx.alerts) ctx.alerts(ErrorMessage(number), wait);
   };
   switch (ErrorReactionOf(number)) {
-    case ErrorReaction::Skip:
-      show(AlertWait::Pause);
-      return ErrorOutcome::Skip;
+    case ErrorReaction::Skip: show(AlertWait::Pause); return ErrorOutcome::Skip;
     case ErrorReaction::Retry:
       // Nobody to press the key that asks for the retry (a context with no
       // screen, as the export's): trying again at once would never end.
       if (!ctx.alerts) break;
       show(AlertWait::Key);
       return ErrorOutcome::Retry;
-    case ErrorReaction::End:
-      break;
+    case ErrorReaction::End: break;
   }
   show(AlertWait::Final);
   throw FatalError(number, ErrorMessage(number));

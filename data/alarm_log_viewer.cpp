@@ -48,7 +48,7 @@ void ViewAlarmLog(Context& ctx, const TextPrinter& print) {
   Guarded(ctx, [&] {
     AlarmLogTail tail;
     const ErrorNumber err = files.ReadBackwards(logName, kReadBlockBytes,
-                                        [&tail](std::string_view block) { return tail.TakeEarlier(block); });
+                                                [&tail](std::string_view block) { return tail.TakeEarlier(block); });
     lines = !err ? tail.Finish() : std::vector<std::string>{};
     return err;
   });
@@ -60,16 +60,18 @@ void ViewAlarmLog(Context& ctx, const TextPrinter& print) {
   DrawWindow(ctx, kLogBox, WorkAreaColors, "Alarm Log");
   const PrintLine line = [&lines](int n) { return lines[static_cast<std::size_t>(n - 1)]; };
   TablePager pager(line, count, "Alarm Event");
-  RunScreenLoop(ctx, [&] { pager.Draw(ctx); }, [&](const Key& key) {
-    if (pager.HandleKey(key)) return KeyResult::Redraw;
-    if (key == Key::Ascii('P') || key == Key::Ascii('p')) {
-      print(ctx, count, line, "", AlarmLogName);
-      ShowMessage(ctx, ViewerHint());
-      return KeyResult::Redraw;
-    }
-    if (key == Key::Ascii(ascii::Esc)) return KeyResult::Leave;
-    return KeyResult::Ignored;
-  });
+  RunScreenLoop(
+      ctx, [&] { pager.Draw(ctx); },
+      [&](const Key& key) {
+        if (pager.HandleKey(key)) return KeyResult::Redraw;
+        if (key == Key::Ascii('P') || key == Key::Ascii('p')) {
+          print(ctx, count, line, "", AlarmLogName);
+          ShowMessage(ctx, ViewerHint());
+          return KeyResult::Redraw;
+        }
+        if (key == Key::Ascii(ascii::Esc)) return KeyResult::Leave;
+        return KeyResult::Ignored;
+      });
   EraseBox(ctx, kLogBox);
   ClearMessageLine(ctx);
 }

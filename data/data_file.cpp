@@ -16,10 +16,9 @@ constexpr int kMaxLoadBytes = 9000;
 
 const std::map<int, const char*>& FileNameMessages() {
   static const std::map<int, const char*> messages = {
-      {52, "Bad File Name or Number"}, {54, "Bad File Mode"},      {57, "Drive I/O Error"},
-      {64, "Bad File Name"},           {68, "Drive Unavailable"},  {70, "Permission Denied"},
-      {71, "Drive Not Ready"},         {72, "Disk Media Error"},   {75, "Path/File Access Error"},
-      {76, "Path Not Found"},
+      {52, "Bad File Name or Number"}, {54, "Bad File Mode"},     {57, "Drive I/O Error"}, {64, "Bad File Name"},
+      {68, "Drive Unavailable"},       {70, "Permission Denied"}, {71, "Drive Not Ready"}, {72, "Disk Media Error"},
+      {75, "Path/File Access Error"},  {76, "Path Not Found"},
   };
   return messages;
 }

@@ -117,18 +117,21 @@ std::string ChooseFile(Context& ctx, Column left, Row top, int height, const std
   ShowMessage(ctx, ChooserHint());
   PrintAt(ctx, top + height - 1, left + 13, CountCaption(count));
 
-  ListView list(ListMode::Highlight, ListGeometry{top + 1, left + 2, height - 2, kBoxWidth - 3},
-                [&entries](int entry) { return entries[static_cast<std::size_t>(entry - 1)]; }, count);
+  ListView list(
+      ListMode::Highlight, ListGeometry{top + 1, left + 2, height - 2, kBoxWidth - 3},
+      [&entries](int entry) { return entries[static_cast<std::size_t>(entry - 1)]; }, count);
   std::string result;
-  RunScreenLoop(ctx, [&] { list.Draw(ctx); }, [&](const Key& key) {
-    if (list.HandleKey(key)) return KeyResult::Redraw;
-    if (key == Key::Ascii(ascii::Enter)) {
-      result = ChosenName(entries[static_cast<std::size_t>(list.Selected() - 1)]);
-      return KeyResult::Leave;
-    }
-    if (key == Key::Ascii(ascii::Esc)) return KeyResult::Leave;
-    return KeyResult::Ignored;  // any other key
-  });
+  RunScreenLoop(
+      ctx, [&] { list.Draw(ctx); },
+      [&](const Key& key) {
+        if (list.HandleKey(key)) return KeyResult::Redraw;
+        if (key == Key::Ascii(ascii::Enter)) {
+          result = ChosenName(entries[static_cast<std::size_t>(list.Selected() - 1)]);
+          return KeyResult::Leave;
+        }
+        if (key == Key::Ascii(ascii::Esc)) return KeyResult::Leave;
+        return KeyResult::Ignored;  // any other key
+      });
   EraseBox(ctx, left, top, kBoxWidth, height);
   ClearMessageLine(ctx);
   return result;

@@ -93,7 +93,9 @@ void UseCommandShell(Context& ctx) {
 
 }  // namespace
 
-StoredDataScreens ProgramScreens() { return {ShowDataText, ShowDataGraph, [](Context& c) { ViewAlarmLog(c); }}; }
+StoredDataScreens ProgramScreens() {
+  return {ShowDataText, ShowDataGraph, [](Context& c) { ViewAlarmLog(c); }};
+}
 
 void FilesMenu(Context& ctx) { FilesMenu(ctx, ProgramScreens()); }
 

@@ -30,8 +30,7 @@ std::string AxisTitle(DisplayPeriod p) {
 }
 
 std::string TitleText(const std::string& fileName, const StoredGraphFacts& facts) {
-  return fileName + (facts.Period == DisplayPeriod::Week ? " Starting: " : " on ") + FormatDate(facts.StartDate) +
-         "  ";
+  return fileName + (facts.Period == DisplayPeriod::Week ? " Starting: " : " on ") + FormatDate(facts.StartDate) + "  ";
 }
 
 void PrintCentred(Context& ctx, Row row, const std::string& text) {
@@ -96,10 +95,8 @@ StoredGraphFacts FindGraphFacts(const DataSet& set, int count) {
     // Neighbours from record 2 on: record 1 takes no part in the period.
     if (n <= 2) continue;
     const DataRecord& before = set.Records[static_cast<std::size_t>(n - 1)];
-    if (RecordDate(r).Day != RecordDate(before).Day)
-      facts.Period = DisplayPeriod::Week;
-    else if (facts.Period == DisplayPeriod::Hour && RecordTime(r).Hour !=
-                                                        RecordTime(before).Hour)
+    if (RecordDate(r).Day != RecordDate(before).Day) facts.Period = DisplayPeriod::Week;
+    else if (facts.Period == DisplayPeriod::Hour && RecordTime(r).Hour != RecordTime(before).Hour)
       facts.Period = DisplayPeriod::Day;
   }
   int interval = MinuteOf(set, count, 3) - MinuteOf(set, count, 2);

@@ -16,8 +16,7 @@ void TablePager::Draw(Context& ctx) {
   const ColorPair saved = ctx.screen.CurrentColors;
   SetColors(ctx, WorkAreaColors);
   PrintAt(ctx, Row(17), Column(12),
-          " First Line: " + lineName_ + " " + FormatMask(First(), "####") + " Of " + FormatMask(Count(), "####") +
-              " ");
+          " First Line: " + lineName_ + " " + FormatMask(First(), "####") + " Of " + FormatMask(Count(), "####") + " ");
   SetColors(ctx, saved);
 }
 

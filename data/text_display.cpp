@@ -31,8 +31,7 @@ const std::string kTableKeyHelp =
 
 // The summary interval in minutes, or nothing after ESC.
 std::optional<int> AskSummaryInterval(Context& ctx) {
-  DrawWindow(ctx, kQuestionBox.Column, kQuestionBox.Row, kQuestionBox.Width, kQuestionBox.Height, WorkAreaColors,
-             "");
+  DrawWindow(ctx, kQuestionBox.Column, kQuestionBox.Row, kQuestionBox.Width, kQuestionBox.Height, WorkAreaColors, "");
   ShowMessage(ctx, kEnterSymbol + "= Continue | <ESC> = Quit Display");
   SetColors(ctx, WorkAreaColors);
   PrintAt(ctx, Row(11), Column(25), "Summary Interval (0-60) min: ");
@@ -99,23 +98,25 @@ void ShowDataText(Context& ctx, const DataSet& set, const std::string& fileName)
   const auto line = [&](int n) { return FormatDataLine(n, set, table); };
 
   TablePager pager(line, set.Count, "Sample");
-  RunScreenLoop(ctx, [&] { pager.Draw(ctx); }, [&](const Key& key) {
-    if (pager.HandleKey(key)) return KeyResult::Redraw;
-    if (key.IsExtended()) return KeyResult::Ignored;
-    switch (key.Char) {
-      case ascii::Esc: return KeyResult::Leave;
-      case 'P':
-      case 'p':
-        PrintText(ctx, set.Count, line, heading, fileName);
-        ShowMessage(ctx, kTableKeyHelp);
-        return KeyResult::Redraw;
-      case 'F':
-      case 'f':
-        if (!PrintToDisk(ctx, fileName, TableText(set, table, heading))) ShowMessage(ctx, kTableKeyHelp);
-        return KeyResult::Redraw;
-      default: return KeyResult::Ignored;
-    }
-  });
+  RunScreenLoop(
+      ctx, [&] { pager.Draw(ctx); },
+      [&](const Key& key) {
+        if (pager.HandleKey(key)) return KeyResult::Redraw;
+        if (key.IsExtended()) return KeyResult::Ignored;
+        switch (key.Char) {
+          case ascii::Esc: return KeyResult::Leave;
+          case 'P':
+          case 'p':
+            PrintText(ctx, set.Count, line, heading, fileName);
+            ShowMessage(ctx, kTableKeyHelp);
+            return KeyResult::Redraw;
+          case 'F':
+          case 'f':
+            if (!PrintToDisk(ctx, fileName, TableText(set, table, heading))) ShowMessage(ctx, kTableKeyHelp);
+            return KeyResult::Redraw;
+          default: return KeyResult::Ignored;
+        }
+      });
 
   EraseBox(ctx, kTableBox.Column, kTableBox.Row, kTableBox.Width, kTableBox.Height);
   ClearMessageLine(ctx);

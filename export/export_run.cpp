@@ -131,15 +131,14 @@ int RunExport(const std::vector<std::string>& args, Files& files, std::ostream& 
     }
     if (options->Png) {
       if (bytes.size() % RecordBytes != 0)
-        err << "vtx-export: " << name << ": damaged: the record at offset "
-            << bytes.size() / RecordBytes * RecordBytes << " is cut short; the whole records are drawn\n";
+        err << "vtx-export: " << name << ": damaged: the record at offset " << bytes.size() / RecordBytes * RecordBytes
+            << " is cut short; the whole records are drawn\n";
       if (DrawPng(name, bytes.substr(0, bytes.size() / RecordBytes * RecordBytes), files, err) != 0 ||
           bytes.size() % RecordBytes != 0)
         status = 1;
       continue;
     }
-    const ExportedFile exported =
-        options->Alarms ? AlarmLogRows(name, bytes) : DataFileRows(name, bytes, unit);
+    const ExportedFile exported = options->Alarms ? AlarmLogRows(name, bytes) : DataFileRows(name, bytes, unit);
     for (const ExportRow& row : exported.Rows)
       out << (options->Json ? JsonLine(row, options->Alarms) : CsvLine(row, options->Alarms)) << "\n";
     if (!exported.Problem.empty()) {

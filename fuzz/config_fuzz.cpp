@@ -17,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   LoadConfig(world.ctx);
 
   const auto bytes = world.ctx.config.ToBytes();
-  const bool ours = size >= static_cast<std::size_t>(kConfigSize) && data[0] == 1 && data[1] == 0 &&
-                    data[2] == 0xAA && data[3] == 0x55;
+  const bool ours = size >= static_cast<std::size_t>(kConfigSize) && data[0] == 1 && data[1] == 0 && data[2] == 0xAA &&
+                    data[3] == 0x55;
   if (ours) {
     FUZZ_CHECK(std::equal(bytes.begin(), bytes.end(), data), "record differs from the file's first 46 bytes");
   } else {

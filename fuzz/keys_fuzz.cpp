@@ -32,7 +32,8 @@ Terminal terminals[4];
 
 const std::set<std::uint8_t> kKnownScans = {scan::Home, scan::Up,   scan::PgUp, scan::Left, scan::Right,
                                             scan::End,  scan::Down, scan::PgDn, scan::Ins,  scan::Del,
-                                            59, 60, 61, 62, 63, 64, 65, 66, 67, 68};
+                                            59,         60,         61,         62,         63,
+                                            64,         65,         66,         67,         68};
 
 void Load(Terminal& t, const char* term) {
   std::optional<TerminalStrings> strings = LoadTerminalStrings(term);
@@ -43,12 +44,18 @@ void Load(Terminal& t, const char* term) {
   t.Keys = strings->Keys;
   const TerminalKeyStrings& k = t.Keys;
   const std::pair<const std::string*, Key> named[] = {
-      {&k.Up, Key::Extended(scan::Up)},       {&k.Down, Key::Extended(scan::Down)},
-      {&k.Left, Key::Extended(scan::Left)},   {&k.Right, Key::Extended(scan::Right)},
-      {&k.Home, Key::Extended(scan::Home)},   {&k.End, Key::Extended(scan::End)},
-      {&k.PageUp, Key::Extended(scan::PgUp)}, {&k.PageDown, Key::Extended(scan::PgDn)},
-      {&k.Insert, Key::Extended(scan::Ins)},  {&k.Delete, Key::Extended(scan::Del)},
-      {&k.Backspace, Key::Ascii(ascii::Backspace)},          {&k.Enter, Key::Ascii(ascii::Enter)},
+      {&k.Up, Key::Extended(scan::Up)},
+      {&k.Down, Key::Extended(scan::Down)},
+      {&k.Left, Key::Extended(scan::Left)},
+      {&k.Right, Key::Extended(scan::Right)},
+      {&k.Home, Key::Extended(scan::Home)},
+      {&k.End, Key::Extended(scan::End)},
+      {&k.PageUp, Key::Extended(scan::PgUp)},
+      {&k.PageDown, Key::Extended(scan::PgDn)},
+      {&k.Insert, Key::Extended(scan::Ins)},
+      {&k.Delete, Key::Extended(scan::Del)},
+      {&k.Backspace, Key::Ascii(ascii::Backspace)},
+      {&k.Enter, Key::Ascii(ascii::Enter)},
   };
   for (const auto& [sequence, key] : named)
     if (!sequence->empty()) t.Sequences.emplace(*sequence, key);
@@ -87,8 +94,7 @@ Outcome Decode(const Terminal& t, bool utf8, const std::vector<std::string_view>
 void CheckKey(const Key& key) {
   if (key.IsExtended())
     FUZZ_CHECK(key.Scan == 0 || kKnownScans.count(key.Scan), "extended key with scan code %d", key.Scan);
-  else
-    FUZZ_CHECK(key.Char < 128, "character key %d", key.Char);
+  else FUZZ_CHECK(key.Char < 128, "character key %d", key.Char);
 }
 
 }  // namespace

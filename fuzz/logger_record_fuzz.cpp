@@ -24,7 +24,8 @@ void CheckClassified(std::string_view field, bool first) {
       break;
     }
     case RecordKind::EndOfDataSet:
-      FUZZ_CHECK(!first && field == "/III", "end of data set from \"%.*s\"", static_cast<int>(field.size()), field.data());
+      FUZZ_CHECK(!first && field == "/III", "end of data set from \"%.*s\"", static_cast<int>(field.size()),
+                 field.data());
       break;
     case RecordKind::EndOfData:
       FUZZ_CHECK(field == "/AAA", "end of data from \"%.*s\"", static_cast<int>(field.size()), field.data());

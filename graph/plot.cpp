@@ -117,8 +117,8 @@ ScaleChoice DrawValueScale(Context& ctx, const GraphLayout& l, float v) {
   return scale;
 }
 
-bool PlotReading(Context& ctx, const GraphLayout& l, float labelStep, CurvePen& pen, DisplayPeriod period,
-                 int number, int dayOffset, const ClockTime& t, Level level, XRounding rounding, bool joinLast) {
+bool PlotReading(Context& ctx, const GraphLayout& l, float labelStep, CurvePen& pen, DisplayPeriod period, int number,
+                 int dayOffset, const ClockTime& t, Level level, XRounding rounding, bool joinLast) {
   if (level.IsStatus()) return false;
   const float v = static_cast<float>(level.Value());
   int x;
@@ -129,10 +129,8 @@ bool PlotReading(Context& ctx, const GraphLayout& l, float labelStep, CurvePen& 
     x = rounding == XRounding::Down ? at.Floor() : at.Rounded();
   }
   const int y = ValueToY(v, labelStep, l.PlotTop, l.CellHeight);
-  if (joinLast)
-    ctx.graphics.Line(pen.LastX, pen.LastY, x, y, ctx.graphics.Color());
-  else
-    ctx.graphics.PSet(x, y, ctx.graphics.Color());
+  if (joinLast) ctx.graphics.Line(pen.LastX, pen.LastY, x, y, ctx.graphics.Color());
+  else ctx.graphics.PSet(x, y, ctx.graphics.Color());
   pen = {true, x, y};
   return true;
 }
@@ -143,9 +141,8 @@ void DrawStoredReadings(Context& ctx, const GraphLayout& l, float labelStep, Cur
   for (int n = 1; n <= count; ++n) {
     const DataRecord& r = set.Records[static_cast<std::size_t>(n)];
     const int dayOffset = axis.DayOffset(RecordDate(r));
-    previousDrawn = PlotReading(ctx, l, labelStep, pen, axis.Period, n, dayOffset,
-                                RecordTime(r),
-                                StoredLevel(r), XRounding::Down, previousDrawn);
+    previousDrawn = PlotReading(ctx, l, labelStep, pen, axis.Period, n, dayOffset, RecordTime(r), StoredLevel(r),
+                                XRounding::Down, previousDrawn);
   }
 }
 

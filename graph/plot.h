@@ -78,7 +78,7 @@ bool PlotReading(Context& ctx, const GraphLayout& layout, float labelStep, Curve
 
 // Records 1..count in order, each placed by its date and time: a status
 // record is not drawn and breaks the curve.
-void DrawStoredReadings(Context& ctx, const GraphLayout& layout, float labelStep, CurvePen& pen,
-                        const TimeAxis& axis, const DataSet& set, int count);
+void DrawStoredReadings(Context& ctx, const GraphLayout& layout, float labelStep, CurvePen& pen, const TimeAxis& axis,
+                        const DataSet& set, int count);
 
 }  // namespace vtx

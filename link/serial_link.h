@@ -68,7 +68,6 @@ struct Reply {
 // one-second waits, and gives up after the last. With escHalts, a key read
 // between the looks ends the wait when it is ESC (other keys are dropped).
 // abandon, when given, is asked between the looks too: true ends the wait.
-Reply AwaitReply(Context& ctx, ReplyShape shape, int tries, bool escHalts,
-                 const std::function<bool()>& abandon = {});
+Reply AwaitReply(Context& ctx, ReplyShape shape, int tries, bool escHalts, const std::function<bool()>& abandon = {});
 
 }  // namespace vtx

@@ -6,8 +6,8 @@
 
 namespace vtx {
 
-std::optional<std::string> CheckDownloadAlarm(DownloadAlarm& alarm, Level value, bool first,
-                                              const LoggerRecord& record, const std::string& unitsText) {
+std::optional<std::string> CheckDownloadAlarm(DownloadAlarm& alarm, Level value, bool first, const LoggerRecord& record,
+                                              const std::string& unitsText) {
   if (alarm.SetPoint == 0) return std::nullopt;
   auto line = [&](bool above) {
     return AlarmLogLine(record.ValueField, unitsText, FormatTime(record.Hour, record.Minute, record.Second),

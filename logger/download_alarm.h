@@ -13,14 +13,14 @@
 namespace vtx {
 
 struct DownloadAlarm {
-  float SetPoint = 0;    // in instrument units; 0 means no alarm checking
+  float SetPoint = 0;  // in instrument units; 0 means no alarm checking
   bool InAlarm = false;
 };
 
 // The alarm log line that the value makes, if it crosses the set-point, and
 // the new alarm state. The high-limit status counts as above; the other
 // statuses count neither way. Only a later record can end an alarm.
-std::optional<std::string> CheckDownloadAlarm(DownloadAlarm& alarm, Level value, bool first,
-                                              const LoggerRecord& record, const std::string& unitsText);
+std::optional<std::string> CheckDownloadAlarm(DownloadAlarm& alarm, Level value, bool first, const LoggerRecord& record,
+                                              const std::string& unitsText);
 
 }  // namespace vtx

@@ -80,9 +80,7 @@ class Download {
     ShowProgress();
     const ClassifiedRecord c = ClassifyValueField(record.ValueField, first);
     switch (c.Kind) {
-      case RecordKind::EndOfData:
-        --count_;
-        return first ? Outcome::NoData : Outcome::EndOfData;
+      case RecordKind::EndOfData: --count_; return first ? Outcome::NoData : Outcome::EndOfData;
       case RecordKind::EndOfDataSet:
         --count_;
         // A set that filled up has been saved and numbered on already; the
@@ -91,8 +89,7 @@ class Download {
         fullSetSaved_ = false;
         count_ = 0;
         return Outcome::Continue;
-      case RecordKind::Sample:
-        break;
+      case RecordKind::Sample: break;
     }
     fullSetSaved_ = false;
     const LiveReading live = DownloadedReading(record, c.Value, units_, FileName());
@@ -119,7 +116,9 @@ class Download {
  private:
   std::string FileName() const { return base_ + "." + ThreeDigits(number_); }
 
-  void ShowProgress() { PrintAt(ctx_, Row(12), Column(37), ThreeDigits(number_) + std::string(6, ' ') + ThreeDigits(count_)); }
+  void ShowProgress() {
+    PrintAt(ctx_, Row(12), Column(37), ThreeDigits(number_) + std::string(6, ' ') + ThreeDigits(count_));
+  }
 
   // Saves the current data set (a count of 0 shows "No Data in Memory") and
   // moves on to the next file number with an empty set.

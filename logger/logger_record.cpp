@@ -25,9 +25,7 @@ constexpr Status kFirstOnlyStatusCode = Status::HighAcLine;
 constexpr std::string_view kEndOfDataSet = "/III";
 constexpr std::string_view kEndOfData = "/AAA";
 
-int TwoDigits(std::string_view reply, std::size_t at) {
-  return static_cast<int>(ParseNumber(reply.substr(at, 2)));
-}
+int TwoDigits(std::string_view reply, std::size_t at) { return static_cast<int>(ParseNumber(reply.substr(at, 2))); }
 
 }  // namespace
 

@@ -10,8 +10,8 @@
 namespace vtx {
 
 struct ProgramLayout {
-  std::string UnitsText;     // "  ppm  ", " mg/m3 " or empty
-  std::string RangeText;     // "(.000-50) ", "(.000-.999) " or empty
+  std::string UnitsText;  // "  ppm  ", " mg/m3 " or empty
+  std::string RangeText;  // "(.000-50) ", "(.000-.999) " or empty
   Column SetPointBoxColumn;
   int SetPointBoxWidth;
   std::string StatusFiller;  // printed after the set-point status

@@ -101,8 +101,7 @@ void ProgramLogger(Context& ctx) {
 
   const auto setPoint = EditUntilEnter(ctx, kSetPointRow, layout.SetPointBoxColumn + 19, 4);
   if (!setPoint) return abort();
-  const bool setPointSet =
-      SetAndReadBack(ctx, "D" + NormaliseSetPoint(*setPoint), logger_wait::SetPointSet, "T");
+  const bool setPointSet = SetAndReadBack(ctx, "D" + NormaliseSetPoint(*setPoint), logger_wait::SetPointSet, "T");
   PrintAt(ctx, kSetPointRow, layout.SetPointBoxColumn + 24,
           (setPointSet ? "     SET     " : "   NOT Set   ") + layout.StatusFiller);
 

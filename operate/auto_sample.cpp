@@ -44,9 +44,7 @@ std::string FileNameFor(const std::string& base, int number) {
 }
 
 // The whole minutes typed into a field: the absolute value, rounded.
-int TypedMinutes(const std::string& text) {
-  return static_cast<int>(RoundHalfEven(std::fabs(ParseNumber(text))));
-}
+int TypedMinutes(const std::string& text) { return static_cast<int>(RoundHalfEven(std::fabs(ParseNumber(text)))); }
 
 // ESC stops the run: the halt flag, a beep, the message and a pause.
 bool HaltedByEsc(Context& ctx, RunState& run) {
@@ -75,7 +73,9 @@ bool AskRunSettings(Context& ctx, RunSettings& s) {
   s.Period = DisplayPeriodNamed(*answer).value_or(DisplayPeriod::Hour);
   s.UnitsText = UnitsTextFor(ctx.config.Instrument);
   row = Row(0);
-  answer = InputBox(ctx, row, "     ", "Enter Alarm level " + AlarmRangeTextFor(ctx.config.Instrument) + UnitsWithoutBlanks(s.UnitsText) + ":");
+  answer =
+      InputBox(ctx, row, "     ",
+               "Enter Alarm level " + AlarmRangeTextFor(ctx.config.Instrument) + UnitsWithoutBlanks(s.UnitsText) + ":");
   if (!answer) return false;
   s.AlarmLevel = std::fabs(static_cast<float>(ParseNumber(*answer)));
 
@@ -133,19 +133,16 @@ std::optional<Reading> PollReading(Context& ctx, RunState& run) {
     Delay(ctx, 1);
     const std::int64_t keyCommands = ctx.AlarmKeyCommands;
     SendCommand(ctx, Command::ReadingRequest);
-    reply = AwaitReply(ctx, ReplyShape::FiveCharacters, 40, true,
-                       [&] { return ctx.AlarmKeyCommands != keyCommands; });
+    reply = AwaitReply(ctx, ReplyShape::FiveCharacters, 40, true, [&] { return ctx.AlarmKeyCommands != keyCommands; });
   } while (reply.End == ReplyEnd::Abandoned);
   switch (reply.End) {
-    case ReplyEnd::Received:
-      return TakeReading(ctx, std::string_view(reply.Text).substr(0, 4));
+    case ReplyEnd::Received: return TakeReading(ctx, std::string_view(reply.Text).substr(0, 4));
     case ReplyEnd::Halted:
       run.Halt = true;
       ShowUserHalted(ctx);
       return std::nullopt;
     case ReplyEnd::TimedOut:
-    case ReplyEnd::Abandoned:
-      break;
+    case ReplyEnd::Abandoned: break;
   }
   ErrorBeep(ctx);
   if (run.Count() == 0) {

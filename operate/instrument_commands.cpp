@@ -20,10 +20,8 @@ void ShowSendFailure(Context& ctx, const SendResult& result) {
 void SendCommand(Context& ctx, Command command) {
   ShowSendFailure(ctx, SendRequest(ctx, command));
   const HandshakeEnd end = FinishHandshake(ctx, command);
-  if (end.Echoed)
-    ShowSendFailure(ctx, end.Confirm);
-  else
-    ShowMessage(ctx, "No ECHO received");
+  if (end.Echoed) ShowSendFailure(ctx, end.Confirm);
+  else ShowMessage(ctx, "No ECHO received");
 }
 
 void ShowUserHalted(Context& ctx) {

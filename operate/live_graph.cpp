@@ -16,9 +16,7 @@ std::string MinutesText(int minutes) { return PrintedNumber(minutes) + " min"; }
 
 void Color(Context& ctx, const LiveGraph& g, int attr) { SetPlotColor(ctx, g.Layout, attr); }
 
-int ValueY(const LiveGraph& g, float v) {
-  return ValueToY(v, g.LabelStep, g.Layout.PlotTop, g.Layout.CellHeight);
-}
+int ValueY(const LiveGraph& g, float v) { return ValueToY(v, g.LabelStep, g.Layout.PlotTop, g.Layout.CellHeight); }
 
 void Line(Context& ctx, int x1, int y1, int x2, int y2) { ctx.graphics.Line(x1, y1, x2, y2, ctx.graphics.Color()); }
 

@@ -22,7 +22,12 @@ std::string ProblemLine(const std::vector<std::string>& problems) {
 LiveReading LiveReadingOf(Context& ctx, const Reading& reading, LiveSource source, const std::string& unitsText,
                           const std::string& file) {
   // Taken as the reading arrives: the clock's zone now is the reading's.
-  return {reading.Decoded.Value, reading.Date, reading.Time, LiveUnit(unitsText), source, file,
+  return {reading.Decoded.Value,
+          reading.Date,
+          reading.Time,
+          LiveUnit(unitsText),
+          source,
+          file,
           ctx.platform.clock.Now().UtcOffsetSeconds};
 }
 

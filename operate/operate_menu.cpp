@@ -17,10 +17,7 @@
 
 namespace vtx {
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 void OperateMenu(Context& ctx) {
   static constexpr MenuItem kItems[] = {
@@ -65,12 +62,8 @@ void TakeOneSample(Context& ctx) {
     SendCommand(ctx, Command::ReadingRequest);
     const Reply reply = AwaitReply(ctx, ReplyShape::WithComma, 35, true);
     switch (reply.End) {
-      case ReplyEnd::Received:
-        field = reply.Text.substr(0, 4);
-        break;
-      case ReplyEnd::Halted:
-        ShowUserHalted(ctx);
-        break;
+      case ReplyEnd::Received: field = reply.Text.substr(0, 4); break;
+      case ReplyEnd::Halted: ShowUserHalted(ctx); break;
       case ReplyEnd::TimedOut:
       case ReplyEnd::Abandoned:  // no abandon test is given
         ErrorBeep(ctx);

@@ -19,25 +19,25 @@ std::optional<DisplayPeriod> DisplayPeriodNamed(std::string_view text);
 
 struct RunSettings {
   std::string BaseName;
-  int SampleInterval = 15;       // minutes, 1..60
-  int SummaryInterval = 0;       // minutes, 0..60; 0 = continuous
+  int SampleInterval = 15;  // minutes, 1..60
+  int SummaryInterval = 0;  // minutes, 0..60; 0 = continuous
   DisplayPeriod Period = DisplayPeriod::Hour;
-  float AlarmLevel = 0;          // instrument units, 0..50
-  bool AlarmChecking = false;    // on when a level other than 0 was given
+  float AlarmLevel = 0;        // instrument units, 0..50
+  bool AlarmChecking = false;  // on when a level other than 0 was given
   std::string UnitsText = " mg/m3 ";
 };
 
 struct RunState {
   RunState() : Data(SampleRunCapacity) {}
-  DataSet Data;                  // the current data file's readings
+  DataSet Data;  // the current data file's readings
   int Count() const { return Data.Count; }
   int FileNumber = 1;
   std::string FileName;
-  float NominalTime = 0;         // seconds since midnight the latest reading was due
-  CalendarDate StartDate;        // by the PC clock when the run started
+  float NominalTime = 0;   // seconds since midnight the latest reading was due
+  CalendarDate StartDate;  // by the PC clock when the run started
   int DaysInStartMonth = 31;
-  Reading Latest;                // the latest reading stored
-  int DayOffset = 0;             // of the latest reading: its day - the start day, within the start month
+  Reading Latest;     // the latest reading stored
+  int DayOffset = 0;  // of the latest reading: its day - the start day, within the start month
   // The latest value as the summary and the graph use it: the reading, or
   // for a status the last plotted level standing in for it. 0 before the
   // first reading.

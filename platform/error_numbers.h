@@ -26,7 +26,7 @@ class ErrorNumber {
 inline constexpr ErrorNumber kNoError{};
 inline constexpr ErrorNumber kIllegalFunctionCall{5};
 inline constexpr ErrorNumber kOutOfMemory{7};
-inline constexpr ErrorNumber kDeviceTimeout{24};      // a device (printer, serial port) did not answer
+inline constexpr ErrorNumber kDeviceTimeout{24};  // a device (printer, serial port) did not answer
 inline constexpr ErrorNumber kOutOfPaperError{27};
 inline constexpr ErrorNumber kBadFileNumber{52};
 inline constexpr ErrorNumber kFileNotFound{53};

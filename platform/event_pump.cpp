@@ -67,8 +67,7 @@ void EventPump::Step(double maxSeconds) {
   Render();
   // Input that came since the last step ends this one without a wait.
   bool arrived = CollectKeys();
-  bool watchSerial = receive_.Enabled && receive_.Routine && !receive_.Running &&
-                     platform_.serial.IsOpen();
+  bool watchSerial = receive_.Enabled && receive_.Routine && !receive_.Running && platform_.serial.IsOpen();
   bool due = watchSerial && platform_.serial.Available() > 0;
   for (auto& [scan, r] : keyRoutines_) due = due || (r.Pending > 0 && r.Enabled && !r.Running);
   if (!arrived && !due && maxSeconds != 0) {

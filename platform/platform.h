@@ -28,9 +28,8 @@ struct Key {
 };
 
 namespace scan {
-inline constexpr std::uint8_t F5 = 63, F6 = 64, Home = 71, Up = 72, PgUp = 73,
-                              Left = 75, Right = 77, End = 79, Down = 80,
-                              PgDn = 81, Ins = 82, Del = 83;
+inline constexpr std::uint8_t F5 = 63, F6 = 64, Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79,
+                              Down = 80, PgDn = 81, Ins = 82, Del = 83;
 }
 
 // The control characters the screens act on, as a key's Char.
@@ -207,8 +206,8 @@ struct PrinterReply {
 class PrinterPort {
  public:
   // The bits of the status byte.
-  static constexpr std::uint8_t kNotBusy = 0x80, kOutOfPaper = 0x20, kSelected = 0x10,
-                                kIoError = 0x08, kTimedOut = 0x01;
+  static constexpr std::uint8_t kNotBusy = 0x80, kOutOfPaper = 0x20, kSelected = 0x10, kIoError = 0x08,
+                                kTimedOut = 0x01;
   virtual ~PrinterPort() = default;
   // The status request.
   virtual std::uint8_t Status() = 0;

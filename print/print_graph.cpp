@@ -22,13 +22,26 @@ Sequences SequencesOf(Dialect d) {
   using namespace std::string_literals;
   switch (d) {
     case Dialect::Epson:
-      return {"\x1b" "A\x08"s, "\x1b" "A\x0c\x0c"s};
+      return {
+          "\x1b"
+          "A\x08"s,
+          "\x1b"
+          "A\x0c\x0c"s};
     case Dialect::Ibm:
-      return {"\x1bm\x00\x1b" "A\x08\x1b" "2"s, "\x1b" "A\x0c\x1b" "2\x0c"s};
-    case Dialect::LaserJet:
-      break;
+      return {
+          "\x1bm\x00\x1b"
+          "A\x08\x1b"
+          "2"s,
+          "\x1b"
+          "A\x0c\x1b"
+          "2\x0c"s};
+    case Dialect::LaserJet: break;
   }
-  return {"\x1b" "E\x1b*p0x150Y\x1b*t75R\x1b*r1A"s, "\x1b*rB\x1b" "E\x0c"s};
+  return {
+      "\x1b"
+      "E\x1b*p0x150Y\x1b*t75R\x1b*r1A"s,
+      "\x1b*rB\x1b"
+      "E\x0c"s};
 }
 
 // The screen memory a printout reads: its size in bytes across and pixel

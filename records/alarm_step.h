@@ -7,9 +7,9 @@
 namespace vtx {
 
 struct AlarmChange {
-  bool Above = false;  // the level is at or above the alarm level
-  bool Rise = false;   // the alarm starts here: a line "above" for the log
-  bool Fall = false;   // the alarm ends here: a line "below" for the log
+  bool Above = false;    // the level is at or above the alarm level
+  bool Rise = false;     // the alarm starts here: a line "above" for the log
+  bool Fall = false;     // the alarm ends here: a line "below" for the log
   bool InAlarm = false;  // the state after this level
 };
 

@@ -19,8 +19,9 @@ struct PrinterCode {
   PrinterKind Kind;
   char Code[2];
 };
-constexpr PrinterCode kPrinterCodes[] = {
-    {PrinterKind::Epson, {'E', 'P'}}, {PrinterKind::Ibm, {'I', 'B'}}, {PrinterKind::LaserJet, {'H', 'P'}}};
+constexpr PrinterCode kPrinterCodes[] = {{PrinterKind::Epson, {'E', 'P'}},
+                                         {PrinterKind::Ibm, {'I', 'B'}},
+                                         {PrinterKind::LaserJet, {'H', 'P'}}};
 
 }  // namespace
 
@@ -88,9 +89,7 @@ std::optional<ConfigRecord> ConfigRecordFromFile(std::string_view bytes) {
   return read;
 }
 
-std::string UnitsTextFor(InstrumentModel model) {
-  return model == InstrumentModel::Ppm548 ? "  ppm  " : " mg/m3 ";
-}
+std::string UnitsTextFor(InstrumentModel model) { return model == InstrumentModel::Ppm548 ? "  ppm  " : " mg/m3 "; }
 
 std::string AlarmRangeTextFor(InstrumentModel model) {
   return model == InstrumentModel::Ppm548 ? "(.000-50) " : "(.000-.999) ";

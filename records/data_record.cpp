@@ -68,8 +68,8 @@ std::string EncodeRecords(const DataSet& set, int count) {
 }
 
 void DecodeRecords(std::string_view bytes, DataSet& set) {
-  int count = static_cast<int>(std::min<std::size_t>(bytes.size() / RecordBytes,
-                                                     static_cast<std::size_t>(set.Capacity)));
+  int count =
+      static_cast<int>(std::min<std::size_t>(bytes.size() / RecordBytes, static_cast<std::size_t>(set.Capacity)));
   for (int n = 1; n <= count; ++n) {
     std::size_t at = static_cast<std::size_t>(n - 1) * RecordBytes;
     DataRecord& r = set.Records[static_cast<std::size_t>(n)];

@@ -30,8 +30,7 @@ struct DataRecord {
 };
 
 struct DataSet {
-  explicit DataSet(int capacity)
-      : Records(static_cast<std::size_t>(capacity) + 1), Count(0), Capacity(capacity) {}
+  explicit DataSet(int capacity) : Records(static_cast<std::size_t>(capacity) + 1), Count(0), Capacity(capacity) {}
   std::vector<DataRecord> Records;  // 1 to Capacity; slot 0 is not part of the set
   int Count;
   int Capacity;

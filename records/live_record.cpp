@@ -43,10 +43,11 @@ std::string StatusCode(Level level) { return std::to_string(static_cast<long>(le
 
 std::string Fields(const LiveReading& r, std::int64_t seq) {
   const bool status = r.Value.IsStatus();
-  return "{\"seq\":" + std::to_string(seq) + ",\"time\":\"" + LiveTime(r.Date, r.Time, r.UtcOffsetSeconds) + "\",\"source\":\"" +
-         SourceName(r.Source) + "\",\"file\":" + (r.File.empty() ? std::string("null") : JsonString(r.File)) +
-         ",\"value\":" + (status ? std::string("null") : LiveThousandths(r.Value.Value())) + ",\"unit\":" +
-         JsonString(r.Unit) + ",\"status\":" + (status ? StatusCode(r.Value) : std::string("null")) +
+  return "{\"seq\":" + std::to_string(seq) + ",\"time\":\"" + LiveTime(r.Date, r.Time, r.UtcOffsetSeconds) +
+         "\",\"source\":\"" + SourceName(r.Source) +
+         "\",\"file\":" + (r.File.empty() ? std::string("null") : JsonString(r.File)) +
+         ",\"value\":" + (status ? std::string("null") : LiveThousandths(r.Value.Value())) +
+         ",\"unit\":" + JsonString(r.Unit) + ",\"status\":" + (status ? StatusCode(r.Value) : std::string("null")) +
          ",\"note\":" + (status ? JsonString(LiveStatusNote(r.Value)) : std::string("null"));
 }
 
@@ -58,8 +59,8 @@ std::string LiveTime(const CalendarDate& date, const ClockTime& time, std::optio
   int year = date.Year;
   if (year >= 0 && year < 100) year += year >= 80 ? 1900 : 2000;
   char text[48];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", year, date.Month, date.Day, time.Hour,
-                time.Minute, time.Second);
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", year, date.Month, date.Day, time.Hour, time.Minute,
+                time.Second);
   std::string out = text;
   if (utcOffsetSeconds) {
     const int minutes = (*utcOffsetSeconds < 0 ? -*utcOffsetSeconds : *utcOffsetSeconds) / 60;

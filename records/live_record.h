@@ -18,12 +18,12 @@ namespace vtx {
 enum class LiveSource { Sample, Run, Download };
 
 struct LiveReading {
-  Level Value;          // a reading, or a status by its code
-  CalendarDate Date;    // the reading's own date: a full year, or two digits (the logger's)
-  ClockTime Time;       // and its time of day, local
-  std::string Unit;     // "mg/m3", "ppm", as the instrument named it
+  Level Value;        // a reading, or a status by its code
+  CalendarDate Date;  // the reading's own date: a full year, or two digits (the logger's)
+  ClockTime Time;     // and its time of day, local
+  std::string Unit;   // "mg/m3", "ppm", as the instrument named it
   LiveSource Source = LiveSource::Sample;
-  std::string File;     // the data file it went to; empty for none
+  std::string File;  // the data file it went to; empty for none
   // The PC's zone at the reading (seconds ahead of UTC); none for the
   // logger's records, whose clock has no zone.
   std::optional<int> UtcOffsetSeconds{};

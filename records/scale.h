@@ -13,8 +13,8 @@ struct ScaleChoice {
   std::string LabelFormat;  // ".###", "#.##" or "##.#"
   float FullScale = 0;      // 10 x LabelStep, the value at the top of the plot
 
-  float Divisor = 0;        // label of division k is k / Divisor ...
-  float Multiplier = 0;     // ... or k x Multiplier (the other is 0)
+  float Divisor = 0;     // label of division k is k / Divisor ...
+  float Multiplier = 0;  // ... or k x Multiplier (the other is 0)
 
   float Label(int k) const;
   std::string LabelText(int k) const;  // Label(k) in LabelFormat

@@ -91,12 +91,9 @@ std::string FormatDataLine(int n, const DataSet& set, const SummaryTable& table)
   const double value = level.Value();
   const bool status = level.IsStatus();
   std::string line = "  ";
-  if (status)
-    line += std::string(5, ' ');
-  else if (value == 0)
-    line += " .000";
-  else
-    line += Column(value, 5);
+  if (status) line += std::string(5, ' ');
+  else if (value == 0) line += " .000";
+  else line += Column(value, 5);
   line += "  " + FormatTime(RecordTime(record));
   line += "  " + FormatDate(RecordDate(record));
   line += "  " + Column(entry.Min, 6);

@@ -57,12 +57,15 @@ DecodedValue DecodeValueField(std::string_view field) {
 }
 
 std::string StatusNote(Level level) {
-  struct Note { Status Code; const char* Text; };
+  struct Note {
+    Status Code;
+    const char* Text;
+  };
   static constexpr Note kNotes[] = {
-      {Status::HighLimit, "  High Limit Exceeded"},  {Status::SensorSaturated, "  Sensor Saturated   "},
-      {Status::BridgeAdjust, " Bridge Adjust Needed"}, {Status::SensorRegeneration, "  In Sensor Regen.   "},
-      {Status::LowAcLine, "  Low AC Line Voltage"},  {Status::LowBattery, "  Low Battery        "},
-      {Status::Undefined, "  Undefined Error    "},  {Status::HighAcLine, " High AC Line Voltage"},
+      {Status::HighLimit, "  High Limit Exceeded"},       {Status::SensorSaturated, "  Sensor Saturated   "},
+      {Status::BridgeAdjust, " Bridge Adjust Needed"},    {Status::SensorRegeneration, "  In Sensor Regen.   "},
+      {Status::LowAcLine, "  Low AC Line Voltage"},       {Status::LowBattery, "  Low Battery        "},
+      {Status::Undefined, "  Undefined Error    "},       {Status::HighAcLine, " High AC Line Voltage"},
       {Status::DataNotReceived, "  Data Not Received  "},
   };
   for (const auto& note : kNotes)

@@ -103,9 +103,7 @@ int FirstImpossibleRecord(const DataSet& set) {
   for (int n = 1; n <= set.Count; ++n) {
     const DataRecord& stored = set.Records[static_cast<std::size_t>(n)];
     const CalendarDate date = RecordDate(stored);
-    if (!DateExists(ReportYear(date), date.Month, date.Day) ||
-        !TimeExists(RecordTime(stored)))
-      return n;
+    if (!DateExists(ReportYear(date), date.Month, date.Day) || !TimeExists(RecordTime(stored))) return n;
   }
   return 0;
 }
@@ -125,8 +123,7 @@ Timeline MakeTimeline(const std::vector<DataSet>& sets) {
       rec.Stored = stored;
       rec.Sequence = sequence++;
       rec.Value = StoredLevel(stored);
-      rec.Time = StoredSeconds(RecordDate(stored),
-                               RecordTime(stored));
+      rec.Time = StoredSeconds(RecordDate(stored), RecordTime(stored));
       line.Records.push_back(rec);
     }
   }

@@ -49,9 +49,9 @@ struct RecordConflict {
 };
 
 struct Timeline {
-  std::vector<TimedRecord> Records;  // in time order, one record to a moment
-  std::int64_t Interval = 0;         // seconds; 0 with fewer than two records
-  int DuplicatesDropped = 0;         // records that repeated another of the same moment and reading
+  std::vector<TimedRecord> Records;        // in time order, one record to a moment
+  std::int64_t Interval = 0;               // seconds; 0 with fewer than two records
+  int DuplicatesDropped = 0;               // records that repeated another of the same moment and reading
   std::optional<RecordConflict> Conflict;  // with one, the line is not to be reported
   std::int64_t First() const { return Records.empty() ? 0 : Records.front().Time; }
   std::int64_t Last() const { return Records.empty() ? 0 : Records.back().Time; }
@@ -83,11 +83,11 @@ struct ExposureFigures {
   int HighLimitReadings = 0;  // status 53: the reading ran off the top of the range
   std::int64_t IntervalSeconds = 0;
   double SampledMinutes = 0;
-  double UnsampledMinutes = 0;  // the span less the sampled time
-  std::optional<double> TwaSampled;      // none without sampled time
-  std::optional<double> Twa8h;           // none without sampled time
-  std::optional<double> Max15MinAverage; // none when no 15-minute window lies in the span
-  std::optional<double> Peak;            // none without a reading
+  double UnsampledMinutes = 0;            // the span less the sampled time
+  std::optional<double> TwaSampled;       // none without sampled time
+  std::optional<double> Twa8h;            // none without sampled time
+  std::optional<double> Max15MinAverage;  // none when no 15-minute window lies in the span
+  std::optional<double> Peak;             // none without a reading
   std::int64_t PeakTime = 0;
   std::optional<double> Limit;
   std::optional<double> MinutesAboveLimit;  // with a limit only

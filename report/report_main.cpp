@@ -25,7 +25,7 @@ vtx::Paper LocalePaper() {
     return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(nl_langinfo(item)));
   };
   return millimetres(_NL_PAPER_WIDTH) == 216 && millimetres(_NL_PAPER_HEIGHT) == 279 ? vtx::Paper::Letter
-                                                                                      : vtx::Paper::A4;
+                                                                                     : vtx::Paper::A4;
 }
 
 }  // namespace

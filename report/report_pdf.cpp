@@ -119,7 +119,8 @@ class Pages {
 
   void SetColour(const Rgb& c) { cairo_set_source_rgb(cr_, c.R, c.G, c.B); }
   void Font(const char* face, double size, bool bold = false) {
-    cairo_select_font_face(cr_, face, CAIRO_FONT_SLANT_NORMAL, bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_select_font_face(cr_, face, CAIRO_FONT_SLANT_NORMAL,
+                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr_, size);
   }
   double TextWidth(const std::string& text) {
@@ -191,7 +192,7 @@ struct TimeTicks {
 };
 
 TimeTicks ChooseTicks(std::int64_t from, std::int64_t to) {
-  constexpr std::int64_t kSteps[] = {60,    120,   300,   600,    900,    1800,   3600,    7200,   10800,
+  constexpr std::int64_t kSteps[] = {60,    120,   300,   600,    900,    1800,    3600,    7200,   10800,
                                      21600, 43200, 86400, 172800, 604800, 1209600, 2419200, 4838400};
   TimeTicks t;
   for (std::int64_t step : kSteps) {
@@ -302,8 +303,8 @@ class ReportDrawer {
     y += 12;
     p_.Text(kMargin, y, "Span:");
     p_.Text(kMargin + 40, y,
-            ShownTime(line.First()) + " to " + ShownTime(line.Last()) + " (" +
-                DurationText(line.End() - line.First()) + ", the last reading standing for one interval)");
+            ShownTime(line.First()) + " to " + ShownTime(line.Last()) + " (" + DurationText(line.End() - line.First()) +
+                ", the last reading standing for one interval)");
     y += 12;
     p_.SetColour(kGrey);
     p_.Text(kMargin, y, "Made by vtx-report " + c_.Version + " from the files' stored dates and times");
@@ -489,8 +490,9 @@ class ReportDrawer {
 std::vector<FlowLine> TablesFlow(const ReportContent& c) {
   std::vector<FlowLine> flow;
   flow.push_back({FlowLine::Heading, "Summary table, every " + std::to_string(c.SummaryInterval) + " min"});
-  flow.push_back({FlowLine::Note, "Each line closes a summary interval by the stored table's rules; the last line "
-                                  "ends the span."});
+  flow.push_back({FlowLine::Note,
+                  "Each line closes a summary interval by the stored table's rules; the last line "
+                  "ends the span."});
   flow.push_back({FlowLine::ColumnHead, TableHeaderLine(c.Model)});
   for (const std::string& row : c.SummaryRows) flow.push_back({FlowLine::Mono, row});
   flow.push_back({FlowLine::Heading, "Alarm events in the span (ALARM.LOG)"});
@@ -506,9 +508,7 @@ cairo_status_t Collect(void* closure, const unsigned char* data, unsigned int le
 
 }  // namespace
 
-PageSize PaperSize(Paper paper) {
-  return paper == Paper::Letter ? PageSize{612, 792} : PageSize{595.276, 841.89};
-}
+PageSize PaperSize(Paper paper) { return paper == Paper::Letter ? PageSize{612, 792} : PageSize{595.276, 841.89}; }
 
 ReportPdfResult DrawReportPdf(const ReportContent& content, Paper paper) {
   ReportPdfResult result;

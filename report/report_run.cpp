@@ -212,8 +212,7 @@ std::optional<DataSet> ReadDataFile(Files& files, const std::string& name, std::
   if (const int n = FirstImpossibleRecord(set); n > 0) {
     const DataRecord& r = set.Records[static_cast<std::size_t>(n)];
     return problem("damaged: the record at offset " + std::to_string((n - 1) * RecordBytes) +
-                   " has a date or time that does not exist (stored as " +
-                   FormatDate(RecordDate(r)) + " " +
+                   " has a date or time that does not exist (stored as " + FormatDate(RecordDate(r)) + " " +
                    FormatTime(RecordTime(r)) + ")");
   }
   return set;
@@ -221,8 +220,7 @@ std::optional<DataSet> ReadDataFile(Files& files, const std::string& name, std::
 
 std::string StoredText(const DataRecord& record) {
   const Level level = StoredLevel(record);
-  return level.IsStatus() ? "status " + std::to_string(static_cast<int>(level.Value()))
-                          : FixedNumber(level.Value(), 3);
+  return level.IsStatus() ? "status " + std::to_string(static_cast<int>(level.Value())) : FixedNumber(level.Value(), 3);
 }
 
 // Two records of one moment with different readings, with the files and

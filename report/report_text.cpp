@@ -64,21 +64,19 @@ std::string FiguresJson(const ReportHeader& header, const Timeline& line, const 
   std::string files = "[";
   for (std::size_t i = 0; i < header.Files.size(); ++i) files += (i ? "," : "") + JsonString(header.Files[i]);
   files += "]";
-  std::string json = "{\"files\":" + files + ",\"unit\":" + JsonString(header.Unit) +
-                     ",\"first\":" + (any ? JsonString(IsoTime(line.First())) : "null") +
-                     ",\"last\":" + (any ? JsonString(IsoTime(line.Last())) : "null") +
-                     ",\"readings\":" + std::to_string(f.Readings) +
-                     ",\"status_readings\":" + std::to_string(f.StatusReadings) +
-                     ",\"duplicates_dropped\":" + std::to_string(line.DuplicatesDropped) +
-                     ",\"sample_interval_minutes\":" +
-                     (f.IntervalSeconds > 0 ? FigureNumber(static_cast<double>(f.IntervalSeconds) / 60.0) : "null") +
-                     ",\"sampled_minutes\":" + FigureNumber(f.SampledMinutes) +
-                     ",\"unsampled_minutes\":" + FigureNumber(f.UnsampledMinutes) +
-                     ",\"twa_sampled\":" + OptionalNumber(f.TwaSampled) + ",\"twa_8h\":" + OptionalNumber(f.Twa8h) +
-                     ",\"max_15min_average\":" + OptionalNumber(f.Max15MinAverage) +
-                     ",\"peak\":" + OptionalNumber(f.Peak) +
-                     ",\"peak_time\":" + (f.Peak ? JsonString(IsoTime(f.PeakTime)) : "null") +
-                     ",\"limit\":" + (f.Limit ? ExactNumber(*f.Limit) : "null");
+  std::string json =
+      "{\"files\":" + files + ",\"unit\":" + JsonString(header.Unit) +
+      ",\"first\":" + (any ? JsonString(IsoTime(line.First())) : "null") +
+      ",\"last\":" + (any ? JsonString(IsoTime(line.Last())) : "null") + ",\"readings\":" + std::to_string(f.Readings) +
+      ",\"status_readings\":" + std::to_string(f.StatusReadings) +
+      ",\"duplicates_dropped\":" + std::to_string(line.DuplicatesDropped) + ",\"sample_interval_minutes\":" +
+      (f.IntervalSeconds > 0 ? FigureNumber(static_cast<double>(f.IntervalSeconds) / 60.0) : "null") +
+      ",\"sampled_minutes\":" + FigureNumber(f.SampledMinutes) +
+      ",\"unsampled_minutes\":" + FigureNumber(f.UnsampledMinutes) +
+      ",\"twa_sampled\":" + OptionalNumber(f.TwaSampled) + ",\"twa_8h\":" + OptionalNumber(f.Twa8h) +
+      ",\"max_15min_average\":" + OptionalNumber(f.Max15MinAverage) + ",\"peak\":" + OptionalNumber(f.Peak) +
+      ",\"peak_time\":" + (f.Peak ? JsonString(IsoTime(f.PeakTime)) : "null") +
+      ",\"limit\":" + (f.Limit ? ExactNumber(*f.Limit) : "null");
   if (f.Limit) json += ",\"minutes_above_limit\":" + OptionalNumber(f.MinutesAboveLimit);
   return json + "}";
 }

@@ -12,7 +12,8 @@ std::vector<std::string> SummaryRows(const Timeline& line, int interval) {
   const SummaryTable table = ComputeSummaries(set, count, interval);
   std::vector<std::string> rows;
   for (int n = 1; n <= count; ++n)
-    if (table[static_cast<std::size_t>(n)].Mean != NoSummary || n == count) rows.push_back(FormatDataLine(n, set, table));
+    if (table[static_cast<std::size_t>(n)].Mean != NoSummary || n == count)
+      rows.push_back(FormatDataLine(n, set, table));
   return rows;
 }
 

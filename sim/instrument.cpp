@@ -31,18 +31,18 @@ constexpr char kNoise[] = {'\x00', '\xff', '~', '\x7f', '#', '\x1b', '\xb0', '%'
 // The length of a logger command by its first letter; 0 for none.
 std::size_t LoggerCommandLength(char first) {
   switch (first) {
-    case 'H': case 'T': case 'F': case 'G': case 'K': case 'S': case 'B':
-      return 1;
-    case 'O':
-      return 2;
-    case 'C':
-      return 3;
-    case 'D':
-      return 7;
-    case 'A':
-      return 13;
-    default:
-      return 0;
+    case 'H':
+    case 'T':
+    case 'F':
+    case 'G':
+    case 'K':
+    case 'S':
+    case 'B': return 1;
+    case 'O': return 2;
+    case 'C': return 3;
+    case 'D': return 7;
+    case 'A': return 13;
+    default: return 0;
   }
 }
 
@@ -65,8 +65,10 @@ bool ApplyFaultName(SimFaults& faults, std::string_view name) {
   if (name == "none") faults = SimFaults{};
   else if (name == "no-echo") faults.NoEcho = true;
   else if (name == "late-echo") faults.EchoDelay = 3.0;
-  else if (name == "echo-noise") { faults.EchoPrefix = ".0"; faults.EchoSuffix = "\r"; }
-  else if (name == "silence") faults.Silent = true;
+  else if (name == "echo-noise") {
+    faults.EchoPrefix = ".0";
+    faults.EchoSuffix = "\r";
+  } else if (name == "silence") faults.Silent = true;
   else if (name == "garbage") faults.Garbage = true;
   else if (name == "short") faults.ShortReplies = true;
   else if (name == "noncomm") faults.NonComm = true;
@@ -105,9 +107,7 @@ double SimInstrument::Uniform(double lo, double hi) { return lo + (hi - lo) * Un
 
 std::string SimInstrument::UnitsLabel() const { return model_ == InstrumentModel::Ppm548 ? "  PPM  " : " MG/M3 "; }
 
-void SimInstrument::ScriptReadings(std::vector<std::string> fields) {
-  script_.assign(fields.begin(), fields.end());
-}
+void SimInstrument::ScriptReadings(std::vector<std::string> fields) { script_.assign(fields.begin(), fields.end()); }
 
 std::string SimInstrument::ReceivedBytes() const {
   std::string all;
@@ -173,9 +173,7 @@ void SimInstrument::Confirm(double now) {
     case kPrePoll:
       if (faults_.NonComm) SendReply("/NCV,", at);
       break;
-    case kUnitsQuery:
-      SendReply(UnitsLabel() + ",", at);
-      break;
+    case kUnitsQuery: SendReply(UnitsLabel() + ",", at); break;
     case kReadingRequest: {
       ++readingRequests_;
       double delay = readingDelay_ ? *readingDelay_ : Uniform(0.5, 1.0);
@@ -186,14 +184,9 @@ void SimInstrument::Confirm(double now) {
       }
       break;
     }
-    case kAlarmOn:
-      alarmOn_ = true;
-      break;
-    case kAlarmOff:
-      alarmOn_ = false;
-      break;
-    default:
-      break;
+    case kAlarmOn: alarmOn_ = true; break;
+    case kAlarmOff: alarmOn_ = false; break;
+    default: break;
   }
 }
 
@@ -222,15 +215,9 @@ void SimInstrument::HandleLoggerCommand(const std::string& cmd, double now) {
   const double at = now + kLatency + faults_.LoggerReplyDelay;
   const std::string readBackEnd = faults_.ReadBackLineEnd ? "\r\n" : "";
   switch (cmd[0]) {
-    case 'H':
-      SendReply("H" + UnitsLabel(), at);
-      break;
-    case 'T':
-      SendReply(setPointCommand_ + readBackEnd, at);
-      break;
-    case 'F':
-      cursor_ = 0;
-      [[fallthrough]];
+    case 'H': SendReply("H" + UnitsLabel(), at); break;
+    case 'T': SendReply(setPointCommand_ + readBackEnd, at); break;
+    case 'F': cursor_ = 0; [[fallthrough]];
     case 'G': {
       std::string record = LoggerRecord(cursor_);
       record[0] = cmd[0];
@@ -241,22 +228,14 @@ void SimInstrument::HandleLoggerCommand(const std::string& cmd, double now) {
       SendReply(record, at);
       break;
     }
-    case 'K':
-      SendReply(std::string("MEMSTOR REV ") + Revision(), at);
-      break;
+    case 'K': SendReply(std::string("MEMSTOR REV ") + Revision(), at); break;
     case 'O':
       // Older firmware does not know double checking and ignores it.
       if (Revision() >= 'G' && (cmd[1] == '0' || cmd[1] == '1')) doubleCheck_ = cmd[1] == '1';
       break;
-    case 'C':
-      intervalCommand_ = cmd;
-      break;
-    case 'S':
-      SendReply(intervalCommand_ + readBackEnd, at);
-      break;
-    case 'D':
-      setPointCommand_ = cmd;
-      break;
+    case 'C': intervalCommand_ = cmd; break;
+    case 'S': SendReply(intervalCommand_ + readBackEnd, at); break;
+    case 'D': setPointCommand_ = cmd; break;
     case 'A':
       if (faults_.RefuseClock) break;
       loggerClock_ = cmd.substr(1);
@@ -363,8 +342,7 @@ std::vector<SimLoggerDataSet> SimInstrument::DefaultLoggerMemory(std::uint64_t s
       char stamp[16];
       int day = plan.Day + minutes / 1440;
       int m = minutes % 1440;
-      std::snprintf(stamp, sizeof stamp, "%02d%02d%02d%02d%02d%02d", plan.Year, plan.Month, day,
-                    m / 60, m % 60, 0);
+      std::snprintf(stamp, sizeof stamp, "%02d%02d%02d%02d%02d%02d", plan.Year, plan.Month, day, m / 60, m % 60, 0);
       set.push_back({field, stamp});
     }
     sets.push_back(std::move(set));

@@ -38,13 +38,13 @@ struct SimFaults {
   bool NonComm = false;       // an instrument without the communication option
   bool Disconnected = false;  // nothing at all comes back
   // The data logger's own faults.
-  double LoggerReplyDelay = 0;      // logger replies this many seconds late
-  bool ReadBackLineEnd = false;     // "S" and "T" answers end with CR LF
-  bool OldFirmware = false;         // answers "K" as revision F, ignores "O"
-  bool RefuseClock = false;         // "A" is not echoed and the clock stays
-  bool RefuseClear = false;         // "B" is not answered and the memory stays
-  bool ClockLineEnd = false;        // the "A" echo ends with CR LF (the clock is set)
-  bool ClearLineEnd = false;        // the "B" answer ends with CR LF (the memory is cleared)
+  double LoggerReplyDelay = 0;            // logger replies this many seconds late
+  bool ReadBackLineEnd = false;           // "S" and "T" answers end with CR LF
+  bool OldFirmware = false;               // answers "K" as revision F, ignores "O"
+  bool RefuseClock = false;               // "A" is not echoed and the clock stays
+  bool RefuseClear = false;               // "B" is not answered and the memory stays
+  bool ClockLineEnd = false;              // the "A" echo ends with CR LF (the clock is set)
+  bool ClearLineEnd = false;              // the "B" answer ends with CR LF (the memory is cleared)
   std::optional<int> RecordsBeforeShort;  // "F"/"G" replies cut short after this many
 };
 
@@ -76,8 +76,8 @@ class SimInstrument {
   static constexpr double kCommandGap = 0.1;             // a pause this long ends a partial command
 
   static constexpr std::uint8_t kEnq = 5, kStx = 2;
-  static constexpr std::uint8_t kReadingRequest = 190, kUnitsQuery = 239, kPrePoll = 237,
-                                kAlarmOn = 232, kAlarmOff = 233;
+  static constexpr std::uint8_t kReadingRequest = 190, kUnitsQuery = 239, kPrePoll = 237, kAlarmOn = 232,
+                                kAlarmOff = 233;
 
   // The ppm model reports in ppm, the mg/m3 model in mg/m3.
   explicit SimInstrument(InstrumentModel model = InstrumentModel::MgM3_726, std::uint64_t seed = 1);

@@ -82,7 +82,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       // The type numbers as CONFIG.DAT holds them: 548 or 726.
       char* end = nullptr;
       const long type = std::strtol(v.c_str(), &end, 10);
-      o.Model = v.empty() || *end != '\0' ? vtx::InstrumentModel::Unknown : vtx::InstrumentModelOfType(static_cast<int>(type));
+      o.Model = v.empty() || *end != '\0' ? vtx::InstrumentModel::Unknown
+                                          : vtx::InstrumentModelOfType(static_cast<int>(type));
       if (o.Model == vtx::InstrumentModel::Unknown) return false;
     } else if (a == "--seed" && value(v)) {
       char* end = nullptr;
@@ -122,7 +123,7 @@ std::string Hex(const std::string& bytes) {
 
 // Puts a symlink at linkPath to target, replacing only an older symlink.
 bool MakeLink(const std::string& linkPath, const std::string& target) {
-  struct stat st{};
+  struct stat st {};
   if (lstat(linkPath.c_str(), &st) == 0) {
     if (!S_ISLNK(st.st_mode)) {
       std::fprintf(stderr, "vtx-sim: %s exists and is not a symlink\n", linkPath.c_str());
@@ -186,8 +187,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < opt.LoggerSamples; ++i) {
       char field[8], stamp[16];
       std::snprintf(field, sizeof field, ".%03d", 5 + (i * 37) % 90);
-      std::snprintf(stamp, sizeof stamp, "96%02d%02d%02d%02d00", 7 + i / 44640, 1 + (i / 1440) % 31,
-                    (i / 60) % 24, i % 60);
+      std::snprintf(stamp, sizeof stamp, "96%02d%02d%02d%02d00", 7 + i / 44640, 1 + (i / 1440) % 31, (i / 60) % 24,
+                    i % 60);
       set.push_back({field, stamp});
     }
     instrument.LoggerMemory().assign(1, std::move(set));
@@ -232,8 +233,8 @@ int main(int argc, char** argv) {
   std::printf("%s\n", slavePath.c_str());
   if (!opt.Quiet) {
     std::printf("vtx-sim: instrument type %d (%s), seed %llu; give the path above as VTX_COM1 or VTX_COM2%s%s\n",
-                vtx::TypeNumberOf(opt.Model), vtx::UnitsWithoutBlanks(vtx::UnitsTextFor(opt.Model)).c_str(), static_cast<unsigned long long>(opt.Seed),
-                opt.Link.empty() ? "" : ", or the link ", opt.Link.c_str());
+                vtx::TypeNumberOf(opt.Model), vtx::UnitsWithoutBlanks(vtx::UnitsTextFor(opt.Model)).c_str(),
+                static_cast<unsigned long long>(opt.Seed), opt.Link.empty() ? "" : ", or the link ", opt.Link.c_str());
   }
   std::fflush(stdout);
 
@@ -241,9 +242,7 @@ int main(int argc, char** argv) {
   // The demonstration's clock (VTX_DEMO_SPEED) paces the instrument as it
   // paces the program.
   const double speed = vtx::DemoSpeed();
-  auto now = [&] {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() * speed;
-  };
+  auto now = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() * speed; };
 
   std::string sentLog;
   std::string controlText;  // control input not yet ended by a line end

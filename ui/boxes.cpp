@@ -12,8 +12,7 @@ namespace vtx {
 
 Column CentredColumn(int width) { return Column(static_cast<int>(std::floor(40 - width / 2.0)) + 1); }
 
-void DrawWindow(Context& ctx, Column left, Row top, int width, int height, int fg, int bg,
-                const std::string& title) {
+void DrawWindow(Context& ctx, Column left, Row top, int width, int height, int fg, int bg, const std::string& title) {
   CellScreen& s = ctx.text;
   const int column = left.Value(), row = top.Value();
   std::uint8_t attr = MakeAttribute(fg, bg);

@@ -18,8 +18,7 @@ inline constexpr std::uint8_t kShadeChar = 177;
 // The start column of a text or box of width w centred on the screen.
 Column CentredColumn(int width);
 
-void DrawWindow(Context& ctx, Column column, Row row, int width, int height, int fg, int bg,
-                const std::string& title);
+void DrawWindow(Context& ctx, Column column, Row row, int width, int height, int fg, int bg, const std::string& title);
 inline void DrawWindow(Context& ctx, Column column, Row row, int width, int height, ColorPair c,
                        const std::string& title) {
   DrawWindow(ctx, column, row, width, height, c.Fg, c.Bg, title);

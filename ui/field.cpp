@@ -41,9 +41,19 @@ EditedField EditField(Context& ctx, const std::string& value) {
     Key key = WaitKey(ctx);
     if (!key.IsExtended()) {
       std::uint8_t c = key.Char;
-      if (c == ascii::Enter) { exit = ExitKey::Enter; break; }
-      if (c == ascii::Tab) { exit = ExitKey::Tab; break; }
-      if (c == ascii::Esc) { exit = ExitKey::Esc; v = original; break; }
+      if (c == ascii::Enter) {
+        exit = ExitKey::Enter;
+        break;
+      }
+      if (c == ascii::Tab) {
+        exit = ExitKey::Tab;
+        break;
+      }
+      if (c == ascii::Esc) {
+        exit = ExitKey::Esc;
+        v = original;
+        break;
+      }
       if (c == ascii::Backspace) {
         if (pos > 1) {
           v.erase(static_cast<size_t>(pos - 2), 1);

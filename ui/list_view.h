@@ -28,10 +28,10 @@ enum class ListMode {
 };
 
 struct ListGeometry {
-  Row Top{1};     // screen row of the first line
+  Row Top{1};      // screen row of the first line
   Column Left{1};  // screen column where every line starts
-  int Lines = 1;  // lines in the window
-  int Width = 1;  // columns the window covers; a line past the entries is this many blanks
+  int Lines = 1;   // lines in the window
+  int Width = 1;   // columns the window covers; a line past the entries is this many blanks
 };
 
 struct ListColors {

@@ -12,13 +12,10 @@
 
 namespace vtx {
 
-namespace {
+namespace {}  // namespace
 
-
-}  // namespace
-
-int MenuSelect(Context& ctx, Column& column, Row row, const std::string& title,
-               const std::vector<std::string>& items, int& current) {
+int MenuSelect(Context& ctx, Column& column, Row row, const std::string& title, const std::vector<std::string>& items,
+               int& current) {
   ShowMessage(ctx, kMenuHint);
   ColorKeeper keep(ctx);
   const int n = static_cast<int>(items.size());

@@ -18,8 +18,8 @@ inline const std::string kMenuHint = "\x18\x19=Move | " + kEnterSymbol + "=Selec
 
 // Returns the chosen item 1..n, or 0 for ESC. column 0 centres the box (and
 // is written back); current holds the item highlighted last.
-int MenuSelect(Context& ctx, Column& column, Row row, const std::string& title,
-               const std::vector<std::string>& items, int& current);
+int MenuSelect(Context& ctx, Column& column, Row row, const std::string& title, const std::vector<std::string>& items,
+               int& current);
 // A menu as a table: each item's text and what choosing it does; no action
 // for the item that leaves the menu (the last one).
 struct MenuItem {

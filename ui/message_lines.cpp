@@ -67,10 +67,8 @@ void RestoreTitleLine(Context& ctx) {
 void WaitForKey(Context& ctx) {
   ShowMessage(ctx, "Press Any Key To Continue");
   WaitKey(ctx);
-  if (ctx.graphics.Active())
-    ShowMessage(ctx, "");
-  else
-    ClearMessageLine(ctx);
+  if (ctx.graphics.Active()) ShowMessage(ctx, "");
+  else ClearMessageLine(ctx);
 }
 
 }  // namespace vtx

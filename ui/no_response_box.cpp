@@ -23,8 +23,7 @@ std::string CauseText(const SerialOpenFailure& f, std::string device) {
       if (f.Group.empty()) return device + "permission denied";
       if (f.InGroup) return device + "permission denied (group " + f.Group + ": log in again)";
       return device + "permission denied (join group " + f.Group + ", log in again)";
-    case Cause::Busy:
-      return device + "busy, held by " + (f.Holder.empty() ? std::string("another program") : f.Holder);
+    case Cause::Busy: return device + "busy, held by " + (f.Holder.empty() ? std::string("another program") : f.Holder);
     case Cause::Other: return device + f.SystemReason;
   }
   return {};

@@ -75,8 +75,7 @@ void AttachRenderer(Context& ctx) {
     last = now;
     if (graphics) {
       if (!ctx.platform.display.PresentPicture(ctx.graphics)) ctx.platform.display.Present(ctx.graphics.ToGrid(true));
-    } else
-      ctx.platform.display.Present(t.ToGrid(ctx.Utf8));
+    } else ctx.platform.display.Present(t.ToGrid(ctx.Utf8));
   });
 }
 }  // namespace vtx

@@ -29,10 +29,8 @@ PackedDate PackDate(int month, int day, int year) {
     // The seven-bit field ends at 2027; these years are kept as the
     // logger's two-digit years are (28-99), so the two digits shown stay right.
     counted = year - 2000;
-  else if (year >= 1900)
-    counted = year - 1900;
-  else
-    counted = year;  // already counted from 1900 (the logger's 0-99)
+  else if (year >= 1900) counted = year - 1900;
+  else counted = year;  // already counted from 1900 (the logger's 0-99)
   unsigned word = (static_cast<unsigned>(counted) << 9) & 0xFFFFu;
   word |= (static_cast<unsigned>(month - 1) & 15u) << 5;
   word |= static_cast<unsigned>(day - 1) & 31u;
@@ -58,9 +56,7 @@ std::string FormatDate(int month, int day, int year) {
   return out;
 }
 
-std::string FormatDate(const CalendarDate& date) {
-  return FormatDate(date.Month, date.Day, date.Year);
-}
+std::string FormatDate(const CalendarDate& date) { return FormatDate(date.Month, date.Day, date.Year); }
 
 CalendarDate ParseDate(std::string_view text) {
   CalendarDate d;
@@ -97,9 +93,7 @@ std::string FormatTime(int hour, int minute, int second) {
   return out;
 }
 
-std::string FormatTime(const ClockTime& time) {
-  return FormatTime(time.Hour, time.Minute, time.Second);
-}
+std::string FormatTime(const ClockTime& time) { return FormatTime(time.Hour, time.Minute, time.Second); }
 
 ClockTime ParseTime(std::string_view text) {
   ClockTime t;

@@ -19,10 +19,22 @@ class ScreenLine {
   friend constexpr ScreenLine operator+(ScreenLine a, int n) { return ScreenLine(a.value_ + n); }
   friend constexpr ScreenLine operator-(ScreenLine a, int n) { return ScreenLine(a.value_ - n); }
   friend constexpr int operator-(ScreenLine a, ScreenLine b) { return a.value_ - b.value_; }
-  constexpr ScreenLine& operator+=(int n) { value_ += n; return *this; }
-  constexpr ScreenLine& operator-=(int n) { value_ -= n; return *this; }
-  constexpr ScreenLine& operator++() { ++value_; return *this; }
-  constexpr ScreenLine& operator--() { --value_; return *this; }
+  constexpr ScreenLine& operator+=(int n) {
+    value_ += n;
+    return *this;
+  }
+  constexpr ScreenLine& operator-=(int n) {
+    value_ -= n;
+    return *this;
+  }
+  constexpr ScreenLine& operator++() {
+    ++value_;
+    return *this;
+  }
+  constexpr ScreenLine& operator--() {
+    --value_;
+    return *this;
+  }
   friend constexpr auto operator<=>(ScreenLine, ScreenLine) = default;
   // A failed test says the number, not the bytes.
   friend void PrintTo(ScreenLine line, std::ostream* os) { *os << line.value_; }

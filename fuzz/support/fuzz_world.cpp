@@ -18,7 +18,7 @@ ErrorNumber OneFileFiles::ReadWhole(const std::string& name, std::string& bytes,
 }
 
 ErrorNumber OneFileFiles::ReadBackwards(const std::string& name, std::size_t blockBytes,
-                                const std::function<bool(std::string_view)>& take) {
+                                        const std::function<bool(std::string_view)>& take) {
   if (name != name_) return kFileNotFound;
   const std::string_view bytes = bytes_;
   const std::size_t block = std::max<std::size_t>(blockBytes, 1);

@@ -20,14 +20,14 @@
 namespace vtx::fuzz {
 
 // Ends the run with its message when the condition does not hold.
-#define FUZZ_CHECK(condition, ...)                                                        \
-  do {                                                                                    \
-    if (!(condition)) {                                                                   \
+#define FUZZ_CHECK(condition, ...)                                                                \
+  do {                                                                                            \
+    if (!(condition)) {                                                                           \
       std::fprintf(stderr, "FUZZ_CHECK failed at %s:%d: %s\n  ", __FILE__, __LINE__, #condition); \
-      std::fprintf(stderr, __VA_ARGS__);                                                  \
-      std::fputc('\n', stderr);                                                           \
-      std::abort();                                                                       \
-    }                                                                                     \
+      std::fprintf(stderr, __VA_ARGS__);                                                          \
+      std::fputc('\n', stderr);                                                                   \
+      std::abort();                                                                               \
+    }                                                                                             \
   } while (0)
 
 // The input as bytes.

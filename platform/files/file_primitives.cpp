@@ -114,13 +114,12 @@ int DirectorySearch::FindFirst(const std::string& pattern, int attributeMask) {
     matches_.push_back(std::move(entry));
   }
   // Directory order is arbitrary on Linux; name order keeps results stable.
-  std::sort(matches_.begin(), matches_.end(),
-            [](const FoundEntry& a, const FoundEntry& b) { return a.Name < b.Name; });
+  std::sort(matches_.begin(), matches_.end(), [](const FoundEntry& a, const FoundEntry& b) { return a.Name < b.Name; });
   if (matches_.empty()) return dos::FileNotFound;
   // A plain name is one file, whatever the case of the names beside it.
   if (namePattern.find_first_of("*?") == std::string::npos) {
-    auto exact = std::find_if(matches_.begin(), matches_.end(),
-                              [&](const FoundEntry& e) { return e.Name == namePattern; });
+    auto exact =
+        std::find_if(matches_.begin(), matches_.end(), [&](const FoundEntry& e) { return e.Name == namePattern; });
     if (exact != matches_.end()) std::iter_swap(matches_.begin(), exact);
     matches_.resize(1);
   }

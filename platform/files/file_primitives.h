@@ -49,11 +49,11 @@ bool IsDosName(std::string_view name);
 bool MatchesDosPattern(std::string_view pattern, std::string_view name);
 
 struct FoundEntry {
-  std::string Name;            // as stored, at most 12 characters
+  std::string Name;  // as stored, at most 12 characters
   std::uint32_t Size = 0;
   std::uint8_t Attribute = 0;
-  std::uint16_t Date = 0;      // bits 15-9 year - 1980, 8-5 month, 4-0 day
-  std::uint16_t Time = 0;      // bits 15-11 hour, 10-5 minute, 4-0 second / 2
+  std::uint16_t Date = 0;  // bits 15-9 year - 1980, 8-5 month, 4-0 day
+  std::uint16_t Time = 0;  // bits 15-11 hour, 10-5 minute, 4-0 second / 2
 };
 
 struct SizeWords {

@@ -42,8 +42,8 @@ FileStatus StatusOf(const struct stat& st) {
   status.ReadOnly = (st.st_mode & 0222) == 0;
   std::tm local{};
   ::localtime_r(&st.st_mtime, &local);
-  status.Modified = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                     static_cast<double>(local.tm_sec)};
+  status.Modified = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                     local.tm_hour,        local.tm_min,     static_cast<double>(local.tm_sec)};
   return status;
 }
 
@@ -213,7 +213,8 @@ void LinuxFiles::RemoveStaleTemporaries(const std::string& dir, const std::strin
   for (const std::string& name : names) {
     const pid_t owner = TemporaryOwner(name, base);
     if (owner <= 0) continue;
-    if (owner != self && (ProcessCheckCall(owner) == 0 || errno != ESRCH)) continue;  // still running (or not ours to ask)
+    if (owner != self && (ProcessCheckCall(owner) == 0 || errno != ESRCH))
+      continue;  // still running (or not ours to ask)
     const std::string path = prefix + name;
     FileStatus status;
     if (LinkStatCall(path, status) == 0 && status.Type == FileStatus::Kind::Regular) UnlinkCall(path);
@@ -231,12 +232,9 @@ ErrorNumber LinuxFiles::OpenRegularForReading(const std::string& name, int& fd, 
   }
   FileStatus status;
   ErrorNumber err;
-  if (FstatCall(fd, status) != 0)
-    err = Failed();
-  else if (status.Type != FileStatus::Kind::Regular)
-    err = kPathFileAccessError;
-  else if (size)
-    *size = status.Size;
+  if (FstatCall(fd, status) != 0) err = Failed();
+  else if (status.Type != FileStatus::Kind::Regular) err = kPathFileAccessError;
+  else if (size) *size = status.Size;
   if (err) {
     CloseCall(fd);
     fd = -1;
@@ -277,7 +275,7 @@ ErrorNumber LinuxFiles::ReadWhole(const std::string& name, std::string& bytes, s
 }
 
 ErrorNumber LinuxFiles::ReadBackwards(const std::string& name, std::size_t blockBytes,
-                              const std::function<bool(std::string_view)>& take) {
+                                      const std::function<bool(std::string_view)>& take) {
   int fd = -1;
   std::uint64_t end = 0;
   ErrorNumber err = OpenRegularForReading(name, fd, &end);
@@ -353,8 +351,7 @@ ReplaceResult LinuxFiles::ReplaceWhole(const std::string& name, const std::strin
     if (old.Type != FileStatus::Kind::Regular) return {kPathFileAccessError, ReplaceStep::Create};
     // Creating over a file we may not write fails, as cutting it to length 0
     // would; renaming over it would otherwise replace a write-protected file.
-    if (AccessCall(name) != 0 && errno == EACCES)
-      return fail(EACCES, ReplaceStep::Create);
+    if (AccessCall(name) != 0 && errno == EACCES) return fail(EACCES, ReplaceStep::Create);
   } else if (errno != ENOENT) {
     return fail(errno, ReplaceStep::Create);
   }
@@ -393,8 +390,9 @@ ErrorNumber LinuxFiles::AppendLine(const std::string& name, const std::string& l
   if (StatCall(name, status) == 0 && status.Type != FileStatus::Kind::Regular) return kPathFileAccessError;
   int fd = OpenCall(FileCall::Create, name, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK, 0666);
   if (fd < 0) return Failed();
-  ErrorNumber err = FstatCall(fd, status) != 0 ? Failed()
-                    : status.Type != FileStatus::Kind::Regular ? kPathFileAccessError : kNoError;
+  ErrorNumber err = FstatCall(fd, status) != 0                 ? Failed()
+                    : status.Type != FileStatus::Kind::Regular ? kPathFileAccessError
+                                                               : kNoError;
   if (err) {
     CloseCall(fd);
     return err;
@@ -408,8 +406,7 @@ ErrorNumber LinuxFiles::AppendLine(const std::string& name, const std::string& l
   do {
     n = WriteCall(fd, line.data(), line.size());
   } while (n < 0 && errno == EINTR);
-  if (n < 0)
-    rc = errno;
+  if (n < 0) rc = errno;
   else if (static_cast<std::size_t>(n) != line.size())
     rc = ENOSPC;  // a short write to a regular file: the disk is full
   if (rc == 0 && Syncs() && SyncCall(FileCall::Sync, fd) != 0) rc = errno;
@@ -420,7 +417,8 @@ ErrorNumber LinuxFiles::AppendLine(const std::string& name, const std::string& l
     SyncCall(FileCall::Sync, fd);
   if (CloseCall(fd) != 0 && rc == 0) {
     rc = errno;
-    if (TruncateNameCall(name, oldLength) != 0) { /* the failure is reported below either way */ }
+    if (TruncateNameCall(name, oldLength) != 0) { /* the failure is reported below either way */
+    }
   }
   return ErrorNumberFromErrno(rc);
 }

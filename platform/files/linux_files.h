@@ -20,8 +20,24 @@ namespace vtx {
 // TruncateName a file by its name; ProcessCheck asks whether the process
 // that left a temporary still runs.
 enum class FileCall {
-  Create, Open, Write, Sync, Rename, SyncDirectory, Read, Close, List, Stat, FreeSpace,
-  OpenDirectory, Access, ChangeMode, Unlink, Truncate, TruncateName, ProcessCheck,
+  Create,
+  Open,
+  Write,
+  Sync,
+  Rename,
+  SyncDirectory,
+  Read,
+  Close,
+  List,
+  Stat,
+  FreeSpace,
+  OpenDirectory,
+  Access,
+  ChangeMode,
+  Unlink,
+  Truncate,
+  TruncateName,
+  ProcessCheck,
 };
 
 // The one table of the calls: each kind with its name, in the order of the
@@ -65,9 +81,9 @@ class LinuxFiles : public Files {
  public:
   ErrorNumber OpenForInput(const std::string& name) override;
   ErrorNumber ReadWhole(const std::string& name, std::string& bytes,
-                std::size_t maxBytes = static_cast<std::size_t>(-1)) override;
+                        std::size_t maxBytes = static_cast<std::size_t>(-1)) override;
   ErrorNumber ReadBackwards(const std::string& name, std::size_t blockBytes,
-                    const std::function<bool(std::string_view block)>& take) override;
+                            const std::function<bool(std::string_view block)>& take) override;
   ReplaceResult ReplaceWhole(const std::string& name, const std::string& bytes) override;
   ErrorNumber AppendLine(const std::string& name, const std::string& line) override;
   ErrorNumber ListDirectory(const std::string& dir, std::vector<std::string>& names) override;

@@ -34,8 +34,8 @@ std::vector<std::string> EnvironmentWith(const std::vector<std::pair<std::string
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
     const std::string name = entry.substr(0, entry.find('='));
-    const bool replaced = std::any_of(variables.begin(), variables.end(),
-                                      [&](const auto& v) { return v.first == name; });
+    const bool replaced =
+        std::any_of(variables.begin(), variables.end(), [&](const auto& v) { return v.first == name; });
     if (!replaced) env.push_back(entry);
   }
   for (const auto& [name, value] : variables) env.push_back(name + "=" + value);
@@ -194,8 +194,7 @@ void AlarmCommand::ReportEnded() {
 void AlarmCommand::Reap(Job& job) {
   int status = 0;
   if (waitpid(job.Pid, &status, WNOHANG) != job.Pid) return;
-  if (job.Asked)
-    ReportEnded();
+  if (job.Asked) ReportEnded();
   else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
     problems_->Report("Alarm command failed: " + Outcome(status));
   if (job.PidFd >= 0) close(job.PidFd);
@@ -216,10 +215,8 @@ void AlarmCommand::Watch() {
       if (quit_ && jobs_.empty()) return;
       for (Job& job : jobs_) {
         if (endBy >= 0 && !job.Asked) job.Deadline = std::min(job.Deadline, endBy);
-        if (job.PidFd >= 0)
-          fds.push_back({job.PidFd, POLLIN, 0});
-        else
-          look = job.ShellEnded ? (look < 0 ? kGroupLookSeconds : std::min(look, kGroupLookSeconds)) : 0.1;
+        if (job.PidFd >= 0) fds.push_back({job.PidFd, POLLIN, 0});
+        else look = job.ShellEnded ? (look < 0 ? kGroupLookSeconds : std::min(look, kGroupLookSeconds)) : 0.1;
         next = next < 0 ? job.Deadline : std::min(next, job.Deadline);
       }
     }

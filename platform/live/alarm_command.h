@@ -62,11 +62,11 @@ class AlarmCommand {
 
  private:
   struct Job {
-    pid_t Pid = -1;       // the shell, leader of the run's process group
-    int PidFd = -1;       // -1 where the kernel gives none: then polled
-    double Deadline = 0;  // when it is asked to end, then killed
-    bool Asked = false;   // SIGTERM sent
-    bool Killed = false;  // SIGKILL sent
+    pid_t Pid = -1;           // the shell, leader of the run's process group
+    int PidFd = -1;           // -1 where the kernel gives none: then polled
+    double Deadline = 0;      // when it is asked to end, then killed
+    bool Asked = false;       // SIGTERM sent
+    bool Killed = false;      // SIGKILL sent
     bool ShellEnded = false;  // reaped; its group may live on
     bool Done = false;        // nothing of the run is left
     std::string Event;        // its VTX_EVENT
@@ -84,7 +84,7 @@ class AlarmCommand {
   std::vector<Job> jobs_;
   bool quit_ = false;
   bool ending_ = false;  // the watcher has seen the end: runs still going are ended
-  int wake_ = -1;  // an eventfd: a new job or the end
+  int wake_ = -1;        // an eventfd: a new job or the end
   std::thread thread_;
 };
 

@@ -14,21 +14,21 @@
 namespace vtx {
 
 struct MqttSettings {
-  bool Tls = false;         // mqtts://
-  std::string User;         // empty: none
-  std::string Host;         // a name or an address; IPv6 without its brackets
+  bool Tls = false;  // mqtts://
+  std::string User;  // empty: none
+  std::string Host;  // a name or an address; IPv6 without its brackets
   int Port = 1883;
-  std::string Prefix;       // the topics' first levels, no slash at either end
-  std::string Password;     // from the password file; empty: none
-  std::string CaFile;       // empty: the system's CA store
-  bool Discovery = false;   // Home Assistant's discovery messages
-  std::string Instance;     // this program in the status; empty: HOST:PID
+  std::string Prefix;      // the topics' first levels, no slash at either end
+  std::string Password;    // from the password file; empty: none
+  std::string CaFile;      // empty: the system's CA store
+  bool Discovery = false;  // Home Assistant's discovery messages
+  std::string Instance;    // this program in the status; empty: HOST:PID
 };
 
 struct LiveSettings {
-  std::string StreamPath;             // empty: no stream
+  std::string StreamPath;  // empty: no stream
   std::optional<MqttSettings> Mqtt;
-  std::string AlarmCommand;           // empty: no command
+  std::string AlarmCommand;  // empty: no command
   bool Any() const { return !StreamPath.empty() || Mqtt || !AlarmCommand.empty(); }
 };
 

@@ -48,8 +48,7 @@ void LiveStream::Append(const std::string& line) {
 
 bool LiveStream::WaitUntilWritten(double seconds) {
   std::unique_lock<std::mutex> lock(mutex_);
-  return changed_.wait_for(lock, std::chrono::duration<double>(seconds),
-                           [this] { return held_.empty() && !writing_; });
+  return changed_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return held_.empty() && !writing_; });
 }
 
 void LiveStream::Run() {

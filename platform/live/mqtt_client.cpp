@@ -162,7 +162,7 @@ struct MqttClient::State {
   mutable std::recursive_mutex mutex;
   mutable std::condition_variable_any changed;
   std::deque<Held> held;
-  std::size_t sent = 0;  // held[0, sent) are published in this session
+  std::size_t sent = 0;     // held[0, sent) are published in this session
   std::size_t dropped = 0;  // held too long, or refused by the broker
   bool quit = false;
   bool finished = false;
@@ -175,11 +175,11 @@ struct MqttClient::State {
   int refused = 0;
   int offlineMid = -1;
   bool offlineAcked = false;
-  std::string lastUnit;       // of the newest message handed out
-  std::string announcedUnit;  // in this session's discovery messages
-  std::string violation;      // what the broker sent that ends the session
-  std::string ended;          // the broker's reason for ending the session
-  std::string tlsError;       // OpenSSL's, in this session
+  std::string lastUnit;                 // of the newest message handed out
+  std::string announcedUnit;            // in this session's discovery messages
+  std::string violation;                // what the broker sent that ends the session
+  std::string ended;                    // the broker's reason for ending the session
+  std::string tlsError;                 // OpenSSL's, in this session
   std::vector<std::string> othersSeen;  // other instances found online
 
   bool Quitting() {
@@ -297,8 +297,7 @@ mosquitto* NewClient(State& st) {
   const std::string status = StatusTopic(s.Prefix);
   const std::string offline = StatusPayload(false, st.instance);
   st.call->WillSet(m, status.c_str(), static_cast<int>(offline.size()), offline.data(), 1, true);
-  if (!s.User.empty())
-    st.call->UsernamePwSet(m, s.User.c_str(), s.Password.empty() ? nullptr : s.Password.c_str());
+  if (!s.User.empty()) st.call->UsernamePwSet(m, s.User.c_str(), s.Password.empty() ? nullptr : s.Password.c_str());
   if (s.Tls) {
     int rc = MOSQ_ERR_SUCCESS;
     if (!s.CaFile.empty()) rc = st.call->TlsSet(m, s.CaFile.c_str(), nullptr, nullptr, nullptr, nullptr);
@@ -645,8 +644,8 @@ MqttClient::~MqttClient() {
   lock.unlock();
   if (undelivered > 0)
     state_->problems->Undelivered(kOutlet, "MQTT: " + std::to_string(undelivered) +
-                                               (undelivered == 1 ? " message" : " messages") +
-                                               " never delivered to " + state_->Broker());
+                                               (undelivered == 1 ? " message" : " messages") + " never delivered to " +
+                                               state_->Broker());
   if (done) {
     thread_.join();
     close(state_->wake);

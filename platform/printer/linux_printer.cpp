@@ -31,9 +31,7 @@ double MonotonicSeconds() {
   return static_cast<double>(ts.tv_sec) + ts.tv_nsec / 1e9;
 }
 
-int OpenDevice(const std::string& path) {
-  return open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-}
+int OpenDevice(const std::string& path) { return open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY); }
 
 int OpenFile(const std::string& path) {
   return open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
@@ -138,18 +136,15 @@ std::uint8_t LinuxPrinterPort::DeviceStatus(int fd) {
 std::uint8_t LinuxPrinterPort::Status() {
   using Kind = PrinterTarget::Kind;
   switch (target_.Type) {
-    case Kind::None:
-      return 0;
-    case Kind::Command:
-      return kNotBusy | kSelected;
+    case Kind::None: return 0;
+    case Kind::Command: return kNotBusy | kSelected;
     case Kind::File:
       // The descriptor the test opens is the printout's: a named pipe's
       // reader would take a close here for the end of its input and be
       // gone before the printout (`head -c 200 < FIFO`, `cat FIFO | lp`).
       if (fd_ < 0) fd_ = OpenFileCall();
       return fd_ >= 0 ? kNotBusy | kSelected : 0;
-    case Kind::Device:
-      break;
+    case Kind::Device: break;
   }
   if (fd_ >= 0) return DeviceStatus(fd_);
   int fd = OpenDevice(target_.Path);
@@ -194,9 +189,7 @@ bool LinuxPrinterPort::OpenJob() {
   using Kind = PrinterTarget::Kind;
   if (fd_ >= 0) return true;
   switch (target_.Type) {
-    case Kind::None:
-      stall_ = Stall::Condition;
-      return false;
+    case Kind::None: stall_ = Stall::Condition; return false;
     case Kind::Device:
       fd_ = OpenDevice(target_.Path);
       // Missing, or taken by another program: it may come back.
@@ -206,8 +199,7 @@ bool LinuxPrinterPort::OpenJob() {
       fd_ = OpenFileCall();
       if (fd_ < 0) failed_ = ErrorNumberFromErrno(errno);
       return fd_ >= 0;
-    case Kind::Command:
-      break;
+    case Kind::Command: break;
   }
   if (inputClosed_ || pid_ > 0) return false;  // one run of the command a printout
   int ends[2];
@@ -267,7 +259,9 @@ void LinuxPrinterPort::Drain() {
   stall_ = Stall::None;
 }
 
-PrinterReply LinuxPrinterPort::Taken() const { return {true, static_cast<std::uint8_t>(kNotBusy | kSelected), kNoError}; }
+PrinterReply LinuxPrinterPort::Taken() const {
+  return {true, static_cast<std::uint8_t>(kNotBusy | kSelected), kNoError};
+}
 
 PrinterReply LinuxPrinterPort::Refused() {
   const double t = now_();

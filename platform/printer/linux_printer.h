@@ -70,8 +70,7 @@ class LinuxPrinterPort : public PrinterPort {
 
   // control: the lp ioctls (nullptr: the real ones); now: monotonic seconds
   // (empty: the system's monotonic clock).
-  explicit LinuxPrinterPort(PrinterTarget target, LpControl* control = nullptr,
-                            std::function<double()> now = {});
+  explicit LinuxPrinterPort(PrinterTarget target, LpControl* control = nullptr, std::function<double()> now = {});
   ~LinuxPrinterPort() override;
   LinuxPrinterPort(const LinuxPrinterPort&) = delete;
   LinuxPrinterPort& operator=(const LinuxPrinterPort&) = delete;

@@ -13,8 +13,7 @@ namespace vtx {
 
 class LinuxShell : public Shell {
  public:
-  explicit LinuxShell(Display& display, int terminalFd = STDOUT_FILENO)
-      : display_(display), terminalFd_(terminalFd) {}
+  explicit LinuxShell(Display& display, int terminalFd = STDOUT_FILENO) : display_(display), terminalFd_(terminalFd) {}
   ShellRun Run(const std::string& banner) override;
 
  private:

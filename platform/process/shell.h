@@ -14,7 +14,7 @@ namespace vtx {
 struct ShellRun {
   std::string Program;  // what was run (or tried)
   bool Started = false;
-  ErrorNumber Error;    // the system's error number when it did not start
+  ErrorNumber Error;  // the system's error number when it did not start
 };
 
 class Shell {

@@ -50,11 +50,35 @@ bool Graphics::SetMode(GraphicsMode mode) {
   mode_ = mode;
   ++version_;
   switch (mode) {
-    case GraphicsMode::Text: width_ = height_ = 0; cellWidth_ = 8; cellHeight_ = 16; break;
-    case GraphicsMode::Hercules: width_ = 720; height_ = 348; cellWidth_ = 9; cellHeight_ = 14; break;
-    case GraphicsMode::Cga: width_ = 640; height_ = 200; cellWidth_ = 8; cellHeight_ = 8; break;
-    case GraphicsMode::Ega: width_ = 640; height_ = 350; cellWidth_ = 8; cellHeight_ = 14; break;
-    case GraphicsMode::Vga: width_ = 640; height_ = 480; cellWidth_ = 8; cellHeight_ = 16; break;
+    case GraphicsMode::Text:
+      width_ = height_ = 0;
+      cellWidth_ = 8;
+      cellHeight_ = 16;
+      break;
+    case GraphicsMode::Hercules:
+      width_ = 720;
+      height_ = 348;
+      cellWidth_ = 9;
+      cellHeight_ = 14;
+      break;
+    case GraphicsMode::Cga:
+      width_ = 640;
+      height_ = 200;
+      cellWidth_ = 8;
+      cellHeight_ = 8;
+      break;
+    case GraphicsMode::Ega:
+      width_ = 640;
+      height_ = 350;
+      cellWidth_ = 8;
+      cellHeight_ = 14;
+      break;
+    case GraphicsMode::Vga:
+      width_ = 640;
+      height_ = 480;
+      cellWidth_ = 8;
+      cellHeight_ = 16;
+      break;
   }
   ResetPalette();
   Clear();
@@ -201,8 +225,7 @@ bool Graphics::Draw(std::string_view commands) {
     }
     const size_t start = pos;
     long long v = 0;
-    while (pos < commands.size() && std::isdigit(static_cast<unsigned char>(commands[pos])) &&
-           v < 1000000)
+    while (pos < commands.size() && std::isdigit(static_cast<unsigned char>(commands[pos])) && v < 1000000)
       v = v * 10 + (commands[pos++] - '0');
     if (pos == start) return false;
     value = static_cast<int>(negative ? -v : v);
@@ -241,10 +264,22 @@ bool Graphics::Draw(std::string_view commands) {
       case 'D': dy = 1; break;
       case 'L': dx = -1; break;
       case 'R': dx = 1; break;
-      case 'E': dx = 1; dy = -1; break;
-      case 'F': dx = 1; dy = 1; break;
-      case 'G': dx = -1; dy = 1; break;
-      case 'H': dx = -1; dy = -1; break;
+      case 'E':
+        dx = 1;
+        dy = -1;
+        break;
+      case 'F':
+        dx = 1;
+        dy = 1;
+        break;
+      case 'G':
+        dx = -1;
+        dy = 1;
+        break;
+      case 'H':
+        dx = -1;
+        dy = -1;
+        break;
       default: return false;
     }
     const size_t before = pos;

@@ -6,12 +6,11 @@
 
 namespace vtx {
 
-std::function<bool(GraphicsMode)> GraphicsModeFilter(const char* vtxAdapterEnv,
-                                                     bool displayCanShowGraphics) {
+std::function<bool(GraphicsMode)> GraphicsModeFilter(const char* vtxAdapterEnv, bool displayCanShowGraphics) {
   // Modes allowed, as bits indexed by GraphicsMode.
   auto bit = [](GraphicsMode m) { return 1u << static_cast<unsigned>(m); };
-  const unsigned cga = bit(GraphicsMode::Cga), ega = bit(GraphicsMode::Ega),
-                 vga = bit(GraphicsMode::Vga), hgc = bit(GraphicsMode::Hercules);
+  const unsigned cga = bit(GraphicsMode::Cga), ega = bit(GraphicsMode::Ega), vga = bit(GraphicsMode::Vga),
+                 hgc = bit(GraphicsMode::Hercules);
   unsigned allowed = cga | ega | vga;
   std::string name = vtxAdapterEnv ? vtxAdapterEnv : "";
   std::transform(name.begin(), name.end(), name.begin(),

@@ -13,8 +13,7 @@ namespace vtx {
 // "EGA", "VGA" or "none", in any case. Without it the screen behaves as a
 // VGA card (CGA, EGA and VGA modes, no Hercules). An unknown value is
 // treated as unset. A display that cannot show graphics allows no mode.
-std::function<bool(GraphicsMode)> GraphicsModeFilter(const char* vtxAdapterEnv,
-                                                     bool displayCanShowGraphics);
+std::function<bool(GraphicsMode)> GraphicsModeFilter(const char* vtxAdapterEnv, bool displayCanShowGraphics);
 
 // False when VTX_ADAPTER turns graphics off ("none"), whatever the display.
 bool AdapterSettingAllowsGraphics(const char* vtxAdapterEnv);

@@ -138,9 +138,7 @@ SerialOpenFailure DescribeSerialOpenFailure(const std::string& device, int err) 
   switch (err) {
     case ENOENT:
     case ENODEV:
-    case ENXIO:
-      failure.Kind = SerialOpenFailure::Cause::NoSuchDevice;
-      break;
+    case ENXIO: failure.Kind = SerialOpenFailure::Cause::NoSuchDevice; break;
     case EACCES:
     case EPERM: {
       failure.Kind = SerialOpenFailure::Cause::PermissionDenied;
@@ -149,9 +147,8 @@ SerialOpenFailure DescribeSerialOpenFailure(const std::string& device, int err) 
         if (const group* g = getgrgid(st.st_gid); g != nullptr) failure.Group = g->gr_name;
         std::vector<gid_t> groups(static_cast<std::size_t>(std::max(getgroups(0, nullptr), 0)));
         const int count = getgroups(static_cast<int>(groups.size()), groups.data());
-        failure.InGroup = getegid() == st.st_gid ||
-                          (count > 0 && std::find(groups.begin(), groups.begin() + count, st.st_gid) !=
-                                            groups.begin() + count);
+        failure.InGroup = getegid() == st.st_gid || (count > 0 && std::find(groups.begin(), groups.begin() + count,
+                                                                            st.st_gid) != groups.begin() + count);
       }
       break;
     }

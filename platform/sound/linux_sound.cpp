@@ -85,10 +85,8 @@ class AlsaDevice : public ToneDevice {
       if (written < 0) return;  // the device went away: silence, not an error
       done += static_cast<std::uint64_t>(written);
     }
-    if (cutOff)
-      alsa_.Drop(pcm_);
-    else
-      alsa_.Drain(pcm_);
+    if (cutOff) alsa_.Drop(pcm_);
+    else alsa_.Drain(pcm_);
   }
 
  private:
@@ -216,10 +214,8 @@ void AudioToneOutput::Stop() {
 std::unique_ptr<ToneOutput> OpenToneOutput(const SoundSetting& setting, ToneOutput& bell, int consoleFd,
                                            const std::string& alsaName, AlsaLibrary& alsa) {
   switch (setting.Type) {
-    case SoundSetting::Kind::Audio:
-      return std::make_unique<AudioToneOutput>(bell, consoleFd, alsaName, alsa);
-    case SoundSetting::Kind::Bell:
-      return std::make_unique<BellOutput>(bell);
+    case SoundSetting::Kind::Audio: return std::make_unique<AudioToneOutput>(bell, consoleFd, alsaName, alsa);
+    case SoundSetting::Kind::Bell: return std::make_unique<BellOutput>(bell);
     case SoundSetting::Kind::Off:
     case SoundSetting::Kind::WavFile:  // recorded by the caller, never sounded here
       break;

@@ -46,7 +46,7 @@ class WavRecorder : public ToneOutput {
   int fd_;
   Clock& clock_;
   bool broken_ = false;
-  bool anything_ = false;   // a tone has been written: later ones keep their gaps
+  bool anything_ = false;    // a tone has been written: later ones keep their gaps
   double writtenUntil_ = 0;  // program time where the file's last sound ended
   std::uint64_t samples_ = 0;
   // The tone that sounds now, if any.

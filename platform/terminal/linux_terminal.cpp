@@ -53,7 +53,8 @@ std::string TerminalTypeProblem() {
   if (term.empty()) return "no terminal type is set (TERM): a full-screen one is needed";
   std::optional<TerminalStrings> strings = LoadTerminalStrings(term);
   if (!strings) return "terminal type \"" + term + "\" is not known here: a full-screen one is needed";
-  if (strings->Cup.empty()) return "terminal type \"" + term + "\" cannot place the cursor: a full-screen one is needed";
+  if (strings->Cup.empty())
+    return "terminal type \"" + term + "\" cannot place the cursor: a full-screen one is needed";
   return {};
 }
 
@@ -144,7 +145,8 @@ bool LinuxTerminal::LargeEnough() const { return rows_ >= kShortScreenRows && co
 
 void LinuxTerminal::ShowTooSmallNotice() {
   const std::string size = std::to_string(cols_) + " x " + std::to_string(rows_);
-  Send(writer_->Notice({"VTX needs a terminal of at least 80 x 24.", "This one is " + size + ": please make it larger."}));
+  Send(writer_->Notice({"VTX needs a terminal of at least 80 x 24.",
+                        "This one is " + size + ": please make it larger."}));
 }
 
 void LinuxTerminal::Present(const DisplayGrid& grid) {

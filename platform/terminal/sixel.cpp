@@ -36,8 +36,8 @@ std::string EncodeSixel(const Graphics& g) {
   for (int a = 0; a < 16; ++a) {
     if (!used[a]) continue;
     const Rgb c = g.AttributeRgb(a);
-    out += '#' + std::to_string(a) + ";2;" + std::to_string(Percent(c.R)) + ';' + std::to_string(Percent(c.G)) +
-           ';' + std::to_string(Percent(c.B));
+    out += '#' + std::to_string(a) + ";2;" + std::to_string(Percent(c.R)) + ';' + std::to_string(Percent(c.G)) + ';' +
+           std::to_string(Percent(c.B));
   }
   std::vector<std::uint8_t> bits(static_cast<std::size_t>(width));
   for (int top = 0; top < height; top += 6) {

@@ -35,11 +35,11 @@ struct TerminalStrings {
   // Modes: the cursor hidden / shown, the alternate screen, the keypad's
   // transmit mode, automatic margins.
   std::string Civis, Cnorm, Smcup, Rmcup, Smkx, Rmkx, Smam, Rmam;
-  int Colors = 0;      // 0: none
-  int Pairs = 0;       // colour pairs the entry claims at once
-  bool Am = false;     // writing the last column wraps
-  bool Xenl = false;   // ... only at the next character (the cursor waits in the margin)
-  bool Bce = false;    // erases fill with the current background colour
+  int Colors = 0;     // 0: none
+  int Pairs = 0;      // colour pairs the entry claims at once
+  bool Am = false;    // writing the last column wraps
+  bool Xenl = false;  // ... only at the next character (the cursor waits in the margin)
+  bool Bce = false;   // erases fill with the current background colour
   TerminalKeyStrings Keys;
 };
 

@@ -150,9 +150,7 @@ TerminalWriter::Pen TerminalWriter::PenFor(const DisplayCell& cell) const {
       p.Bold = fg >= 8;
       p.Bg = kTerminalColour[bg & 7];
       break;
-    case ColourMode::None:
-      p.Rev = bg == 7 || bg == 4;
-      break;
+    case ColourMode::None: p.Rev = bg == 7 || bg == 4; break;
   }
   return p;
 }
@@ -227,7 +225,7 @@ std::optional<std::string> TerminalWriter::RewriteCells(const State& s, int row,
 // Along a row from column `from` to `to`, the cursor's column known; none
 // where the entry has no way along the row.
 std::optional<std::string> TerminalWriter::Horizontal(const State& s, int row, int from, int to,
-                                       const std::array<Look, kScreenCols>* want) const {
+                                                      const std::array<Look, kScreenCols>* want) const {
   if (from == to) return std::string();  // already there
   std::string best;
   bool have = false;
@@ -413,8 +411,8 @@ TerminalWriter::Pen TerminalWriter::InkToWrite(const State& s, const DisplayGrid
 void TerminalWriter::WriteCell(State& s, std::string& out, const DisplayGrid& grid, int rows, int r, int c,
                                const std::array<Look, kScreenCols>& want, int last) const {
   const bool lastColumn = c == kScreenCols - 1;
-  const bool margins = WrapsAtOnce() && lastColumn &&
-                       (r == screenRows_ - 1 || r == rows - 1 || (s.RegionKnown && r == s.Bottom));
+  const bool margins =
+      WrapsAtOnce() && lastColumn && (r == screenRows_ - 1 || r == rows - 1 || (s.RegionKnown && r == s.Bottom));
   if (margins && (strings_.Rmam.empty() || strings_.Smam.empty())) {
     s.Cells[r][c] = Look{};  // cannot be written without scrolling
     return;
@@ -527,8 +525,8 @@ std::string TerminalWriter::Render(State& s, const DisplayGrid& grid, int rows, 
   // The row the cursor stands on may be drawn first, before the rest and
   // before a scroll it is not part of: the move to it is then the
   // shortest, often none.
-  const bool leadFirst = leadRow >= 0 && leadRow < rows &&
-                         (scroll == nullptr || leadRow < scroll->Top || leadRow > scroll->Bottom);
+  const bool leadFirst =
+      leadRow >= 0 && leadRow < rows && (scroll == nullptr || leadRow < scroll->Top || leadRow > scroll->Bottom);
   if (leadFirst) DrawRow(s, out, grid, rows, leadRow);
   if (scroll != nullptr) ScrollRows(s, out, grid, *scroll);
   for (int r = 0; r < rows; ++r)
@@ -574,8 +572,8 @@ std::string TerminalWriter::Draw(const DisplayGrid& grid, int rows) {
       int runStart = -1, bestStart = -1, bestLen = 0;
       for (int r = 0; r <= rows; ++r) {
         const int from = r + by;
-        const bool match = r < rows && from >= 0 && from < rows && state_.Cells[from] == want[r] &&
-                           state_.Cells[from][0].Known;
+        const bool match =
+            r < rows && from >= 0 && from < rows && state_.Cells[from] == want[r] && state_.Cells[from][0].Known;
         if (match && runStart < 0) runStart = r;
         if (!match && runStart >= 0) {
           bool moves = false;

@@ -130,7 +130,7 @@ class TerminalWriter {
   TerminalStrings strings_;
   ColourMode mode_;
   int screenRows_;
-  bool wider_;  // the terminal has columns past the screen's 80
+  bool wider_;             // the terminal has columns past the screen's 80
   bool plainSgr_ = false;  // the attribute strings are all "ESC [ n m": one SGR may carry them all
   bool valid_ = false;     // state_.Cells are what the terminal shows
   State state_;

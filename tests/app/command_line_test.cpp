@@ -57,26 +57,23 @@ const std::string kNoTerminal = "vtx: needs a terminal \\(standard input and out
 
 INSTANTIATE_TEST_SUITE_P(
     All, CommandLine,
-    ::testing::Values(Invocation{"Help", "--help", 0, kHelp.c_str(), ""},
-                      Invocation{"ShortHelp", "-h", 0, kHelp.c_str(), ""},
-                      Invocation{"Version", "--version", 0, "vtx [0-9]+\\.[0-9]+\\.[0-9]+\n", ""},
-                      Invocation{"UnknownOption", "--port=COM1", 2, "", kUnknown.c_str()},
-                      Invocation{"AnArgument", "DATA.001", 2, "", kUnknown.c_str()},
-                      Invocation{"HelpWithAnUnknownOption", "--help --quiet", 2, "", kUnknown.c_str()},
-                      Invocation{"NoTerminal", "", 1, "", kNoTerminal.c_str()},
-                      // The devices and the printer: a value as the next argument or after "=".
-                      Invocation{"DevicesAndPrinterThenNoTerminal",
-                                 "--com1 /dev/ttyUSB0 --com2=/dev/ttyUSB1 --printer '|lp -o raw'", 1, "",
-                                 kNoTerminal.c_str()},
-                      Invocation{"HelpAfterTheDevices", "--com2 /dev/ttyUSB1 --printer=out.prn --help", 0,
-                                 kHelp.c_str(), ""},
-                      Invocation{"ADeviceMissingAtTheEnd", "--com1", 2, "", kNoDevice.c_str()},
-                      Invocation{"AnEmptyDeviceAfterTheEquals", "--com2=", 2, "", kNoDevice.c_str()},
-                      Invocation{"AnEmptyDevice", "--com2 ''", 2, "", kNoDevice.c_str()},
-                      Invocation{"APrinterMissing", "--help --printer", 2, "", kNoPrinter.c_str()},
-                      Invocation{"AnOptionCloseToOne", "--com3 /dev/ttyUSB0", 2, "", kUnknown.c_str()},
-                      Invocation{"AnArgumentAfterADevice", "--com1 /dev/ttyUSB0 DATA.001", 2, "",
-                                 kUnknown.c_str()}),
+    ::testing::Values(
+        Invocation{"Help", "--help", 0, kHelp.c_str(), ""}, Invocation{"ShortHelp", "-h", 0, kHelp.c_str(), ""},
+        Invocation{"Version", "--version", 0, "vtx [0-9]+\\.[0-9]+\\.[0-9]+\n", ""},
+        Invocation{"UnknownOption", "--port=COM1", 2, "", kUnknown.c_str()},
+        Invocation{"AnArgument", "DATA.001", 2, "", kUnknown.c_str()},
+        Invocation{"HelpWithAnUnknownOption", "--help --quiet", 2, "", kUnknown.c_str()},
+        Invocation{"NoTerminal", "", 1, "", kNoTerminal.c_str()},
+        // The devices and the printer: a value as the next argument or after "=".
+        Invocation{"DevicesAndPrinterThenNoTerminal", "--com1 /dev/ttyUSB0 --com2=/dev/ttyUSB1 --printer '|lp -o raw'",
+                   1, "", kNoTerminal.c_str()},
+        Invocation{"HelpAfterTheDevices", "--com2 /dev/ttyUSB1 --printer=out.prn --help", 0, kHelp.c_str(), ""},
+        Invocation{"ADeviceMissingAtTheEnd", "--com1", 2, "", kNoDevice.c_str()},
+        Invocation{"AnEmptyDeviceAfterTheEquals", "--com2=", 2, "", kNoDevice.c_str()},
+        Invocation{"AnEmptyDevice", "--com2 ''", 2, "", kNoDevice.c_str()},
+        Invocation{"APrinterMissing", "--help --printer", 2, "", kNoPrinter.c_str()},
+        Invocation{"AnOptionCloseToOne", "--com3 /dev/ttyUSB0", 2, "", kUnknown.c_str()},
+        Invocation{"AnArgumentAfterADevice", "--com1 /dev/ttyUSB0 DATA.001", 2, "", kUnknown.c_str()}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // Refused before the terminal is even looked at.
@@ -103,12 +100,40 @@ TEST(ManualPage, RendersWithManAndNamesWhatTheProgramReads) {
   EXPECT_EQ(warnings.Output, "") << "groff's warnings";
   const CommandResult r = RunCommandStdout("env -u MAN_KEEP_FORMATTING MANWIDTH=80 man -l " + ShellQuote(page));
   ASSERT_EQ(r.Status, 0);
-  for (const char* text : {"NAME", "SYNOPSIS", "OPTIONS", "KEYS", "ENVIRONMENT", "FILES", "EXIT STATUS", "VTX_COM1",
-                           "VTX_COM2", "VTX_PRINTER", "VTX_ADAPTER", "VTX_GRAPHICS", "VTX_SOUND", "VTX_DEMO_SPEED",
-                           "NO_COLOR", "COMSPEC", "SHELL", "CONFIG.DAT", "ALARM.LOG", "F5", "F6", "128+N",
-                           "socat pty,link=", "VTX_STREAM", "VTX_MQTT", "VTX_MQTT_PASSWORD_FILE", "VTX_MQTT_CA",
-                           "VTX_MQTT_DISCOVERY", "VTX_ALARM_COMMAND", "LIVE DATA", "com1 DEVICE", "com2 DEVICE",
-                           "printer TARGET", "LANG=C.UTF-8"})
+  for (const char* text : {"NAME",
+                           "SYNOPSIS",
+                           "OPTIONS",
+                           "KEYS",
+                           "ENVIRONMENT",
+                           "FILES",
+                           "EXIT STATUS",
+                           "VTX_COM1",
+                           "VTX_COM2",
+                           "VTX_PRINTER",
+                           "VTX_ADAPTER",
+                           "VTX_GRAPHICS",
+                           "VTX_SOUND",
+                           "VTX_DEMO_SPEED",
+                           "NO_COLOR",
+                           "COMSPEC",
+                           "SHELL",
+                           "CONFIG.DAT",
+                           "ALARM.LOG",
+                           "F5",
+                           "F6",
+                           "128+N",
+                           "socat pty,link=",
+                           "VTX_STREAM",
+                           "VTX_MQTT",
+                           "VTX_MQTT_PASSWORD_FILE",
+                           "VTX_MQTT_CA",
+                           "VTX_MQTT_DISCOVERY",
+                           "VTX_ALARM_COMMAND",
+                           "LIVE DATA",
+                           "com1 DEVICE",
+                           "com2 DEVICE",
+                           "printer TARGET",
+                           "LANG=C.UTF-8"})
     EXPECT_NE(r.Output.find(text), std::string::npos) << text;
 }
 
@@ -136,15 +161,14 @@ TEST_P(EveryProgram, AnswersWithStatusZeroOnStandardOutput) {
 
 INSTANTIATE_TEST_SUITE_P(
     All, EveryProgram,
-    ::testing::Values(ProgramOption{"VtxVersion", "vtx", "--version", std::string("vtx ") + VTX_VERSION + "\n"},
-                      ProgramOption{"ExportHelp", "vtx-export", "--help", "usage: vtx-export "},
-                      ProgramOption{"ExportVersion", "vtx-export", "--version",
-                                    std::string("vtx-export ") + VTX_VERSION + "\n"},
-                      ProgramOption{"ReportHelp", "vtx-report", "--help", "usage: vtx-report "},
-                      ProgramOption{"ReportVersion", "vtx-report", "--version",
-                                    std::string("vtx-report ") + VTX_VERSION + "\n"},
-                      ProgramOption{"SimHelp", "vtx-sim", "--help", "usage: vtx-sim "},
-                      ProgramOption{"SimVersion", "vtx-sim", "--version", std::string("vtx-sim ") + VTX_VERSION + "\n"}),
+    ::testing::Values(
+        ProgramOption{"VtxVersion", "vtx", "--version", std::string("vtx ") + VTX_VERSION + "\n"},
+        ProgramOption{"ExportHelp", "vtx-export", "--help", "usage: vtx-export "},
+        ProgramOption{"ExportVersion", "vtx-export", "--version", std::string("vtx-export ") + VTX_VERSION + "\n"},
+        ProgramOption{"ReportHelp", "vtx-report", "--help", "usage: vtx-report "},
+        ProgramOption{"ReportVersion", "vtx-report", "--version", std::string("vtx-report ") + VTX_VERSION + "\n"},
+        ProgramOption{"SimHelp", "vtx-sim", "--help", "usage: vtx-sim "},
+        ProgramOption{"SimVersion", "vtx-sim", "--version", std::string("vtx-sim ") + VTX_VERSION + "\n"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // The installed pages name the same version on their title line.
@@ -152,8 +176,7 @@ TEST(ManualPage, AsBuiltCarriesTheProgramsVersion) {
   for (const char* page : {"vtx.1", "vtx-export.1", "vtx-report.1", "vtx-sim.1"}) {
     const std::string text =
         RunCommandStdout("zcat " + ShellQuote(std::string(VTX_BINARY_DIR) + "/man/" + page + ".gz")).Output;
-    EXPECT_NE(text.find(std::string("\" \"vtx ") + VTX_VERSION + "\" \"User Commands\"\n"), std::string::npos)
-        << page;
+    EXPECT_NE(text.find(std::string("\" \"vtx ") + VTX_VERSION + "\" \"User Commands\"\n"), std::string::npos) << page;
   }
 }
 

@@ -14,8 +14,8 @@ TEST(MakeRun, NeedsOnlyTheBuildPackagesAndBuildsOnlyThePrograms) {
   const CommandResult r =
       RunCommand("make -n -C " + ShellQuote(VTX_SOURCE_DIR) + " run BUILD=" + ShellQuote(dir.PathOf("build")));
   ASSERT_EQ(r.Status, 0) << r.Output;
-  for (const char* testOnly : {"libgtest", "xvfb", "xterm", "xdotool", "ser2net", "socat", "libbenchmark", "htop",
-                               "sox", "tmux", "lintian"})
+  for (const char* testOnly :
+       {"libgtest", "xvfb", "xterm", "xdotool", "ser2net", "socat", "libbenchmark", "htop", "sox", "tmux", "lintian"})
     EXPECT_EQ(r.Output.find(testOnly), std::string::npos) << testOnly << " in\n" << r.Output;
   EXPECT_NE(r.Output.find("--target vtx vtx-sim"), std::string::npos) << r.Output;
   EXPECT_EQ(r.Output.find("vtx_tests"), std::string::npos) << r.Output;

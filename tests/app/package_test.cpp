@@ -25,8 +25,8 @@ TEST(Install, PutsTheProgramAndItsManualPageUnderThePrefix) {
   EXPECT_TRUE(std::filesystem::is_regular_file(dir.PathOf("bin/vtx-sim")));
   // The installed README speaks to who installed the programs, not of the
   // checkout: its build folder, its make targets, its manual pages by path.
-  const CommandResult readme =
-      RunCommand("grep -cE 'build/vtx|make (run|test|demo)|man -l' " + ShellQuote(dir.PathOf("share/doc/vtx/README.md")));
+  const CommandResult readme = RunCommand("grep -cE 'build/vtx|make (run|test|demo)|man -l' " +
+                                          ShellQuote(dir.PathOf("share/doc/vtx/README.md")));
   EXPECT_EQ(readme.Output, "0\n");
   EXPECT_EQ(RunCommand(ShellQuote(dir.PathOf("bin/vtx")) + " --version </dev/null").Status, 0);
 }
@@ -42,9 +42,10 @@ TEST(DebianPackage, HoldsTheProgramAndTheManualPageDeclaresItsLibrariesAndInstal
   const CommandResult contents = RunCommand("dpkg-deb -c " + ShellQuote(deb));
   ASSERT_EQ(contents.Status, 0) << contents.Output;
   EXPECT_NE(contents.Output.find(" ./usr/bin/vtx\n"), std::string::npos) << contents.Output;
-  for (const char* file : {"usr/bin/vtx-export", "usr/bin/vtx-report", "usr/bin/vtx-sim", "usr/share/man/man1/vtx.1.gz",
-                           "usr/share/man/man1/vtx-export.1.gz", "usr/share/man/man1/vtx-report.1.gz", "usr/share/man/man1/vtx-sim.1.gz",
-                           "usr/share/doc/vtx/copyright", "usr/share/doc/vtx/changelog.gz"})
+  for (const char* file :
+       {"usr/bin/vtx-export", "usr/bin/vtx-report", "usr/bin/vtx-sim", "usr/share/man/man1/vtx.1.gz",
+        "usr/share/man/man1/vtx-export.1.gz", "usr/share/man/man1/vtx-report.1.gz", "usr/share/man/man1/vtx-sim.1.gz",
+        "usr/share/doc/vtx/copyright", "usr/share/doc/vtx/changelog.gz"})
     EXPECT_NE(contents.Output.find(std::string(" ./") + file + "\n"), std::string::npos) << file << " in\n"
                                                                                          << contents.Output;
 
@@ -53,7 +54,8 @@ TEST(DebianPackage, HoldsTheProgramAndTheManualPageDeclaresItsLibrariesAndInstal
   EXPECT_NE(info.Output.find(" Package: vtx\n"), std::string::npos) << info.Output;
   const CommandResult depends = RunCommand("dpkg-deb -f " + ShellQuote(deb) + " Depends");
   // The libraries opened at first use are named as well as those linked.
-  for (const char* library : {"libasound2", "libpng16-16", "libmosquitto1", "libtinfo6", "libc6", "libstdc++6", "libcairo2"})
+  for (const char* library :
+       {"libasound2", "libpng16-16", "libmosquitto1", "libtinfo6", "libc6", "libstdc++6", "libcairo2"})
     EXPECT_NE(depends.Output.find(library), std::string::npos) << library << " in " << depends.Output;
 
   // Installed into a scratch root with a database of its own; the
@@ -88,8 +90,7 @@ TEST(DebianPackage, HoldsTheProgramAndTheManualPageDeclaresItsLibrariesAndInstal
   // lintian, where it is installed, finds no error and no warning.
   if (RunCommand("command -v lintian").Status != 0) GTEST_SKIP() << "lintian is not installed";
   const CommandResult lint = RunCommand("lintian " + ShellQuote(deb) + " 2>/dev/null");
-  EXPECT_EQ(RunCommand("printf '%s' " + ShellQuote(lint.Output) + " | grep -E '^(E|W): '").Output, "")
-      << lint.Output;
+  EXPECT_EQ(RunCommand("printf '%s' " + ShellQuote(lint.Output) + " | grep -E '^(E|W): '").Output, "") << lint.Output;
 }
 
 // Without dpkg-shlibdeps the package would declare none of the linked
@@ -100,12 +101,14 @@ TEST(DebianPackage, IsNotBuiltWithoutDpkgShlibdeps) {
   TempDirectory dir;
   const std::string hidden = dir.PathOf("not-a-program");
   RunCommand("touch " + ShellQuote(hidden) + " && chmod 644 " + ShellQuote(hidden));
-  const CommandResult built = RunCommand(
-      "unshare -m sh -c " +
-      ShellQuote("mount --bind " + ShellQuote(hidden) + " \"$(command -v dpkg-shlibdeps)\" && cpack -G DEB -B " +
-                 ShellQuote(dir.PathOf("pkg")) + " --config " + ShellQuote(kBuild + "/CPackConfig.cmake")));
+  const CommandResult built =
+      RunCommand("unshare -m sh -c " +
+                 ShellQuote("mount --bind " + ShellQuote(hidden) +
+                            " \"$(command -v dpkg-shlibdeps)\" && cpack -G DEB -B " + ShellQuote(dir.PathOf("pkg")) +
+                            " --config " + ShellQuote(kBuild + "/CPackConfig.cmake")));
   EXPECT_NE(built.Status, 0) << built.Output;
-  EXPECT_NE(built.Output.find("dpkg-shlibdeps (make package installs it) is needed"), std::string::npos) << built.Output;
+  EXPECT_NE(built.Output.find("dpkg-shlibdeps (make package installs it) is needed"), std::string::npos)
+      << built.Output;
   EXPECT_NE(RunCommand("ls " + ShellQuote(dir.PathOf("pkg")) + "/*.deb").Status, 0) << "a package was built";
 }
 

@@ -90,8 +90,8 @@ TEST_F(Startup, EscAsksToQuitAnyOtherKeyReturnsToItemOneAndYQuits) {
   const Key down = Key::Extended(scan::Down);
   w.host.Press(down);
   w.host.PressEsc();
-  w.host.Type("n");   // back to the menu
-  w.host.Type("y");   // Exit Program? no: 'y' in the menu is no item letter
+  w.host.Type("n");  // back to the menu
+  w.host.Type("y");  // Exit Program? no: 'y' in the menu is no item letter
   w.host.PressEsc();
   EXPECT_THROW(RunProgram(w.ctx), test::ScriptEnded);
   // The quit box was answered with n, the menu came back with item 1

@@ -23,8 +23,8 @@ using test::ScenarioTest;
 using test::World;
 using test::WriteFileBytes;
 
-std::string ConfigBytes(std::int16_t format, std::uint16_t signature, std::int16_t type, char port,
-                        const char* printer, std::int16_t doubleCheck, char reservedFill = 'r') {
+std::string ConfigBytes(std::int16_t format, std::uint16_t signature, std::int16_t type, char port, const char* printer,
+                        std::int16_t doubleCheck, char reservedFill = 'r') {
   std::string b(46, reservedFill);
   auto word = [&](int at, std::uint16_t v) {
     b[at] = static_cast<char>(v & 0xFF);
@@ -132,11 +132,7 @@ TEST_F(Config, UnknownPrinterShowsNoNameAndUnchangedMenuWritesNothing) {
   WriteFileBytes("CONFIG.DAT", ConfigBytes(1, 0x55AA, 726, '2', "XX", 0));
   World w;
   LoadConfig(w.ctx);
-  EXPECT_THROW(
-      {
-        ConfigMenu(w.ctx);
-      },
-      test::ScriptEnded);
+  EXPECT_THROW({ ConfigMenu(w.ctx); }, test::ScriptEnded);
   EXPECT_EQ(w.Row(13, 25, 47), "Printer Type:          ");
   World w2;
   LoadConfig(w2.ctx);
@@ -281,10 +277,15 @@ TEST_P(SaveConfigDiskFault, GivesTheHandlersMessageAndKeepsTheFileWhole) {
   w.files.SetSyncs(true);
   w.files.Arm(fault);
 
-  struct Expected { int Number; const char* Message; bool Ends; };
-  const Expected expected = test::IsDiskFull(fault) ? Expected{61, "Disk Full, Fatal Error, Program Aborting", true}
-                            : fault.Errno == EIO    ? Expected{57, "Device I/O Error, Fatal Error, Program Aborting", true}
-                                                    : Expected{70, "Permission Denied, Please Remove Write Protect Tab From The Disk", false};
+  struct Expected {
+    int Number;
+    const char* Message;
+    bool Ends;
+  };
+  const Expected expected =
+      test::IsDiskFull(fault) ? Expected{61, "Disk Full, Fatal Error, Program Aborting", true}
+      : fault.Errno == EIO    ? Expected{57, "Device I/O Error, Fatal Error, Program Aborting", true}
+                              : Expected{70, "Permission Denied, Please Remove Write Protect Tab From The Disk", false};
   if (expected.Ends) {
     try {
       SaveConfig(w.ctx);

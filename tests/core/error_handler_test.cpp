@@ -21,7 +21,7 @@ TEST(ErrorHandler, ProbeModeRecordsSilentlyAndTheScopeKeepsTheResult) {
   EXPECT_EQ(w.ctx.error.ErrorMode, HandlerMode::Check);
   EXPECT_FALSE(Guarded(w.ctx, [] { return ErrorNumber(68); }));
   EXPECT_FALSE(Guarded(w.ctx, [] { return ErrorNumber(57); }));  // later steps still run and overwrite the number
-  EXPECT_TRUE(Guarded(w.ctx, [] { return kNoError; }));    // a success does not clear the failure
+  EXPECT_TRUE(Guarded(w.ctx, [] { return kNoError; }));          // a success does not clear the failure
   probe.End();
   EXPECT_TRUE(probe.Failed());
   EXPECT_EQ(probe.ErrorNumber(), ErrorNumber(57));
@@ -73,9 +73,9 @@ TEST(ErrorHandler, SkipShowsTheMessageForASecondThenGoesOn) {
   double start = w.host.Elapsed();
   Locate(w.ctx, Row(30), Column(1));  // off the screen
   EXPECT_GE(w.host.Elapsed() - start, 1.0);
-  EXPECT_EQ(w.host.Tones().size(), 2u);  // the warning beep
+  EXPECT_EQ(w.host.Tones().size(), 2u);               // the warning beep
   EXPECT_EQ(w.Row(1).substr(20, 39), kProgramTitle);  // restored after the second
-  EXPECT_LE(w.ctx.text.CursorRow, 25);  // the bad move was skipped
+  EXPECT_LE(w.ctx.text.CursorRow, 25);                // the bad move was skipped
 }
 
 TEST(ErrorHandler, SkipMessageIsOnTheAlertLineDuringTheWait) {

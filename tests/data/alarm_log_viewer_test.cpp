@@ -76,7 +76,8 @@ TEST_P(AlarmLogLineRules, KeepTheUsableLinesAt74Characters) {
   std::vector<std::string> want;
   for (const auto& l : c.Lines) want.push_back(Padded(l));
   EXPECT_EQ(AlarmLogLines(c.Bytes), want);
-  for (std::size_t block : {1, 2, 3, 4, 5, 7, 11, 64}) EXPECT_EQ(LinesInBlocks(c.Bytes, block), want) << "blocks of " << block;
+  for (std::size_t block : {1, 2, 3, 4, 5, 7, 11, 64})
+    EXPECT_EQ(LinesInBlocks(c.Bytes, block), want) << "blocks of " << block;
 }
 
 const LineCase kLineCases[] = {
@@ -296,8 +297,7 @@ TEST_F(AlarmLogViewer, PPrintsTheUsableLinesWithAnEmptyHeading) {
     DrawBackgroundScreen(w.ctx);
     EXPECT_THROW(ViewAlarmLog(w.ctx, printer), test::ScriptEnded);
     ASSERT_EQ(printed.size(), 1u) << print.Char;
-    EXPECT_EQ(printed[0].Lines,
-              (std::vector<std::string>{Padded("one"), std::string(74, 'w'), Padded("three")}));
+    EXPECT_EQ(printed[0].Lines, (std::vector<std::string>{Padded("one"), std::string(74, 'w'), Padded("three")}));
     EXPECT_EQ(printed[0].Heading, "");
     EXPECT_EQ(printed[0].FileName, "ALARM.LOG");
     // The key help comes back and the window stays where it was.
@@ -393,8 +393,8 @@ TEST_P(AlarmLogViewerFault, NotPresentEndsOrShowsTheLogAsTheHandlerSays) {
     EXPECT_NE(w.Row(1).find("Vantor Communications Interface Program"), std::string::npos);
     bool permission = false;
     for (const std::string& row : alerts)
-      permission = permission || row.find("Permission Denied, Please Remove Write Protect Tab From The Disk") !=
-                                     std::string::npos;
+      permission = permission ||
+                   row.find("Permission Denied, Please Remove Write Protect Tab From The Disk") != std::string::npos;
     EXPECT_EQ(permission, read && test::IsWriteProtected(fault));
   }
   EXPECT_TRUE(w.files.FaultStruck());

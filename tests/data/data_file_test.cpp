@@ -162,7 +162,10 @@ TEST_F(DataFile, ReplacesAnExistingFileWhole) {
 TEST_F(DataFile, CheckFileNameMessages) {
   std::filesystem::create_directory("DATA.001");
   std::filesystem::create_directory("sub");
-  struct Case { const char* name; const char* message; } cases[] = {
+  struct Case {
+    const char* name;
+    const char* message;
+  } cases[] = {
       {"DATA.001", "Path/File Access Error"},
       {"nodir/DATA.001", "Path Not Found"},
       {"sub/nodir/DATA.001", "Path Not Found"},
@@ -198,7 +201,10 @@ TEST_F(DataFile, CheckFileNameMessages) {
 
 TEST_F(DataFile, TooLittleFreeSpaceAsksForAnotherDisk) {
   DataSet set = TwoReadings();  // 12 bytes
-  struct Case { std::int64_t free; bool alert; } cases[] = {{12, false}, {11, true}, {0, true}, {-1, true}};
+  struct Case {
+    std::int64_t free;
+    bool alert;
+  } cases[] = {{12, false}, {11, true}, {0, true}, {-1, true}};
   for (const auto& c : cases) {
     World w;
     DrawBackgroundScreen(w.ctx);
@@ -219,8 +225,14 @@ TEST_F(DataFile, TooLittleFreeSpaceAsksForAnotherDisk) {
 TEST_F(DataFile, EnterAtDiskSpaceFullChecksAgainAnyOtherKeyAbandons) {
   DataSet set = TwoReadings();
   const std::string old = kRecord1;
-  struct Case { Key key; bool saved; } cases[] = {
-      {Key::Ascii(ascii::Enter), true}, {Key::Ascii(ascii::Esc), false}, {Key::Ascii('y'), false}, {Key::Extended(scan::Down), false},
+  struct Case {
+    Key key;
+    bool saved;
+  } cases[] = {
+      {Key::Ascii(ascii::Enter), true},
+      {Key::Ascii(ascii::Esc), false},
+      {Key::Ascii('y'), false},
+      {Key::Extended(scan::Down), false},
   };
   for (const auto& c : cases) {
     WriteFileBytes("DATA.001", old);
@@ -245,7 +257,11 @@ TEST_F(DataFile, EnterAtDiskSpaceFullChecksAgainAnyOtherKeyAbandons) {
 TEST_F(DataFile, CreationFailureShowsItsAlertAndKeepsTheOldFile) {
   DataSet set = TwoReadings();
   const std::string old = EncodeRecords(set, 1);
-  struct Case { const char* what; mode_t dirMode; mode_t fileMode; } cases[] = {
+  struct Case {
+    const char* what;
+    mode_t dirMode;
+    mode_t fileMode;
+  } cases[] = {
       {"directory not writable", 0555, 0644},
       {"file write-protected", 0755, 0444},
   };
@@ -279,7 +295,9 @@ TEST_F(DataFile, ShortWriteShowsItsAlertAndKeepsTheOldFile) {
   WriteFileBytes("DATA.001", old);
   std::string report = RunInChild([&] {
     ::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limit {8, 8};
+    struct rlimit limit {
+      8, 8
+    };
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("no limit");
     return SaveAndReportRows(set, 2);
   });
@@ -291,14 +309,18 @@ TEST_F(DataFile, ShortWriteShowsItsAlertAndKeepsTheOldFile) {
 // A file of n bytes whose record k (from 1) holds the value k.
 std::string NumberedRecords(std::size_t bytes) {
   DataSet set(static_cast<int>(bytes / RecordBytes) + 1);
-  for (int k = 1; k <= set.Capacity; ++k) set.Records[static_cast<std::size_t>(k)] = {static_cast<std::int16_t>(k), 7, 9};
+  for (int k = 1; k <= set.Capacity; ++k)
+    set.Records[static_cast<std::size_t>(k)] = {static_cast<std::int16_t>(k), 7, 9};
   std::string out = EncodeRecords(set, set.Capacity);
   out.resize(bytes, '\x01');
   return out;
 }
 
 TEST_F(DataFile, LoadTakesWholeRecordsUpTo1500) {
-  struct Case { std::size_t bytes; int count; } cases[] = {
+  struct Case {
+    std::size_t bytes;
+    int count;
+  } cases[] = {
       {9006, 1500}, {9000, 1500}, {20, 3}, {5, 0}, {0, 0}, {40000, 1500}, {70000, 1500},
   };
   for (const auto& c : cases) {
@@ -323,7 +345,10 @@ TEST_F(DataFile, LoadReadsTheFileItFoundWithItsOwnLength) {
   WriteFileBytes("DATA.015", NumberedRecords(6));
   WriteFileBytes("data.015", NumberedRecords(9000));
   WriteFileBytes("run.001", NumberedRecords(18));
-  struct Case { const char* name; int count; } cases[] = {{"data.015", 1500}, {"DATA.015", 1}, {"RUN.001", 3}};
+  struct Case {
+    const char* name;
+    int count;
+  } cases[] = {{"data.015", 1500}, {"DATA.015", 1}, {"RUN.001", 3}};
   for (const auto& c : cases) {
     World w;
     DataSet set(FilesMenuCapacity);
@@ -348,7 +373,8 @@ TEST_F(DataFile, ReadingsAndStatusCodesRoundTripThroughAFile) {
   EXPECT_DOUBLE_EQ(DecodeReading(loaded.Records[2].Value), 64.0);
   EXPECT_GT(DecodeReading(loaded.Records[2].Value), StatusThreshold);
   EXPECT_DOUBLE_EQ(DecodeReading(loaded.Records[3].Value), 65.535);
-  for (int k = 1; k <= 3; ++k) EXPECT_EQ(loaded.Records[static_cast<std::size_t>(k)], set.Records[static_cast<std::size_t>(k)]);
+  for (int k = 1; k <= 3; ++k)
+    EXPECT_EQ(loaded.Records[static_cast<std::size_t>(k)], set.Records[static_cast<std::size_t>(k)]);
 }
 
 TEST_F(DataFile, AFailedLoadLeavesTheSetAsItWas) {
@@ -382,7 +408,7 @@ FaultOutcome SaveOutcome(const test::DiskFault& f) {
     case FileCall::Open:  // the file-name test: only its own numbers stop the save
       if (f.Errno == EIO) return {"Drive I/O Error", false};
       if (test::IsWriteProtected(f)) return {"Permission Denied", false};
-      return {"", true};  // Disk Full is none of them
+      return {"", true};       // Disk Full is none of them
     case FileCall::FreeSpace:  // a failed query is no free space; ENTER asks again
       return {"Disk Space Full: Insert Formatted Disk, \x11\xC4\xD9 to Continue; Other to Quit", true};
     case FileCall::List:  // the search for leftovers of earlier saves: best effort

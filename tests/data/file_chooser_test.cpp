@@ -121,7 +121,7 @@ TEST_P(DirectoryEntryClock, ShowsTheTwelveHourClock) {
 
 const EntryCase kEntryCases[] = {
     {"Midnight", 0, 0, "  12:00am"},   {"EarlyMorning", 1, 5, "   1:05am"}, {"BeforeNoon", 11, 59, "  11:59am"},
-    {"Noon", 12, 0, "  12:00pm"},      {"Afternoon", 13, 1, "   1:01pm"}, {"Evening", 21, 5, "   9:05pm"},
+    {"Noon", 12, 0, "  12:00pm"},      {"Afternoon", 13, 1, "   1:01pm"},   {"Evening", 21, 5, "   9:05pm"},
     {"LastHour", 23, 59, "  11:59pm"},
 };
 INSTANTIATE_TEST_SUITE_P(Hours, DirectoryEntryClock, ::testing::ValuesIn(kEntryCases),
@@ -156,7 +156,9 @@ const PickCase kPickCases[] = {
     {"PageUpFromTheFifthGoesToTheFirst", {kDown, kDown, kDown, kDown, kPgUp, kEnter}, "DATA.001"},
     {"PageDownStopsAtTheLast", {kPgDn, kEnter}, "X.9"},
     {"HomeAfterEnd", {kEnd, kHome, kEnter}, "DATA.001"},
-    {"OtherKeysAreIgnored", {Key::Extended(scan::F5), Key::Ascii(ascii::Tab), Key::Ascii(' '), kDown, kEnter}, "DATA.002"},
+    {"OtherKeysAreIgnored",
+     {Key::Extended(scan::F5), Key::Ascii(ascii::Tab), Key::Ascii(' '), kDown, kEnter},
+     "DATA.002"},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, FileChooserKeys, ::testing::ValuesIn(kPickCases),
                          [](const auto& info) { return std::string(info.param.Name); });
@@ -297,8 +299,9 @@ TEST(ShellSortEntries, SortsByCharacterCodesForEveryGapSequenceLength) {
     }
     std::vector<std::string> want = entries;
     std::sort(want.begin(), want.end(), [](const std::string& a, const std::string& b) {
-      return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                          [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
+      return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+      });
     });
     ShellSortEntries(entries);
     EXPECT_EQ(entries, want) << size << " entries";
@@ -326,7 +329,8 @@ void PrintTo(const ListingFault& c, std::ostream* os) { *os << test::DiskFaultNa
 
 std::vector<ListingFault> ListingFaults() {
   std::vector<ListingFault> cases;
-  for (const test::DiskFault& f : test::EachStepWithEachErrno({{FileCall::List, 1}, {FileCall::List, 10}, {FileCall::Stat, 1}}))
+  for (const test::DiskFault& f :
+       test::EachStepWithEachErrno({{FileCall::List, 1}, {FileCall::List, 10}, {FileCall::Stat, 1}}))
     cases.push_back({f, f.Call == FileCall::List && f.Nth == 10 ? std::vector<std::string>{"DATA.001"}
                                                                 : std::vector<std::string>{"X.9"}});
   return cases;

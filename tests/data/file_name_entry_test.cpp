@@ -59,7 +59,10 @@ TEST_F(FileNameEntry, TheBoxThePromptAndTheField) {
 }
 
 TEST_F(FileNameEntry, ReturnsTheTrimmedNameInUpperCaseWithoutExtension) {
-  struct Case { const char* typed; const char* name; } cases[] = {
+  struct Case {
+    const char* typed;
+    const char* name;
+  } cases[] = {
       {"data", "DATA"}, {"test.txt", "TEST"}, {" x1", "X1"}, {"run.", "RUN"}, {"Ab_9-Z", "AB_9-Z"},
   };
   for (const auto& c : cases) {
@@ -79,10 +82,10 @@ TEST_F(FileNameEntry, ReturnsTheTrimmedNameInUpperCaseWithoutExtension) {
 
 TEST_F(FileNameEntry, NothingLeftAfterTheCutIsRefusedSilently) {
   World w;
-  w.host.PressEnter();       // an empty field
+  w.host.PressEnter();  // an empty field
   w.host.Type(".001");
-  w.host.PressEnter();       // nothing before the full stop
-  w.host.Type("ab");         // the field was emptied by the cut
+  w.host.PressEnter();  // nothing before the full stop
+  w.host.Type("ab");    // the field was emptied by the cut
   w.host.PressEnter();
   bool cancelled = false;
   EXPECT_EQ(Ask(w, cancelled), "AB");
@@ -108,7 +111,8 @@ TEST_F(FileNameEntry, AnExistingFirstFileAsksBeforeItIsOverwritten) {
     bool cancelled = false;
     EXPECT_EQ(Ask(w, cancelled), "DATA") << yes;
   }
-  for (Key no : {Key::Ascii('n'), Key::Ascii(ascii::Enter), Key::Ascii(ascii::Esc), Key::Ascii('x'), Key::Extended(scan::F5)}) {
+  for (Key no :
+       {Key::Ascii('n'), Key::Ascii(ascii::Enter), Key::Ascii(ascii::Esc), Key::Ascii('x'), Key::Extended(scan::F5)}) {
     World w;
     w.host.Type("data");
     w.host.PressEnter();

@@ -61,8 +61,7 @@ struct Recorder {
 
 std::vector<DataRecord> Records(int count, double first) {
   std::vector<DataRecord> records;
-  for (int i = 0; i < count; ++i)
-    records.push_back(RecordOf(Level(first + 0.001 * i), {6, 22, 1999}, {10, 5 * i, 0}));
+  for (int i = 0; i < count; ++i) records.push_back(RecordOf(Level(first + 0.001 * i), {6, 22, 1999}, {10, 5 * i, 0}));
   return records;
 }
 
@@ -228,7 +227,7 @@ TEST_F(FilesMenuTest, ARefusedNameKeepsTheCurrentFileTheDataInMemory) {
   Choose(w, Log);
   Choose(w, Load);
   w.host.Press(kDown);
-  w.host.Press(kEnter);          // DATA.002: "Permission Denied"
+  w.host.Press(kEnter);           // DATA.002: "Permission Denied"
   w.host.Press(Key::Ascii('x'));  // "Press Any Key To Continue"
   RunUntilTheKeysRunOut(w, r);
   EXPECT_TRUE(w.files.FaultStruck());

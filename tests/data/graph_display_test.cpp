@@ -81,10 +81,8 @@ TEST_P(StoredGraphFacts_, PeriodAndSampleInterval) {
 }
 
 std::vector<Rec> With(std::vector<Rec> recs, const Rec& more, bool first = false) {
-  if (first)
-    recs.insert(recs.begin(), more);
-  else
-    recs.push_back(more);
+  if (first) recs.insert(recs.begin(), more);
+  else recs.push_back(more);
   return recs;
 }
 
@@ -180,9 +178,9 @@ TEST_F(StoredGraph, ModeAndPaletteOfTheAdapter) {
     GraphicsMode Mode;
     int Left, Top, Right, Bottom;
   };
-  for (Case c : {Case{"EGA", GraphicsMode::Ega, 74, 21, 554, 301}, Case{"VGA", GraphicsMode::Ega, 74, 21, 554, 301},
-                 Case{"CGA", GraphicsMode::Cga, 74, 12, 554, 172},
-                 Case{"HGC", GraphicsMode::Hercules, 83, 21, 623, 301}}) {
+  for (Case c :
+       {Case{"EGA", GraphicsMode::Ega, 74, 21, 554, 301}, Case{"VGA", GraphicsMode::Ega, 74, 21, 554, 301},
+        Case{"CGA", GraphicsMode::Cga, 74, 12, 554, 172}, Case{"HGC", GraphicsMode::Hercules, 83, 21, 623, 301}}) {
     SCOPED_TRACE(c.Adapter);
     GraphWorld g(c.Adapter);
     g.Show(Every(5, 3, 10, 0));
@@ -235,17 +233,18 @@ TEST_F(StoredGraph, TimeAxisByThePeriodFoundInTheData) {
     int HeaderColumn;
   };
   const Case cases[] = {
-      {"Hour", Every(5, 12, 10, 0),
-       "         0    5   10   15   20   25   30   35   40   45   50   55   60          ", "Minutes", 37,
-       "DATA.001 on 03/14/96  ", 30},
-      {"Day", Every(5, 13, 10, 0),
-       "         0    2    4    6    8   10   12   14   16   18   20   22   24          ", "Hour", 39,
-       "DATA.001 on 03/14/96  ", 30},
+      {"Hour", Every(5, 12, 10, 0), "         0    5   10   15   20   25   30   35   40   45   50   55   60          ",
+       "Minutes", 37, "DATA.001 on 03/14/96  ", 30},
+      {"Day", Every(5, 13, 10, 0), "         0    2    4    6    8   10   12   14   16   18   20   22   24          ",
+       "Hour", 39, "DATA.001 on 03/14/96  ", 30},
       // Starting on the 29th of a 30-day month: the day numbers wrap.
       {"WeekWrapsAtTheMonthEnd",
        {{0.02, 4, 29, 10, 0}, {0.02, 4, 29, 22, 0}, {0.02, 4, 30, 10, 0}, {0.02, 5, 1, 10, 0}},
-       Placed({{9, "29"}, {18, "30"}, {27, "1"}, {36, "2"}, {44, "3"}, {53, "4"}, {61, "5"}, {70, "6"}}), "Date", 39,
-       "DATA.001 Starting: 04/29/96  ", 26},
+       Placed({{9, "29"}, {18, "30"}, {27, "1"}, {36, "2"}, {44, "3"}, {53, "4"}, {61, "5"}, {70, "6"}}),
+       "Date",
+       39,
+       "DATA.001 Starting: 04/29/96  ",
+       26},
   };
   for (const Case& c : cases) {
     for (const char* adapter : kAdapters) {
@@ -265,7 +264,10 @@ TEST_F(StoredGraph, AStatusRecordSplitsTheCurve) {
   for (const char* adapter : kAdapters) {
     SCOPED_TRACE(adapter);
     GraphWorld g(adapter);
-    g.Show({{0.01, 3, 14, 14, 0}, {0.02, 3, 14, 14, 5}, {64, 3, 14, 14, 10}, {0.03, 3, 14, 14, 15},
+    g.Show({{0.01, 3, 14, 14, 0},
+            {0.02, 3, 14, 14, 5},
+            {64, 3, 14, 14, 10},
+            {0.03, 3, 14, 14, 15},
             {0.04, 3, 14, 14, 20}});
     const GraphLayout& l = g.layout;
     const int x0 = l.PlotLeft, x5 = l.PlotLeft + 5 * l.CellWidth, x15 = l.PlotLeft + 15 * l.CellWidth,
@@ -325,8 +327,8 @@ TEST_F(StoredGraph, PointsPastTheAxis) {
     for (int day = 1; day <= 20; ++day) recs.push_back({0.02, 3, day, 12, 0});
     g.Show(recs);
     const int y = g.Y(0.02f);
-    EXPECT_EQ(g.Px(74 + 34, y), 2);  // half a day in
-    EXPECT_EQ(g.Px(639, y), 2);      // the curve runs on to the screen edge
+    EXPECT_EQ(g.Px(74 + 34, y), 2);                                 // half a day in
+    EXPECT_EQ(g.Px(639, y), 2);                                     // the curve runs on to the screen edge
     EXPECT_EQ(g.Text(1, 26, 54), "DATA.001 Starting: 03/01/96  ");  // and the title stands
   }
 }

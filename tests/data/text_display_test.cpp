@@ -149,7 +149,9 @@ TEST_F(TextDisplay, SeventyFiveMinutesBecomeSixty) {
   EXPECT_EQ(t.Line(11).substr(0, 17), "   .13   11:00:00");
   EXPECT_EQ(t.Mean(11), " .07    ");
   for (int r = 1; r <= 12; ++r)
-    if (r != 11) { EXPECT_EQ(t.Mean(r), std::string(8, ' ')) << r; }
+    if (r != 11) {
+      EXPECT_EQ(t.Mean(r), std::string(8, ' ')) << r;
+    }
 }
 
 TEST_F(TextDisplay, StatusAndZeroLines) {

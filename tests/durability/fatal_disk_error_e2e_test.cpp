@@ -21,8 +21,10 @@ class FatalDiskErrorE2eTest : public E2eTest {
     const std::string before = t.TerminalSettingsAtStart(), after = t.TerminalSettings();
     if (before.empty() || before != after)
       return ::testing::AssertionFailure() << "stty -g before [" << before << "] after [" << after << "]";
-    const std::pair<const char*, const char*> flags[] = {
-        {"cursor_flag", "1"}, {"keypad_flag", "0"}, {"keypad_cursor_flag", "0"}, {"alternate_on", "0"}};
+    const std::pair<const char*, const char*> flags[] = {{"cursor_flag", "1"},
+                                                         {"keypad_flag", "0"},
+                                                         {"keypad_cursor_flag", "0"},
+                                                         {"alternate_on", "0"}};
     for (const auto& [flag, wanted] : flags)
       if (t.PaneFormat(flag) != wanted)
         return ::testing::AssertionFailure() << flag << " is " << t.PaneFormat(flag) << ", not " << wanted;

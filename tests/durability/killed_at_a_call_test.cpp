@@ -210,10 +210,11 @@ struct Figures {
 };
 
 void PrintFigures(const char* kind, const Figures& f) {
-  std::printf("kills of a %s: %d rounds, %d killed midway, %d kills left a cut save; %d files and %d log lines "
-              "checked: %d damaged, %d short, %d broken log lines, %d stale temporaries after the next save\n",
-              kind, f.Rounds, f.KilledMidway, f.CutSaves, f.FilesChecked, f.LogLinesChecked, f.Damaged, f.Short,
-              f.BrokenLines, f.StaleAfterNextSave);
+  std::printf(
+      "kills of a %s: %d rounds, %d killed midway, %d kills left a cut save; %d files and %d log lines "
+      "checked: %d damaged, %d short, %d broken log lines, %d stale temporaries after the next save\n",
+      kind, f.Rounds, f.KilledMidway, f.CutSaves, f.FilesChecked, f.LogLinesChecked, f.Damaged, f.Short, f.BrokenLines,
+      f.StaleAfterNextSave);
 }
 
 class KilledAtACall : public ::testing::Test {
@@ -289,7 +290,7 @@ void CheckTheNextSave(const std::string& dir, Figures& f) {
 
 // Kills rounds of the operation at random calls and checks every round.
 Figures KillAtRandomCalls(Operation op, const Reference& ref, unsigned seed, const std::string& setUp,
-                   void (*check)(const std::string&, const ChildEnd&, const Reference&, int, Figures&)) {
+                          void (*check)(const std::string&, const ChildEnd&, const Reference&, int, Figures&)) {
   Figures f;
   std::mt19937 random(seed);
   std::uniform_int_distribution<long> killAt(1, std::max(1L, ref.Calls));

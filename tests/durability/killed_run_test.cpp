@@ -75,7 +75,7 @@ void SamplingRun(int fd) {
 struct Round {
   std::map<std::string, int> lastSaved;  // file name -> records in its last save
   int saves = 0;
-  bool finished = false;                 // the child ended by itself before the kill
+  bool finished = false;  // the child ended by itself before the kill
 };
 
 // Runs SamplingRun in a child in dir and SIGKILLs it as soon as the
@@ -199,9 +199,10 @@ TEST_F(KilledRun, NeverLosesOrCutsASavedDataFile) {
   // A kill follows its save at once, so the run has at least 150 saves left
   // to make: nearly every round must have been cut off in the middle.
   EXPECT_GE(killedMidRun, kRounds * 9 / 10) << finished << " rounds finished before their kill";
-  std::printf("kill test: %d rounds killed mid-run, %d finished first, %d saves seen; %d kills cut a save, "
-              "%d stale temporaries after the next save\n",
-              killedMidRun, finished, savesSeen, cutSaves, stale);
+  std::printf(
+      "kill test: %d rounds killed mid-run, %d finished first, %d saves seen; %d kills cut a save, "
+      "%d stale temporaries after the next save\n",
+      killedMidRun, finished, savesSeen, cutSaves, stale);
 }
 
 }  // namespace

@@ -107,8 +107,9 @@ TEST_F(StaleTemporaries, OneThisProcessCouldNotRemoveGoesAtItsNextSave) {
 // later save, and the save itself goes through.
 TEST_F(StaleTemporaries, AFailingSearchCostsTheLeftoverNeverTheSave) {
   const std::string leftover = ".DATA.001." + GonePid() + ".0";
-  for (const test::CallFailure& step : {test::CallFailure{FileCall::List, EIO}, test::CallFailure{FileCall::ProcessCheck, EPERM},
-                                        test::CallFailure{FileCall::Stat, EIO}, test::CallFailure{FileCall::Unlink, EIO}}) {
+  for (const test::CallFailure& step :
+       {test::CallFailure{FileCall::List, EIO}, test::CallFailure{FileCall::ProcessCheck, EPERM},
+        test::CallFailure{FileCall::Stat, EIO}, test::CallFailure{FileCall::Unlink, EIO}}) {
     const std::string name = FileCallName(step.Call);
     WriteFileBytes(leftover, "cut");
     test::TestFiles files;

@@ -12,8 +12,17 @@ using ConfigE2eTest = E2eTest;
 // signature 0x55AA, 35 reserved bytes (zero when no file was read),
 // instrument type 548 = 0x0224, port "1", printer "EP", double check off;
 // 16-bit words little-endian.
-const std::string kConfig548OnCom1 = std::string("\x01\x00" "\xAA\x55", 4) + std::string(35, '\0') +
-                                     std::string("\x24\x02" "1" "EP" "\x00\x00", 7);
+const std::string kConfig548OnCom1 = std::string(
+                                         "\x01\x00"
+                                         "\xAA\x55",
+                                         4) +
+                                     std::string(35, '\0') +
+                                     std::string(
+                                         "\x24\x02"
+                                         "1"
+                                         "EP"
+                                         "\x00\x00",
+                                         7);
 
 TEST_F(ConfigE2eTest, TogglesAreSavedOnEscapeAndLoadedAtTheNextStart) {
   TmuxSession& t = Start({"VTX_ADAPTER=none"});

@@ -61,9 +61,10 @@ TEST_F(DemoScriptE2eTest, FitsAnEightyByTwentyFourTerminalAndLeavesNothingBehind
                                 80, 24);
   // The script drives the program to its run and hands it over: the live
   // graph with its message line on the last of the 24 rows.
-  ASSERT_TRUE(t.WaitUntil([](const ScreenLines& s) {
-    return s.size() == 24 && s[23].find("<ESC> to Halt Sampling") != std::string::npos;
-  }, 60)) << Dump();
+  ASSERT_TRUE(t.WaitUntil(
+      [](const ScreenLines& s) { return s.size() == 24 && s[23].find("<ESC> to Halt Sampling") != std::string::npos; },
+      60))
+      << Dump();
   EXPECT_EQ(DemoTmux("list-windows -a -F '#{window_width}x#{window_height}'"), "80x24\n");
   const std::string screen = Dump();
   EXPECT_NE(screen.find("DEMO.001"), std::string::npos) << screen;

@@ -124,8 +124,10 @@ class E2eTest : public ::testing::Test {
     const std::string after = t.TerminalSettings();
     if (before.empty() || before != after)
       return ::testing::AssertionFailure() << "stty -g before [" << before << "] after [" << after << "]";
-    const std::pair<const char*, const char*> flags[] = {
-        {"cursor_flag", "1"}, {"keypad_flag", "0"}, {"keypad_cursor_flag", "0"}, {"alternate_on", "0"}};
+    const std::pair<const char*, const char*> flags[] = {{"cursor_flag", "1"},
+                                                         {"keypad_flag", "0"},
+                                                         {"keypad_cursor_flag", "0"},
+                                                         {"alternate_on", "0"}};
     for (const auto& [flag, wanted] : flags)
       if (t.PaneFormat(flag) != wanted)
         return ::testing::AssertionFailure() << flag << " is " << t.PaneFormat(flag) << ", not " << wanted;

@@ -48,7 +48,6 @@ class FaultsE2eTest : public E2eTest {
     if (!Session().WaitFor("Sample:")) return ::testing::AssertionFailure() << "no live graph\n" << Dump();
     return ::testing::AssertionSuccess();
   }
-
 };
 
 // Ctrl-S used to stop the terminal's output, and with it every screen write
@@ -118,17 +117,16 @@ TEST_P(EndingSignalE2eTest, GivesTheWholeTerminalBack) {
   EXPECT_TRUE(TerminalGivenBack());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Signals, EndingSignalE2eTest,
-    ::testing::Values(SignalCase{"SigintInAMenu", SIGINT, Place::Menu},
-                      SignalCase{"SigtermInAMenu", SIGTERM, Place::Menu},
-                      SignalCase{"SighupInAMenu", SIGHUP, Place::Menu},
-                      SignalCase{"SigquitInAMenu", SIGQUIT, Place::Menu},
-                      SignalCase{"SigintOnTheLiveGraph", SIGINT, Place::LiveGraph},
-                      SignalCase{"SigtermOnTheLiveGraph", SIGTERM, Place::LiveGraph},
-                      SignalCase{"SighupOnTheLiveGraph", SIGHUP, Place::LiveGraph},
-                      SignalCase{"SigquitOnTheLiveGraph", SIGQUIT, Place::LiveGraph}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalE2eTest,
+                         ::testing::Values(SignalCase{"SigintInAMenu", SIGINT, Place::Menu},
+                                           SignalCase{"SigtermInAMenu", SIGTERM, Place::Menu},
+                                           SignalCase{"SighupInAMenu", SIGHUP, Place::Menu},
+                                           SignalCase{"SigquitInAMenu", SIGQUIT, Place::Menu},
+                                           SignalCase{"SigintOnTheLiveGraph", SIGINT, Place::LiveGraph},
+                                           SignalCase{"SigtermOnTheLiveGraph", SIGTERM, Place::LiveGraph},
+                                           SignalCase{"SighupOnTheLiveGraph", SIGHUP, Place::LiveGraph},
+                                           SignalCase{"SigquitOnTheLiveGraph", SIGQUIT, Place::LiveGraph}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(FaultsE2eTest, KeysUnderTheTooSmallNoticeAreDroppedNotActedOn) {
   TmuxSession& t = Start({"VTX_ADAPTER=none"});

@@ -50,10 +50,8 @@ std::string Field(const std::string& json, const std::string& name) {
   if (at == std::string::npos) return "";
   const std::size_t from = at + key.size();
   std::size_t to = from;
-  if (json[from] == '"')
-    to = json.find('"', from + 1) + 1;
-  else
-    to = json.find_first_of(",}", from);
+  if (json[from] == '"') to = json.find('"', from + 1) + 1;
+  else to = json.find_first_of(",}", from);
   return json.substr(from, to - from);
 }
 
@@ -179,9 +177,8 @@ TEST_F(LiveE2eTest, ASingleSampleGoesToTheBrokerAndTheStreamWithOnlineRetained) 
   const std::string time = Field(stream[0], "time");
   ASSERT_EQ(time.size(), 27u) << stream[0];
   EXPECT_TRUE(std::regex_match(time.substr(20, 6), std::regex("[+-][0-9]{2}:[0-9]{2}"))) << time;
-  EXPECT_EQ(stream[0], R"({"seq":1,"time":")" + time.substr(1, 25) +
-                           R"(","source":"sample","file":null,"value":)" + value +
-                           R"(,"unit":"mg/m3","status":null,"note":null})");
+  EXPECT_EQ(stream[0], R"({"seq":1,"time":")" + time.substr(1, 25) + R"(","source":"sample","file":null,"value":)" +
+                           value + R"(,"unit":"mg/m3","status":null,"note":null})");
   // The time is the one the screen showed.
   EXPECT_EQ(Field(stream[0], "time").substr(12, 8), line.substr(12, 8)) << line;
   ASSERT_TRUE(sub.WaitUntil(
@@ -224,7 +221,8 @@ TEST_F(LiveE2eTest, OnlineIsRetainedWhileItRunsAndOneThatDiesIsOfflineByTheWill)
     ASSERT_TRUE(sub.WaitUntil([](const auto& all) { return !all.empty(); }, kBound));
     EXPECT_EQ(StateOf(sub.Messages()[0].Payload), "online");
     // It names its instance: this host and the program's pid.
-    EXPECT_EQ(ReadStatusPayload(sub.Messages()[0].Payload)->Instance, Hostname() + ":" + std::to_string(t.ProgramPid()));
+    EXPECT_EQ(ReadStatusPayload(sub.Messages()[0].Payload)->Instance,
+              Hostname() + ":" + std::to_string(t.ProgramPid()));
     EXPECT_TRUE(sub.Messages()[0].Retained);
   }
   Subscriber sub(broker.Port(), "w/status");
@@ -411,8 +409,9 @@ TEST_F(SlowLiveE2eTest, ABrokerAwayForAMinuteMissesNoReadingAndChangesNoFile) {
                          rise.substr(5, 2) + "/" + rise.substr(8, 2) + "/" + rise.substr(2, 2), true, 0.001f) +
                 "\r\n");
   // The alarm command of the rise, with its variables.
-  EXPECT_EQ(ReadFile(PathOf("alarm.env")), "VTX_EVENT=rise\nVTX_FILE=RUN.001\nVTX_LEVEL=0.001\nVTX_TIME=" + riseWithZone +
-                                               "\nVTX_UNIT=mg/m3\nVTX_VALUE=0" + SimReadingField(1) + "\n");
+  EXPECT_EQ(ReadFile(PathOf("alarm.env")),
+            "VTX_EVENT=rise\nVTX_FILE=RUN.001\nVTX_LEVEL=0.001\nVTX_TIME=" + riseWithZone +
+                "\nVTX_UNIT=mg/m3\nVTX_VALUE=0" + SimReadingField(1) + "\n");
 
   std::printf("broker away %.1f s; sent %zu, received %d (%zu distinct), duplicates %d, largest delay %.1f s\n",
               restartedAt - killedAt, lines.size(), received, seen.size(), duplicates, largestDelay);

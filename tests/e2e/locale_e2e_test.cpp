@@ -34,8 +34,8 @@ TEST_P(LocaleE2eTest, StartAutoSampleWithoutGraphicsSaysWhy) {
   EXPECT_NE(t.Screen()[0].find(GetParam().TopLine), std::string::npos) << Dump();
   t.Send("x");
   ASSERT_TRUE(t.WaitUntil([](const ScreenLines& s) {
-    return !s.empty() && s[0].find("Vantor Communications Interface Program") != std::string::npos &&
-           s.size() > 10 && s[10].find("No Graphics Card Present") == std::string::npos;
+    return !s.empty() && s[0].find("Vantor Communications Interface Program") != std::string::npos && s.size() > 10 &&
+           s[10].find("No Graphics Card Present") == std::string::npos;
   })) << Dump();
   t.Send("Escape");
   ASSERT_TRUE(t.WaitFor("Exit Program")) << Dump();

@@ -25,7 +25,9 @@ std::string ExpectedFile(const SimLoggerDataSet& set) {
   std::string bytes;
   for (const auto& s : set) {
     const unsigned value = s.Field == "/888" ? 54000u : static_cast<unsigned>(std::atoi(s.Field.c_str() + 1));
-    auto two = [&](int at) { return static_cast<unsigned>(std::stoi(s.Stamp.substr(static_cast<std::size_t>(at), 2))); };
+    auto two = [&](int at) {
+      return static_cast<unsigned>(std::stoi(s.Stamp.substr(static_cast<std::size_t>(at), 2)));
+    };
     bytes += RecordBytes(value, two(0), two(2), two(4), two(6), two(8), two(10));
   }
   return bytes;
@@ -42,8 +44,8 @@ std::string ExpectedAlarmLog(const std::vector<SimLoggerDataSet>& memory) {
       if (high == above) continue;
       above = high;
       const std::string& t = s.Stamp;
-      log += s.Field + " mg/m3 " + t.substr(6, 2) + ":" + t.substr(8, 2) + ":" + t.substr(10, 2) + "  " + t.substr(2, 2) +
-             "/" + t.substr(4, 2) + "/" + t.substr(0, 2) + (high ? "  above" : "  below") +
+      log += s.Field + " mg/m3 " + t.substr(6, 2) + ":" + t.substr(8, 2) + ":" + t.substr(10, 2) + "  " +
+             t.substr(2, 2) + "/" + t.substr(4, 2) + "/" + t.substr(0, 2) + (high ? "  above" : "  below") +
              " Alarm level: .05 mg/m3 \r\n";
     }
   return log;
@@ -92,7 +94,12 @@ TEST_F(SlowLoggerE2eTest, DownloadStoresTheSimulatorsDataSetsAndProgrammingConfi
   t.Send("Enter");
   ASSERT_TRUE(t.WaitFor("Press Any Key To Continue")) << Dump();
   EXPECT_EQ(t.Cells(13, 43, 55), "05   SET     ") << Dump();
-  EXPECT_EQ(t.Cells(19, 38, 59), ".05 " " " "     SET     " "    ") << Dump();
+  EXPECT_EQ(t.Cells(19, 38, 59),
+            ".05 "
+            " "
+            "     SET     "
+            "    ")
+      << Dump();
   const ScreenLines s = t.Screen();
   for (const auto& line : s) {
     EXPECT_EQ(line.find("NOT Set"), std::string::npos) << Dump();

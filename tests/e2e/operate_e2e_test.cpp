@@ -42,8 +42,7 @@ struct ShownTime {
   tm.tm_isdst = -1;
   const std::time_t shown = std::mktime(&tm);
   if (shown >= started - 1 && shown <= ended) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "shown at " << shown << ", outside the test's " << started << " to "
-                                       << ended;
+  return ::testing::AssertionFailure() << "shown at " << shown << ", outside the test's " << started << " to " << ended;
 }
 
 // A shown time of day on the date of the test's start, or of the next day
@@ -101,8 +100,8 @@ TEST_F(OperateE2eTest, TakeOneSampleShowsTheReadingTheUnitsAndTheTime) {
       << Dump();
   // The simulator's first reading, its units in lower case, a blank, the time.
   EXPECT_EQ(line, SimReadingField(1) + " mg/m3  " + timeText) << Dump();
-  EXPECT_TRUE(ShownBetween(OnTheDayOf(started, std::stoi(clock[1]), std::stoi(clock[2]), std::stoi(clock[3])),
-                           started, ended));
+  EXPECT_TRUE(ShownBetween(OnTheDayOf(started, std::stoi(clock[1]), std::stoi(clock[2]), std::stoi(clock[3])), started,
+                           ended));
   t.Send("x");
   EXPECT_EQ(LeaveOperateMenuAndQuit(), 0) << Dump();
 }
@@ -114,7 +113,8 @@ TEST_F(OperateE2eTest, TakeOneSampleShowsTheReadingTheUnitsAndTheTime) {
 TEST_F(OperateE2eTest, ALocaleWithADecimalCommaKeepsTheNumbersAsTheInstrumentWritesThem) {
   const std::string locales = PathOf("locales");
   if (std::system(("mkdir -p " + locales + " && localedef -i de_DE -f UTF-8 " + locales +
-                   "/de_DE.UTF-8 >/dev/null 2>&1").c_str()) != 0)
+                   "/de_DE.UTF-8 >/dev/null 2>&1")
+                      .c_str()) != 0)
     GTEST_SKIP() << "no German locale can be made here";
   WriteThreeReadings();
   TmuxSession& t = Start({"VTX_ADAPTER=none", "LOCPATH=" + locales, "LANG=de_DE.UTF-8", "LC_ALL=de_DE.UTF-8"});
@@ -225,7 +225,8 @@ TEST_F(SlowSamplingE2eTest, ShortRunStoresTheReadingAndLogsTheAlarm) {
   // Record 1, whole: the reading with the date and time the header showed.
   DataSet expected(1);
   expected.Count = 1;
-  expected.Records[1] = RecordOf(Level(std::stod(field)), {when.Month, when.Day, when.Year}, {when.Hour, when.Minute, when.Second});
+  expected.Records[1] =
+      RecordOf(Level(std::stod(field)), {when.Month, when.Day, when.Year}, {when.Hour, when.Minute, when.Second});
   const std::string data = ReadFile(PathOf("RUN.001"));
   ASSERT_GE(data.size(), 6u);
   EXPECT_EQ(data.size() % 6, 0u);

@@ -25,10 +25,10 @@ TEST_P(PortOptionsE2eTest, TheSimulatorsExampleTakesAReadingInAFreshFolder) {
   const std::string link = PathOf("instrument");
   SimProcess sim("--link " + Quoted(link));
   ASSERT_FALSE(sim.Pty().empty());
-  TmuxSession& t = GetParam().ByOption
-                       ? StartCommand(Vtx() + " --com2 " + Quoted(link),
-                                      {"VTX_ADAPTER=none", "VTX_COM2=" + PathOf("no-such-port")})
-                       : StartCommand(Vtx(), {"VTX_ADAPTER=none", "VTX_COM1=" + link, "VTX_COM2=" + link});
+  TmuxSession& t =
+      GetParam().ByOption
+          ? StartCommand(Vtx() + " --com2 " + Quoted(link), {"VTX_ADAPTER=none", "VTX_COM2=" + PathOf("no-such-port")})
+          : StartCommand(Vtx(), {"VTX_ADAPTER=none", "VTX_COM1=" + link, "VTX_COM2=" + link});
   ASSERT_TRUE(PassTitle());
   Choose(0);
   ASSERT_TRUE(t.WaitFor("Take One Sample")) << Dump();

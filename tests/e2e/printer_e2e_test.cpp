@@ -98,7 +98,8 @@ TEST_F(PrinterE2eTest, APipeWhoseReaderGoesAwayIsAPrintoutThatDidNotGetThrough) 
   char taken[200];
   ssize_t got = 0;
   EXPECT_TRUE(t.WaitUntil([&](const ScreenLines&) { return (got = read(reader, taken, sizeof taken)) > 0; }))
-      << "nothing was printed\n" << Dump();
+      << "nothing was printed\n"
+      << Dump();
   close(reader);
 
   ASSERT_TRUE(NotReadyShown());
@@ -125,12 +126,13 @@ TEST_F(PrinterE2eTest, APrintCommandCannotReachTheTerminal) {
   EXPECT_FALSE(Shows(alert, "JUNK")) << Dump();
   EXPECT_FALSE(Shows(alert, "File Name:")) << Dump();  // the printout's page header
   t.Send("x");
-  EXPECT_TRUE(t.WaitUntil([&](const ScreenLines& s) { return s == before; }))
-      << "before:\n" << [&] {
-           std::string out;
-           for (const auto& line : before) out += line + "\n";
-           return out;
-         }() << "after:\n" << Dump();
+  EXPECT_TRUE(t.WaitUntil([&](const ScreenLines& s) { return s == before; })) << "before:\n"
+                                                                              <<
+      [&] {
+        std::string out;
+        for (const auto& line : before) out += line + "\n";
+        return out;
+      }() << "after:\n" << Dump();
   QuitFromViewer();
 }
 

@@ -16,8 +16,8 @@ class PtyProgram {
   // Starts program in folder dir on a terminal of the given size, with the
   // extra environment settings ("NAME=value"); the VTX_* settings of the
   // calling process are not passed on.
-  PtyProgram(const std::string& dir, const std::string& program, const std::vector<std::string>& env,
-             int columns = 80, int rows = 25);
+  PtyProgram(const std::string& dir, const std::string& program, const std::vector<std::string>& env, int columns = 80,
+             int rows = 25);
   // Ends the program (SIGKILL) if it still runs.
   ~PtyProgram();
   PtyProgram(const PtyProgram&) = delete;

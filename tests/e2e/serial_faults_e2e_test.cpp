@@ -43,10 +43,10 @@ const char* JourneyName(Journey j) {
 // What happens to the line once the journey is under way.
 enum class Midway {
   Nothing,
-  PortHeld,     // another program holds the port from the start
-  KillSim,      // the instrument goes away (the simulator killed, as an adapter is pulled)
-  NoiseBurst,   // a burst of noise on the line between two readings
-  GoSilent,     // the instrument stops answering between two readings
+  PortHeld,    // another program holds the port from the start
+  KillSim,     // the instrument goes away (the simulator killed, as an adapter is pulled)
+  NoiseBurst,  // a burst of noise on the line between two readings
+  GoSilent,    // the instrument stops answering between two readings
 };
 
 struct SerialFaultCase {
@@ -112,9 +112,7 @@ class SerialFaultsE2eTest : public E2eTest {
       if (!t.WaitUntil(LoggerMenuShown)) return ::testing::AssertionFailure() << "no logger menu\n" << Dump();
     }
     switch (way) {
-      case Journey::SingleSample:
-        Choose(1);
-        break;
+      case Journey::SingleSample: Choose(1); break;
       case Journey::Run: {
         Choose(0);
         if (auto ok = AnswerRunQuestions(".999"); !ok) return ok;
@@ -126,9 +124,7 @@ class SerialFaultsE2eTest : public E2eTest {
         t.Type("field");
         t.Send("Enter");
         break;
-      case Journey::Programming:
-        Choose(1);
-        break;
+      case Journey::Programming: Choose(1); break;
     }
     return ::testing::AssertionSuccess();
   }
@@ -186,8 +182,7 @@ class SerialFaultsE2eTest : public E2eTest {
   std::unique_ptr<SimProcess> sim_;
 };
 
-class SerialFaultMatrixE2eTest : public SerialFaultsE2eTest,
-                                 public ::testing::WithParamInterface<SerialFaultCase> {
+class SerialFaultMatrixE2eTest : public SerialFaultsE2eTest, public ::testing::WithParamInterface<SerialFaultCase> {
  protected:
   // One case from the title to the quit, with its checks.
   void RunJourney() {
@@ -218,7 +213,9 @@ class SerialFaultMatrixE2eTest : public SerialFaultsE2eTest,
                               60))
           << Dump();
       if (c.Then == Midway::KillSim) KillSim();
-      if (c.Then == Midway::NoiseBurst) { ASSERT_TRUE(TellSim(Control(), "burst 40")); }
+      if (c.Then == Midway::NoiseBurst) {
+        ASSERT_TRUE(TellSim(Control(), "burst 40"));
+      }
     }
     if (c.Way == Journey::Run && c.Then != Midway::PortHeld && c.Records.value_or(1) > 0) {
       // A run that stores readings: the first is due at once.
@@ -226,8 +223,12 @@ class SerialFaultMatrixE2eTest : public SerialFaultsE2eTest,
       ASSERT_TRUE(t.WaitUntil([](const ScreenLines& s) { return s.size() > 2 && Columns(s[2], 71, 74) != "    "; }, 90))
           << Dump();
       if (c.Then == Midway::KillSim) KillSim();
-      if (c.Then == Midway::NoiseBurst) { ASSERT_TRUE(TellSim(Control(), "burst 300")); }
-      if (c.Then == Midway::GoSilent) { ASSERT_TRUE(TellSim(Control(), "silence")); }
+      if (c.Then == Midway::NoiseBurst) {
+        ASSERT_TRUE(TellSim(Control(), "burst 300"));
+      }
+      if (c.Then == Midway::GoSilent) {
+        ASSERT_TRUE(TellSim(Control(), "silence"));
+      }
     }
 
     for (const char* text : c.Shown) ASSERT_TRUE(t.WaitFor(text, c.GuardSeconds)) << "[" << text << "]\n" << Dump();
@@ -236,7 +237,8 @@ class SerialFaultMatrixE2eTest : public SerialFaultsE2eTest,
       int stored = 0;
       ASSERT_TRUE(t.WaitUntil([&](const ScreenLines&) { return WholeRecords(stored) && stored >= *c.Records; },
                               c.GuardSeconds))
-          << stored << " records\n" << Dump();
+          << stored << " records\n"
+          << Dump();
     }
     if (c.ResultLine) {
       const std::string line = t.Cells(12, 33, 52);
@@ -260,10 +262,14 @@ class SerialFaultMatrixE2eTest : public SerialFaultsE2eTest,
 
     ASSERT_TRUE(LeaveAndQuit(c.Way));
     holder.reset();
-    if (sim_) { EXPECT_TRUE(PortFree(Link())); }
+    if (sim_) {
+      EXPECT_TRUE(PortFree(Link()));
+    }
     int records = 0;
     EXPECT_TRUE(WholeRecords(records));
-    if (c.Records) { EXPECT_EQ(records, *c.Records); }
+    if (c.Records) {
+      EXPECT_EQ(records, *c.Records);
+    }
   }
 };
 
@@ -276,47 +282,102 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The single sample: one units query, one reading request.
         SerialFaultCase{"SingleNoEcho", Journey::SingleSample, "no-echo", Midway::Nothing, {kPressAnyKey}, kNoSample},
-        SerialFaultCase{"SingleLateEcho", Journey::SingleSample, "late-echo", Midway::Nothing, {kPressAnyKey},
-                        kNoSample},
-        SerialFaultCase{"SingleEchoAmongNoise", Journey::SingleSample, "echo-noise", Midway::Nothing, {kPressAnyKey},
-                        kReadingLine},
-        SerialFaultCase{"SingleGarbage", Journey::SingleSample, "garbage", Midway::Nothing, {kPressAnyKey},
+        SerialFaultCase{
+            "SingleLateEcho", Journey::SingleSample, "late-echo", Midway::Nothing, {kPressAnyKey}, kNoSample},
+        SerialFaultCase{
+            "SingleEchoAmongNoise", Journey::SingleSample, "echo-noise", Midway::Nothing, {kPressAnyKey}, kReadingLine},
+        SerialFaultCase{"SingleGarbage",
+                        Journey::SingleSample,
+                        "garbage",
+                        Midway::Nothing,
+                        {kPressAnyKey},
                         R"(.+ [0-2][0-9]:[0-5][0-9]:[0-5][0-9])"},
-        SerialFaultCase{"SingleShortReplies", Journey::SingleSample, "short", Midway::Nothing, {kPressAnyKey},
+        SerialFaultCase{
+            "SingleShortReplies", Journey::SingleSample, "short", Midway::Nothing, {kPressAnyKey}, kNoSample},
+        SerialFaultCase{"SingleNothingComesBack",
+                        Journey::SingleSample,
+                        "disconnected",
+                        Midway::Nothing,
+                        {kPressAnyKey},
                         kNoSample},
-        SerialFaultCase{"SingleNothingComesBack", Journey::SingleSample, "disconnected", Midway::Nothing,
-                        {kPressAnyKey}, kNoSample},
-        SerialFaultCase{"SingleNotACommVersion", Journey::SingleSample, "noncomm", Midway::Nothing, {kPressAnyKey},
+        SerialFaultCase{"SingleNotACommVersion",
+                        Journey::SingleSample,
+                        "noncomm",
+                        Midway::Nothing,
+                        {kPressAnyKey},
                         R"(/NCV mg/m3  [0-2][0-9]:[0-5][0-9]:[0-5][0-9])"},
         SerialFaultCase{"SinglePortHeld", Journey::SingleSample, "", Midway::PortHeld, {kNoResponse}},
         // The sampling run's start.
-        SerialFaultCase{"RunEchoAmongNoise", Journey::Run, "echo-noise", Midway::Nothing,
-                        {"<ESC> to Halt Sampling"}, nullptr, 1, 90},
-        SerialFaultCase{"RunNotACommVersion", Journey::Run, "noncomm", Midway::Nothing,
-                        {"NOT a Comm Version Instrument | <ESC> to Quit"}, nullptr, 0},
+        SerialFaultCase{"RunEchoAmongNoise",
+                        Journey::Run,
+                        "echo-noise",
+                        Midway::Nothing,
+                        {"<ESC> to Halt Sampling"},
+                        nullptr,
+                        1,
+                        90},
+        SerialFaultCase{"RunNotACommVersion",
+                        Journey::Run,
+                        "noncomm",
+                        Midway::Nothing,
+                        {"NOT a Comm Version Instrument | <ESC> to Quit"},
+                        nullptr,
+                        0},
         SerialFaultCase{"RunPortHeld", Journey::Run, "", Midway::PortHeld, {kNoResponse}, nullptr, 0},
         // The download: H, T, F, then G until the end.
-        SerialFaultCase{"DownloadNothingComesBack", Journey::Download, "disconnected", Midway::Nothing,
-                        {"No Data Received", kPressAnyKey}, nullptr, 0},
-        SerialFaultCase{"DownloadShortReplies", Journey::Download, "short", Midway::Nothing,
-                        {"No Data Received", kPressAnyKey}, nullptr, 0},
-        SerialFaultCase{"DownloadLateReplies", Journey::Download, "late-reply", Midway::Nothing,
-                        {"No Data Received", kPressAnyKey}, nullptr, 0},
-        SerialFaultCase{"DownloadCutShort", Journey::Download, "short-download", Midway::Nothing,
-                        {"No Data Received", kPressAnyKey}, nullptr, 10},
+        SerialFaultCase{"DownloadNothingComesBack",
+                        Journey::Download,
+                        "disconnected",
+                        Midway::Nothing,
+                        {"No Data Received", kPressAnyKey},
+                        nullptr,
+                        0},
+        SerialFaultCase{"DownloadShortReplies",
+                        Journey::Download,
+                        "short",
+                        Midway::Nothing,
+                        {"No Data Received", kPressAnyKey},
+                        nullptr,
+                        0},
+        SerialFaultCase{"DownloadLateReplies",
+                        Journey::Download,
+                        "late-reply",
+                        Midway::Nothing,
+                        {"No Data Received", kPressAnyKey},
+                        nullptr,
+                        0},
+        SerialFaultCase{"DownloadCutShort",
+                        Journey::Download,
+                        "short-download",
+                        Midway::Nothing,
+                        {"No Data Received", kPressAnyKey},
+                        nullptr,
+                        10},
         SerialFaultCase{"DownloadPortHeld", Journey::Download, "", Midway::PortHeld, {kNoResponse}, nullptr, 0},
-        SerialFaultCase{"DownloadInstrumentGoesAway", Journey::Download, "", Midway::KillSim,
-                        {"No Data Received", kPressAnyKey}},
+        SerialFaultCase{
+            "DownloadInstrumentGoesAway", Journey::Download, "", Midway::KillSim, {"No Data Received", kPressAnyKey}},
         // The programming: every command confirmed by its answer.
-        SerialFaultCase{"ProgrammingNothingComesBack", Journey::Programming, "disconnected", Midway::Nothing,
+        SerialFaultCase{"ProgrammingNothingComesBack",
+                        Journey::Programming,
+                        "disconnected",
+                        Midway::Nothing,
                         {"  NOT Set ", "   NOT Set   ", "Logger Clock Not Set", "Logger Memory Not Cleared",
                          kPressAnyKey}},
-        SerialFaultCase{"ProgrammingShortReplies", Journey::Programming, "short", Midway::Nothing,
+        SerialFaultCase{"ProgrammingShortReplies",
+                        Journey::Programming,
+                        "short",
+                        Midway::Nothing,
                         {"  NOT Set ", "   NOT Set   ", "Logger Clock Not Set", kPressAnyKey}},
-        SerialFaultCase{"ProgrammingReadBackWithLineEnd", Journey::Programming, "readback-line-end",
-                        Midway::Nothing, {"  NOT Set ", "   NOT Set   ", kPressAnyKey}},
+        SerialFaultCase{"ProgrammingReadBackWithLineEnd",
+                        Journey::Programming,
+                        "readback-line-end",
+                        Midway::Nothing,
+                        {"  NOT Set ", "   NOT Set   ", kPressAnyKey}},
         SerialFaultCase{"ProgrammingPortHeld", Journey::Programming, "", Midway::PortHeld, {kNoResponse}},
-        SerialFaultCase{"ProgrammingInstrumentGoesAway", Journey::Programming, "", Midway::KillSim,
+        SerialFaultCase{"ProgrammingInstrumentGoesAway",
+                        Journey::Programming,
+                        "",
+                        Midway::KillSim,
                         {"  NOT Set ", "   NOT Set   ", "Logger Clock Not Set", "Logger Memory Not Cleared",
                          kPressAnyKey}}),
     [](const auto& info) { return std::string(info.param.Name); });
@@ -332,31 +393,55 @@ constexpr const char* kHalted = "Test HALTED: <ESC>= Done | P= Print Graph";
 INSTANTIATE_TEST_SUITE_P(
     SlowFaults, SlowSerialFaultMatrixE2eTest,
     ::testing::Values(
-        SerialFaultCase{"SingleSilence", Journey::SingleSample, "silence", Midway::Nothing,
-                        {"Timeout waiting for Data", kPressAnyKey}, kNoSample, std::nullopt, 60},
+        SerialFaultCase{"SingleSilence",
+                        Journey::SingleSample,
+                        "silence",
+                        Midway::Nothing,
+                        {"Timeout waiting for Data", kPressAnyKey},
+                        kNoSample,
+                        std::nullopt,
+                        60},
         // Before the first reading, a reply that never comes halts the run.
-        SerialFaultCase{"RunSilence", Journey::Run, "silence", Midway::Nothing, {"Data Not Received", kHalted},
-                        nullptr, 0, 90},
-        SerialFaultCase{"RunNoEcho", Journey::Run, "no-echo", Midway::Nothing, {"Data Not Received", kHalted},
-                        nullptr, 0, 90},
-        SerialFaultCase{"RunLateEcho", Journey::Run, "late-echo", Midway::Nothing, {"Data Not Received", kHalted},
-                        nullptr, 0, 90},
-        SerialFaultCase{"RunGarbage", Journey::Run, "garbage", Midway::Nothing, {"Data Not Received", kHalted},
-                        nullptr, 0, 90},
-        SerialFaultCase{"RunShortReplies", Journey::Run, "short", Midway::Nothing, {"Data Not Received", kHalted},
-                        nullptr, 0, 90},
-        SerialFaultCase{"RunNothingComesBack", Journey::Run, "disconnected", Midway::Nothing,
-                        {"Data Not Received", kHalted}, nullptr, 0, 90},
+        SerialFaultCase{
+            "RunSilence", Journey::Run, "silence", Midway::Nothing, {"Data Not Received", kHalted}, nullptr, 0, 90},
+        SerialFaultCase{
+            "RunNoEcho", Journey::Run, "no-echo", Midway::Nothing, {"Data Not Received", kHalted}, nullptr, 0, 90},
+        SerialFaultCase{
+            "RunLateEcho", Journey::Run, "late-echo", Midway::Nothing, {"Data Not Received", kHalted}, nullptr, 0, 90},
+        SerialFaultCase{
+            "RunGarbage", Journey::Run, "garbage", Midway::Nothing, {"Data Not Received", kHalted}, nullptr, 0, 90},
+        SerialFaultCase{
+            "RunShortReplies", Journey::Run, "short", Midway::Nothing, {"Data Not Received", kHalted}, nullptr, 0, 90},
+        SerialFaultCase{"RunNothingComesBack",
+                        Journey::Run,
+                        "disconnected",
+                        Midway::Nothing,
+                        {"Data Not Received", kHalted},
+                        nullptr,
+                        0,
+                        90},
         // After it, the run goes on: noise between two readings changes
         // nothing, and a silent reply is stored as a reading of its own.
-        SerialFaultCase{"RunNoiseBurstBetweenReadings", Journey::Run, "", Midway::NoiseBurst,
-                        {"<ESC> to Halt Sampling"}, nullptr, 2, 120},
-        SerialFaultCase{"RunGoesSilentMidRun", Journey::Run, "", Midway::GoSilent, {"Data Not Received"}, nullptr, 2,
-                        150},
+        SerialFaultCase{"RunNoiseBurstBetweenReadings",
+                        Journey::Run,
+                        "",
+                        Midway::NoiseBurst,
+                        {"<ESC> to Halt Sampling"},
+                        nullptr,
+                        2,
+                        120},
+        SerialFaultCase{
+            "RunGoesSilentMidRun", Journey::Run, "", Midway::GoSilent, {"Data Not Received"}, nullptr, 2, 150},
         // A noise burst mid-download spoils a record or two; the download
         // goes on to the end of the logger's memory.
-        SerialFaultCase{"DownloadNoiseBurst", Journey::Download, "", Midway::NoiseBurst, {kPressAnyKey}, nullptr,
-                        std::nullopt, 120}),
+        SerialFaultCase{"DownloadNoiseBurst",
+                        Journey::Download,
+                        "",
+                        Midway::NoiseBurst,
+                        {kPressAnyKey},
+                        nullptr,
+                        std::nullopt,
+                        120}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -58,7 +58,8 @@ TEST_F(ShortTerminalE2eTest, TheTableAndTheStoredGraphKeepEveryText) {
   ASSERT_TRUE(PassTitle());
   ASSERT_TRUE(AskForTheRunsTable());
   ASSERT_TRUE(t.WaitUntil([](const ScreenLines& s) {
-    return s.size() == 24 && s[23].find("PAGEUP/DWN | P=Print Data | F=Print to Disk | <ESC>=Exit") != std::string::npos;
+    return s.size() == 24 &&
+           s[23].find("PAGEUP/DWN | P=Print Data | F=Print to Disk | <ESC>=Exit") != std::string::npos;
   })) << Dump();
   EXPECT_NE(Dump().find("10:03:00"), std::string::npos) << "the table's last record\n" << Dump();
   t.Send("Escape");

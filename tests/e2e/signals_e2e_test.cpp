@@ -88,8 +88,7 @@ class SignalsE2eTest : public E2eTest, public ::testing::WithParamInterface<Sign
     if (auto ok = PassTitle(); !ok) return ok;
     auto fail = [&](const char* what) { return ::testing::AssertionFailure() << what << "\n" << Dump(); };
     switch (where) {
-      case Screen::MainMenu:
-        return ::testing::AssertionSuccess();
+      case Screen::MainMenu: return ::testing::AssertionSuccess();
       case Screen::Field:
       case Screen::LiveGraph: {
         Choose(0);
@@ -110,8 +109,7 @@ class SignalsE2eTest : public E2eTest, public ::testing::WithParamInterface<Sign
           return fail("no first reading");
         return ::testing::AssertionSuccess();
       }
-      default:
-        break;
+      default: break;
     }
     Choose(1);  // "Display Stored Data"
     if (!t.WaitUntil(FilesMenuShown)) return fail("no Files menu");
@@ -176,8 +174,8 @@ class SignalsE2eTest : public E2eTest, public ::testing::WithParamInterface<Sign
     for (const auto& entry : std::filesystem::directory_iterator(Dir())) {
       const std::string name = entry.path().filename().string();
       if (name.size() != 7 && name.size() != 8) continue;
-      if (name.find('.') == std::string::npos || name.substr(name.find('.') + 1).find_first_not_of("0123456789") !=
-                                                     std::string::npos)
+      if (name.find('.') == std::string::npos ||
+          name.substr(name.find('.') + 1).find_first_not_of("0123456789") != std::string::npos)
         continue;
       if (entry.file_size() % 6 != 0 || entry.file_size() == 0)
         return ::testing::AssertionFailure() << name << " holds " << entry.file_size() << " bytes";
@@ -207,13 +205,15 @@ TEST_P(SignalsE2eTest, EndsWithEverythingGivenBackOrGoesOnAfterASizeChange) {
     const ScreenLines before = t.Screen();
     // tmux tells the program of the new size with SIGWINCH.
     t.Resize(90, 30);
-    ASSERT_TRUE(t.WaitUntil([&](const ScreenLines& s) {
-      if (s.size() < 25) return false;
-      for (int row = 0; row < 25; ++row)
-        if (Columns(s[static_cast<size_t>(row)], 1, 80) != Columns(before[static_cast<size_t>(row)], 1, 80))
-          return false;
-      return true;
-    }, 10))
+    ASSERT_TRUE(t.WaitUntil(
+        [&](const ScreenLines& s) {
+          if (s.size() < 25) return false;
+          for (int row = 0; row < 25; ++row)
+            if (Columns(s[static_cast<size_t>(row)], 1, 80) != Columns(before[static_cast<size_t>(row)], 1, 80))
+              return false;
+          return true;
+        },
+        10))
         << Dump();
   }
   if (c.Signal == SIGWINCH) {
@@ -244,9 +244,13 @@ TEST_P(SignalsE2eTest, EndsWithEverythingGivenBackOrGoesOnAfterASizeChange) {
     EXPECT_EQ(status, 128 + c.Signal);
   }
   EXPECT_TRUE(TerminalGivenBack());
-  if (sim_) { EXPECT_TRUE(PortFree(Link())); }
+  if (sim_) {
+    EXPECT_TRUE(PortFree(Link()));
+  }
   EXPECT_TRUE(NoFileCut());
-  if (c.Where == Screen::LiveGraph) { EXPECT_EQ(ReadFile(PathOf("RUN.001")).size(), 6u); }
+  if (c.Where == Screen::LiveGraph) {
+    EXPECT_EQ(ReadFile(PathOf("RUN.001")).size(), 6u);
+  }
   if (printCommand_ > 0) {
     // The print command ends with the program.
     EXPECT_TRUE(t.WaitUntil([&](const ScreenLines&) { return kill(printCommand_, 0) != 0; }, 10))
@@ -256,9 +260,8 @@ TEST_P(SignalsE2eTest, EndsWithEverythingGivenBackOrGoesOnAfterASizeChange) {
 
 std::vector<SignalCase> AllCases() {
   const std::pair<const char*, Screen> screens[] = {
-      {"Field", Screen::Field},       {"LiveGraph", Screen::LiveGraph},
-      {"Table", Screen::Table},       {"Chooser", Screen::Chooser},
-      {"PrintToCommand", Screen::PrintToCommand}, {"PrintToPipe", Screen::PrintToPipe},
+      {"Field", Screen::Field},     {"LiveGraph", Screen::LiveGraph},           {"Table", Screen::Table},
+      {"Chooser", Screen::Chooser}, {"PrintToCommand", Screen::PrintToCommand}, {"PrintToPipe", Screen::PrintToPipe},
       {"Shell", Screen::Shell},
   };
   const std::pair<const char*, int> signals[] = {

@@ -145,9 +145,9 @@ class VirtualDisplay {
     if (pipe2(fds, O_CLOEXEC) != 0) return;
     // The server writes its display number to the descriptor once it takes
     // connections; a server that fails closes it.
-    const bool started = server_.Start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
-                                        "-nolisten", "tcp"},
-                                       EnvironmentWith({}), "", fds[1], true);
+    const bool started =
+        server_.Start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+                      EnvironmentWith({}), "", fds[1], true);
     close(fds[1]);
     std::string number;
     if (started) {
@@ -179,7 +179,8 @@ struct Screenshot {
 std::uint32_t BigEndian32(const std::string& b, std::size_t at) {
   return (std::uint32_t{static_cast<unsigned char>(b[at])} << 24) |
          (std::uint32_t{static_cast<unsigned char>(b[at + 1])} << 16) |
-         (std::uint32_t{static_cast<unsigned char>(b[at + 2])} << 8) | std::uint32_t{static_cast<unsigned char>(b[at + 3])};
+         (std::uint32_t{static_cast<unsigned char>(b[at + 2])} << 8) |
+         std::uint32_t{static_cast<unsigned char>(b[at + 3])};
 }
 
 int MaskShift(std::uint32_t mask) {
@@ -255,14 +256,23 @@ class SixelXterm {
              const std::vector<std::string>& command, const std::vector<std::string>& env)
       : display_(display), log_(logPath) {
     std::vector<std::string> argv = {"xterm",
-                                     "-display", display,
-                                     "-ti", "vt340",
-                                     "-xrm", "XTerm*decTerminalID: vt340",
-                                     "-xrm", "XTerm*numColorRegisters: 256",
-                                     "-xrm", "XTerm*maxGraphicSize: 1024x768",
-                                     "-fn", "10x20",
-                                     "-geometry", "80x25+0+0",
-                                     "-l", "-lf", logPath,
+                                     "-display",
+                                     display,
+                                     "-ti",
+                                     "vt340",
+                                     "-xrm",
+                                     "XTerm*decTerminalID: vt340",
+                                     "-xrm",
+                                     "XTerm*numColorRegisters: 256",
+                                     "-xrm",
+                                     "XTerm*maxGraphicSize: 1024x768",
+                                     "-fn",
+                                     "10x20",
+                                     "-geometry",
+                                     "80x25+0+0",
+                                     "-l",
+                                     "-lf",
+                                     logPath,
                                      "-e"};
     argv.insert(argv.end(), command.begin(), command.end());
     std::vector<std::string> withDisplay = env;
@@ -288,9 +298,7 @@ class SixelXterm {
   }
 
  private:
-  void Xdotool(const std::string& args) {
-    RunCapture("DISPLAY=" + Quote(display_) + " xdotool " + args + " 2>&1");
-  }
+  void Xdotool(const std::string& args) { RunCapture("DISPLAY=" + Quote(display_) + " xdotool " + args + " 2>&1"); }
   std::string display_, log_;
   Child xterm_;
   bool started_ = false;

@@ -56,14 +56,16 @@ TEST_P(KeysTogetherE2eTest, EndTheProgramFromTheMainMenu) {
 
 const std::string kOverlongSequence = "\033[" + std::string(100, '1');
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, KeysTogetherE2eTest,
-    ::testing::Values(TogetherCase{"LetterEscapeY", "a\033y"}, TogetherCase{"UpEscapeY", "\033[A\033y"},
-                      TogetherCase{"DownEscapeY", "\033[B\033y"}, TogetherCase{"EscapeY", "\033y"},
-                      // Up from the first item is Exit Program: the ESC that
-                      // ends the sequence too long to hold starts it.
-                      TogetherCase{"OverlongSequenceUpEnterY", kOverlongSequence + "\033[A\ry"}),
-    [](const ::testing::TestParamInfo<TogetherCase>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Keys, KeysTogetherE2eTest,
+                         ::testing::Values(TogetherCase{"LetterEscapeY", "a\033y"},
+                                           TogetherCase{"UpEscapeY", "\033[A\033y"},
+                                           TogetherCase{"DownEscapeY", "\033[B\033y"}, TogetherCase{"EscapeY", "\033y"},
+                                           // Up from the first item is Exit Program: the ESC that
+                                           // ends the sequence too long to hold starts it.
+                                           TogetherCase{"OverlongSequenceUpEnterY", kOverlongSequence + "\033[A\ry"}),
+                         [](const ::testing::TestParamInfo<TogetherCase>& info) {
+                           return std::string(info.param.Name);
+                         });
 
 // Under an entry whose Backspace is ^H (the VT100's), the DEL that most
 // terminals send for the key still erases in a field.

@@ -65,12 +65,9 @@ std::string Columns(const std::string& line, int from, int to) {
   for (std::size_t i = 0; i < line.size();) {
     std::size_t len = 1;
     auto lead = static_cast<unsigned char>(line[i]);
-    if (lead >= 0xF0)
-      len = 4;
-    else if (lead >= 0xE0)
-      len = 3;
-    else if (lead >= 0xC0)
-      len = 2;
+    if (lead >= 0xF0) len = 4;
+    else if (lead >= 0xE0) len = 3;
+    else if (lead >= 0xC0) len = 2;
     ++column;
     if (column > to) break;
     if (column >= from) out += line.substr(i, len);
@@ -109,15 +106,16 @@ TmuxSession::TmuxSession(const std::string& dir, const std::string& command, con
   std::string envs =
       "env -u VTX_ADAPTER -u VTX_COM1 -u VTX_COM2 -u VTX_PRINTER -u VTX_SOUND -u LINES -u COLUMNS -u TMUX"
       " -u VTX_STREAM -u VTX_MQTT -u VTX_MQTT_CA -u VTX_MQTT_PASSWORD_FILE -u VTX_MQTT_DISCOVERY -u VTX_ALARM_COMMAND"
-      " LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=" + TerminalType();
+      " LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=" +
+      TerminalType();
   for (const auto& e : env) envs += " " + Quote(e);
   // Should the test process die (a ctest time-out, a ^C), the watchdog ends
   // the server, so no program is left waiting in a menu for ever.
   std::string watchdog = "( while kill -0 " + std::to_string(getpid()) + " 2>/dev/null; do sleep 1; done;" +
                          " env -u TMUX tmux -S " + Quote(socket_) + " kill-server; rm -rf " + Quote(socketDir_) +
                          " ) >/dev/null 2>&1 &";
-  std::string inner = watchdog + " cd " + Quote(dir) + " && stty -g >" + Quote(socketDir_ + "/stty-at-start") +
-                      "; " + envs + " " + command + "; echo VTX-EXIT=$?; sleep 600";
+  std::string inner = watchdog + " cd " + Quote(dir) + " && stty -g >" + Quote(socketDir_ + "/stty-at-start") + "; " +
+                      envs + " " + command + "; echo VTX-EXIT=$?; sleep 600";
   Tmux("new-session -d -s e2e -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " " + Quote(inner));
 }
 
@@ -264,10 +262,8 @@ SimProcess::SimProcess(const std::string& args) {
     pty_ = line;
     while (!pty_.empty() && (pty_.back() == '\n' || pty_.back() == '\r')) pty_.pop_back();
   }
-  if (f)
-    fclose(f);
-  else
-    close(out[0]);
+  if (f) fclose(f);
+  else close(out[0]);
 }
 
 void SimProcess::Kill(int signal) {

@@ -24,8 +24,8 @@ class TmuxSession {
   // Starts command in directory dir with the extra environment settings
   // ("NAME=value"), in a window of the given size. The VTX_* settings of the
   // calling process are not passed on: each test says what it wants.
-  TmuxSession(const std::string& dir, const std::string& command, const std::vector<std::string>& env,
-              int columns = 80, int rows = 25);
+  TmuxSession(const std::string& dir, const std::string& command, const std::vector<std::string>& env, int columns = 80,
+              int rows = 25);
   ~TmuxSession();
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;

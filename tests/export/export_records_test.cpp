@@ -36,13 +36,13 @@ TEST_P(ExportYears, TheTwoDigitYearIsReadFrom1980To2079) {
   EXPECT_EQ(ExportYear(file.Rows[0].Date), c.Exported);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ExportYears,
-    ::testing::Values(YearCase{"Pc1995", 1995, 1995}, YearCase{"Pc1980", 1980, 1980}, YearCase{"Pc2026", 2026, 2026},
-                      YearCase{"Pc2027", 2027, 2027}, YearCase{"Pc2028KeptAsTwoDigits", 2028, 2028},
-                      YearCase{"Pc2079", 2079, 2079}, YearCase{"Logger05", 5, 2005},
-                      YearCase{"Logger99", 99, 1999}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ExportYears,
+                         ::testing::Values(YearCase{"Pc1995", 1995, 1995}, YearCase{"Pc1980", 1980, 1980},
+                                           YearCase{"Pc2026", 2026, 2026}, YearCase{"Pc2027", 2027, 2027},
+                                           YearCase{"Pc2028KeptAsTwoDigits", 2028, 2028},
+                                           YearCase{"Pc2079", 2079, 2079}, YearCase{"Logger05", 5, 2005},
+                                           YearCase{"Logger99", 99, 1999}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(ExportRows, ReadingsAndStatusesWithDateTimeUnitAndNote) {
   const std::string bytes = Record(0.062, 12, 22, 2026, 13, 59, 31) + Record(54, 12, 22, 2026, 14, 0, 0) +
@@ -98,8 +98,8 @@ TEST(ExportUnit, FromTheConfiguredInstrumentElseMgPerCubicMetre) {
 
 TEST(ExportAlarms, LinesAsTheRunAndTheDownloadWriteThem) {
   const std::string log = AlarmLogLine(".062", " mg/m3 ", "13:59:30", "12/22/26", true, 0.05f) + "\r\n" +
-                          AlarmLogLine("/888", " mg/m3 ", "14:00:00", "12/22/26", false, 0.05f) + "\r\n" +
-                          "\f\r\n" + "not an alarm line at all, but long enough to be read as one\r\n" +
+                          AlarmLogLine("/888", " mg/m3 ", "14:00:00", "12/22/26", false, 0.05f) + "\r\n" + "\f\r\n" +
+                          "not an alarm line at all, but long enough to be read as one\r\n" +
                           AlarmLogLine("1.25", "  ppm  ", "08:00:02", "01/02/05", true, 1.5f) + "\r\n";
   const ExportedFile file = AlarmLogRows("ALARM.LOG", log);
   EXPECT_NE(file.Problem.find("line 3"), std::string::npos) << file.Problem;  // the form feed line is no line
@@ -180,22 +180,24 @@ TEST_P(ExportJsonNames, AreValidJsonText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExportJsonNames,
-    ::testing::Values(
-        JsonNameCase{"Ascii", "RUN.001", R"("RUN.001")"},
-        JsonNameCase{"TwoByteUtf8", "CAF\xC3\x89.001", "\"CAF\xC3\x89.001\""},
-        JsonNameCase{"ThreeByteUtf8", "\xE2\x82\xAC.001", "\"\xE2\x82\xAC.001\""},
-        JsonNameCase{"FourByteUtf8", "\xF0\x9F\x98\x80.001", "\"\xF0\x9F\x98\x80.001\""},
-        JsonNameCase{"LastCodePoint", "\xF4\x8F\xBF\xBF", "\"\xF4\x8F\xBF\xBF\""},
-        JsonNameCase{"Latin1Byte", "CAF\xC9.001", R"("CAF\u00c9.001")"},
-        JsonNameCase{"Cp437Byte", "CAF\x90.001", R"("CAF\u0090.001")"},
-        JsonNameCase{"HighBytes", "\xFE\xFF", R"("\u00fe\u00ff")"},
-        JsonNameCase{"CutAtTheEnd", "A\xE2\x82", R"("A\u00e2\u0082")"},
-        JsonNameCase{"CutBeforeAnAsciiByte", "\xE2\x82" "A", R"("\u00e2\u0082A")"},
-        JsonNameCase{"LeadAfterALead", "\xC3\xC3\x89", "\"\\u00c3\xC3\x89\""},
-        JsonNameCase{"Overlong", "\xC0\xAF\xE0\x80\xAF", R"("\u00c0\u00af\u00e0\u0080\u00af")"},
-        JsonNameCase{"Surrogate", "\xED\xA0\x80", R"("\u00ed\u00a0\u0080")"},
-        JsonNameCase{"AboveTheLastCodePoint", "\xF4\x90\x80\x80", R"("\u00f4\u0090\u0080\u0080")"},
-        JsonNameCase{"ControlsAndQuotes", "a\"b\\\x01\x7F", R"("a\"b\\\u0001\u007f")"}),
+    ::testing::Values(JsonNameCase{"Ascii", "RUN.001", R"("RUN.001")"},
+                      JsonNameCase{"TwoByteUtf8", "CAF\xC3\x89.001", "\"CAF\xC3\x89.001\""},
+                      JsonNameCase{"ThreeByteUtf8", "\xE2\x82\xAC.001", "\"\xE2\x82\xAC.001\""},
+                      JsonNameCase{"FourByteUtf8", "\xF0\x9F\x98\x80.001", "\"\xF0\x9F\x98\x80.001\""},
+                      JsonNameCase{"LastCodePoint", "\xF4\x8F\xBF\xBF", "\"\xF4\x8F\xBF\xBF\""},
+                      JsonNameCase{"Latin1Byte", "CAF\xC9.001", R"("CAF\u00c9.001")"},
+                      JsonNameCase{"Cp437Byte", "CAF\x90.001", R"("CAF\u0090.001")"},
+                      JsonNameCase{"HighBytes", "\xFE\xFF", R"("\u00fe\u00ff")"},
+                      JsonNameCase{"CutAtTheEnd", "A\xE2\x82", R"("A\u00e2\u0082")"},
+                      JsonNameCase{"CutBeforeAnAsciiByte",
+                                   "\xE2\x82"
+                                   "A",
+                                   R"("\u00e2\u0082A")"},
+                      JsonNameCase{"LeadAfterALead", "\xC3\xC3\x89", "\"\\u00c3\xC3\x89\""},
+                      JsonNameCase{"Overlong", "\xC0\xAF\xE0\x80\xAF", R"("\u00c0\u00af\u00e0\u0080\u00af")"},
+                      JsonNameCase{"Surrogate", "\xED\xA0\x80", R"("\u00ed\u00a0\u0080")"},
+                      JsonNameCase{"AboveTheLastCodePoint", "\xF4\x90\x80\x80", R"("\u00f4\u0090\u0080\u0080")"},
+                      JsonNameCase{"ControlsAndQuotes", "a\"b\\\x01\x7F", R"("a\"b\\\u0001\u007f")"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -174,9 +174,9 @@ TEST_F(ExportScenario, TheUnitComesFromALowerCaseConfigurationToo) {
 // device for every failure.
 struct ReadCase {
   const char* Name;
-  const char* File;                        // the name given to vtx-export
+  const char* File;                         // the name given to vtx-export
   std::function<void(TestFiles&)> Arrange;  // in the test's own folder
-  const char* Message;                     // after "vtx-export: FILE: "
+  const char* Message;                      // after "vtx-export: FILE: "
 };
 void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.Name; }
 
@@ -198,42 +198,42 @@ TEST_P(ExportReadProblems, NameTheCause) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExportReadProblems,
-    ::testing::Values(
-        ReadCase{"Missing", "NONE.001", [](TestFiles&) {}, "no such file"},
-        ReadCase{"MissingFolder", "NODIR/RUN.001", [](TestFiles&) {}, "no such folder"},
-        ReadCase{"Folder", "DIR.001", [](TestFiles&) { std::filesystem::create_directories("DIR.001"); },
-                 "not a regular file"},
-        ReadCase{"LinkToItself", "SELF.001",
-                 [](TestFiles&) {
-                   std::error_code ignored;
-                   std::filesystem::create_symlink("SELF.001", "SELF.001", ignored);
-                 },
-                 "too many levels of symbolic links (a link loop)"},
-        ReadCase{"TwoLinksInALoop", "A.001",
-                 [](TestFiles&) {
-                   std::error_code ignored;
-                   std::filesystem::create_symlink("B.001", "A.001", ignored);
-                   std::filesystem::create_symlink("A.001", "B.001", ignored);
-                 },
-                 "too many levels of symbolic links (a link loop)"},
-        ReadCase{"FolderLinkLoop", "LOOP/RUN.001",
-                 [](TestFiles&) {
-                   std::error_code ignored;
-                   std::filesystem::create_directory_symlink("LOOP", "LOOP", ignored);
-                 },
-                 "too many levels of symbolic links (a link loop)"},
-        ReadCase{"OpenRefused", "RUN.001",
-                 [](TestFiles& files) {
-                   WriteFileBytes("RUN.001", "");
-                   files.FailNth(FileCall::Open, 1, EACCES);  // no CONFIG.DAT here: the first open is the file's
-                 },
-                 "permission denied"},
-        ReadCase{"DeviceFailed", "RUN.001",
-                 [](TestFiles& files) {
-                   WriteFileBytes("RUN.001", std::string(12, '\0'));
-                   files.FailNth(FileCall::Read, 1, EIO);
-                 },
-                 "read error (the device failed)"}),
+    ::testing::Values(ReadCase{"Missing", "NONE.001", [](TestFiles&) {}, "no such file"},
+                      ReadCase{"MissingFolder", "NODIR/RUN.001", [](TestFiles&) {}, "no such folder"},
+                      ReadCase{"Folder", "DIR.001", [](TestFiles&) { std::filesystem::create_directories("DIR.001"); },
+                               "not a regular file"},
+                      ReadCase{"LinkToItself", "SELF.001",
+                               [](TestFiles&) {
+                                 std::error_code ignored;
+                                 std::filesystem::create_symlink("SELF.001", "SELF.001", ignored);
+                               },
+                               "too many levels of symbolic links (a link loop)"},
+                      ReadCase{"TwoLinksInALoop", "A.001",
+                               [](TestFiles&) {
+                                 std::error_code ignored;
+                                 std::filesystem::create_symlink("B.001", "A.001", ignored);
+                                 std::filesystem::create_symlink("A.001", "B.001", ignored);
+                               },
+                               "too many levels of symbolic links (a link loop)"},
+                      ReadCase{"FolderLinkLoop", "LOOP/RUN.001",
+                               [](TestFiles&) {
+                                 std::error_code ignored;
+                                 std::filesystem::create_directory_symlink("LOOP", "LOOP", ignored);
+                               },
+                               "too many levels of symbolic links (a link loop)"},
+                      ReadCase{"OpenRefused", "RUN.001",
+                               [](TestFiles& files) {
+                                 WriteFileBytes("RUN.001", "");
+                                 files.FailNth(FileCall::Open, 1,
+                                               EACCES);  // no CONFIG.DAT here: the first open is the file's
+                               },
+                               "permission denied"},
+                      ReadCase{"DeviceFailed", "RUN.001",
+                               [](TestFiles& files) {
+                                 WriteFileBytes("RUN.001", std::string(12, '\0'));
+                                 files.FailNth(FileCall::Read, 1, EIO);
+                               },
+                               "read error (the device failed)"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(ExportScenario, ThePngOfTheHaltedLiveGraphIsTheFramebufferAsPrinted) {
@@ -296,7 +296,8 @@ TEST_F(ExportScenario, ThePngOfALongFileIsTheGraphOfTheRecordsVtxLoads) {
   for (int n = 1; n <= 3000; ++n) {
     const int minutes = n - 1;  // one a minute from 5 June 2026, 00:00
     const double value = n <= 1500 ? 0.001 * (n % 40) : 40.0;
-    file.Records[static_cast<std::size_t>(n)] = RecordOf(Level(value), {6, 5 + minutes / 1440, 2026}, {minutes / 60 % 24, minutes % 60, 0});
+    file.Records[static_cast<std::size_t>(n)] =
+        RecordOf(Level(value), {6, 5 + minutes / 1440, 2026}, {minutes / 60 % 24, minutes % 60, 0});
   }
   file.Count = 3000;
   WriteText("LONG.001", EncodeRecords(file, 3000));

@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 // screens. The records sit below the platform: a service may be handed a
 // typed record (the live outlets take the live event).
 const std::vector<std::vector<std::string>> kFloors = {
-    {"app"}, {"logger"}, {"operate"}, {"data"}, {"print"}, {"graph"},
+    {"app"}, {"logger"}, {"operate"}, {"data"},     {"print"},   {"graph"},
     {"ui"},  {"link"},   {"core"},    {"platform"}, {"records"}, {"util"},
 };
 
@@ -81,7 +81,9 @@ struct Include {
   int Line;
   std::string Target;  // "folder/file.h"
 };
-[[maybe_unused]] void PrintTo(const Include& i, std::ostream* os) { *os << i.File << ":" << i.Line << " includes " << i.Target; }
+[[maybe_unused]] void PrintTo(const Include& i, std::ostream* os) {
+  *os << i.File << ":" << i.Line << " includes " << i.Target;
+}
 
 std::vector<Include> IncludesOf(const fs::path& root, const std::string& folder) {
   std::vector<Include> found;

@@ -54,41 +54,56 @@ const std::vector<SimLoggerDataSet> kUpAndDown = {
 
 INSTANTIATE_TEST_SUITE_P(
     Crossings, DownloadAlarm,
-    ::testing::Values(
-        AlarmCase{"UpAndDown", 726, "D000050", kUpAndDown,
-                  ".060 mg/m3 09:05:00  07/04/96  above Alarm level: .05 mg/m3 \r\n"
-                  ".040 mg/m3 09:15:00  07/04/96  below Alarm level: .05 mg/m3 \r\n"},
-        AlarmCase{"ExactlyTheSetPointCountsAsAbove", 726, "D000050",
-                  {{At(".050", 9, 0), At(".049", 9, 5)}},
-                  ".050 mg/m3 09:00:00  07/04/96  above Alarm level: .05 mg/m3 \r\n"
-                  ".049 mg/m3 09:05:00  07/04/96  below Alarm level: .05 mg/m3 \r\n"},
-        // A reading at the set-point does not end the alarm: it still
-        // counts as above, so only the .040 after it falls below.
-        AlarmCase{"ExactlyTheSetPointKeepsTheAlarm", 726, "D000050",
-                  {{At(".030", 9, 0), At(".060", 9, 5), At(".050", 9, 10), At(".040", 9, 15)}},
-                  ".060 mg/m3 09:05:00  07/04/96  above Alarm level: .05 mg/m3 \r\n"
-                  ".040 mg/m3 09:15:00  07/04/96  below Alarm level: .05 mg/m3 \r\n"},
-        AlarmCase{"PpmInstrument", 548, "D001500",
-                  {{At("1.50", 9, 0), {"0.90", "050101235959"}}},
-                  "1.50  ppm  09:00:00  07/04/96  above Alarm level: 1.5  ppm  \r\n"
-                  "0.90  ppm  23:59:59  01/01/05  below Alarm level: 1.5  ppm  \r\n"},
-        AlarmCase{"Above50IsTheHighLimitAndStatusesCountNeitherWay", 726, "D000050",
-                  {{At(".030", 9, 0), At("51.0", 9, 5), At("/888", 9, 10), At("/HL,", 9, 15), At(".040", 9, 20)}},
-                  "51.0 mg/m3 09:05:00  07/04/96  above Alarm level: .05 mg/m3 \r\n"
-                  ".040 mg/m3 09:20:00  07/04/96  below Alarm level: .05 mg/m3 \r\n"},
-        // Outside an alarm a "Sensor Saturated" record starts none.
-        AlarmCase{"StatusOutsideAnAlarmLogsNothing", 726, "D000050",
-                  {{At(".030", 9, 0), At("/888", 9, 5), At(".040", 9, 10)}}, ""},
-        AlarmCase{"HighLimitCode", 726, "D000050",
-                  {{At("/HL,", 9, 0), At(".010", 9, 5)}},
-                  "/HL, mg/m3 09:00:00  07/04/96  above Alarm level: .05 mg/m3 \r\n"
-                  ".010 mg/m3 09:05:00  07/04/96  below Alarm level: .05 mg/m3 \r\n"},
-        AlarmCase{"TheAlarmRunsOnIntoTheNextDataSet", 726, "D000050",
-                  {{At(".030", 9, 0), At(".060", 9, 5)}, {At(".070", 10, 0), At(".040", 10, 5)}},
-                  ".060 mg/m3 09:05:00  07/04/96  above Alarm level: .05 mg/m3 \r\n"
-                  ".040 mg/m3 10:05:00  07/04/96  below Alarm level: .05 mg/m3 \r\n"},
-        AlarmCase{"SetPointZero", 726, "D000000", kUpAndDown, ""},
-        AlarmCase{"ShortSetPointReply", 726, "D0050", kUpAndDown, ""}),
+    ::testing::Values(AlarmCase{"UpAndDown", 726, "D000050", kUpAndDown,
+                                ".060 mg/m3 09:05:00  07/04/96  above Alarm level: .05 mg/m3 \r\n"
+                                ".040 mg/m3 09:15:00  07/04/96  below Alarm level: .05 mg/m3 \r\n"},
+                      AlarmCase{"ExactlyTheSetPointCountsAsAbove",
+                                726,
+                                "D000050",
+                                {{At(".050", 9, 0), At(".049", 9, 5)}},
+                                ".050 mg/m3 09:00:00  07/04/96  above Alarm level: .05 mg/m3 \r\n"
+                                ".049 mg/m3 09:05:00  07/04/96  below Alarm level: .05 mg/m3 \r\n"},
+                      // A reading at the set-point does not end the alarm: it still
+                      // counts as above, so only the .040 after it falls below.
+                      AlarmCase{"ExactlyTheSetPointKeepsTheAlarm",
+                                726,
+                                "D000050",
+                                {{At(".030", 9, 0), At(".060", 9, 5), At(".050", 9, 10), At(".040", 9, 15)}},
+                                ".060 mg/m3 09:05:00  07/04/96  above Alarm level: .05 mg/m3 \r\n"
+                                ".040 mg/m3 09:15:00  07/04/96  below Alarm level: .05 mg/m3 \r\n"},
+                      AlarmCase{"PpmInstrument",
+                                548,
+                                "D001500",
+                                {{At("1.50", 9, 0), {"0.90", "050101235959"}}},
+                                "1.50  ppm  09:00:00  07/04/96  above Alarm level: 1.5  ppm  \r\n"
+                                "0.90  ppm  23:59:59  01/01/05  below Alarm level: 1.5  ppm  \r\n"},
+                      AlarmCase{"Above50IsTheHighLimitAndStatusesCountNeitherWay",
+                                726,
+                                "D000050",
+                                {{At(".030", 9, 0), At("51.0", 9, 5), At("/888", 9, 10), At("/HL,", 9, 15),
+                                  At(".040", 9, 20)}},
+                                "51.0 mg/m3 09:05:00  07/04/96  above Alarm level: .05 mg/m3 \r\n"
+                                ".040 mg/m3 09:20:00  07/04/96  below Alarm level: .05 mg/m3 \r\n"},
+                      // Outside an alarm a "Sensor Saturated" record starts none.
+                      AlarmCase{"StatusOutsideAnAlarmLogsNothing",
+                                726,
+                                "D000050",
+                                {{At(".030", 9, 0), At("/888", 9, 5), At(".040", 9, 10)}},
+                                ""},
+                      AlarmCase{"HighLimitCode",
+                                726,
+                                "D000050",
+                                {{At("/HL,", 9, 0), At(".010", 9, 5)}},
+                                "/HL, mg/m3 09:00:00  07/04/96  above Alarm level: .05 mg/m3 \r\n"
+                                ".010 mg/m3 09:05:00  07/04/96  below Alarm level: .05 mg/m3 \r\n"},
+                      AlarmCase{"TheAlarmRunsOnIntoTheNextDataSet",
+                                726,
+                                "D000050",
+                                {{At(".030", 9, 0), At(".060", 9, 5)}, {At(".070", 10, 0), At(".040", 10, 5)}},
+                                ".060 mg/m3 09:05:00  07/04/96  above Alarm level: .05 mg/m3 \r\n"
+                                ".040 mg/m3 10:05:00  07/04/96  below Alarm level: .05 mg/m3 \r\n"},
+                      AlarmCase{"SetPointZero", 726, "D000000", kUpAndDown, ""},
+                      AlarmCase{"ShortSetPointReply", 726, "D0050", kUpAndDown, ""}),
     [](const auto& info) { return info.param.Name; });
 
 class DownloadStatus : public test::ScenarioTest {};

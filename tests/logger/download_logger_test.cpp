@@ -94,8 +94,8 @@ TEST_F(Download, IIIFirstAndHLPLaterAreReadingsOfZeroButHLPFirstIsStatus60) {
   w.instrument.LoggerMemory() = {{At("/III", 9, 0), At("/HLP", 9, 5), At(".030", 9, 10)}};
   DownloadToKeyPrompt(w);
   EXPECT_EQ(FilesNamed("RUN"), (std::vector<std::string>{"RUN.001"}));
-  EXPECT_EQ(ReadFileBytes("RUN.001"),
-            RecordBytes(0, 96, 7, 4, 9, 0, 0) + RecordBytes(0, 96, 7, 4, 9, 5, 0) + RecordBytes(30, 96, 7, 4, 9, 10, 0));
+  EXPECT_EQ(ReadFileBytes("RUN.001"), RecordBytes(0, 96, 7, 4, 9, 0, 0) + RecordBytes(0, 96, 7, 4, 9, 5, 0) +
+                                          RecordBytes(30, 96, 7, 4, 9, 10, 0));
 
   World w2;
   w2.instrument.LoggerMemory() = {{At("/HLP", 9, 0), At("/HL,", 9, 5)}};
@@ -188,8 +188,8 @@ TEST_F(Download, AShortRecordReplyEndsTheDownloadAndKeepsWhatCame) {
   MessageWatch messages(w);
   DownloadToKeyPrompt(w);
   EXPECT_TRUE(messages.Saw("No Data Received"));
-  EXPECT_EQ(ReadFileBytes("RUN.001"),
-            RecordBytes(30, 96, 7, 4, 9, 0, 0) + RecordBytes(31, 96, 7, 4, 9, 5, 0) + RecordBytes(32, 96, 7, 4, 9, 10, 0));
+  EXPECT_EQ(ReadFileBytes("RUN.001"), RecordBytes(30, 96, 7, 4, 9, 0, 0) + RecordBytes(31, 96, 7, 4, 9, 5, 0) +
+                                          RecordBytes(32, 96, 7, 4, 9, 10, 0));
   EXPECT_EQ(w.instrument.ReceivedBytes(), "HTFGGG");
 }
 

@@ -40,17 +40,15 @@ constexpr auto S = RecordKind::Sample;
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, Classification,
-    ::testing::Values(ClassCase{"/HL,", true, S, 53}, ClassCase{"/HL,", false, S, 53},
-                      ClassCase{"/888", false, S, 54}, ClassCase{"/LLL", false, S, 55},
-                      ClassCase{"/HHH", false, S, 56}, ClassCase{"/PPP", false, S, 57},
-                      ClassCase{"/EEE", false, S, 58}, ClassCase{"/???", true, S, 59},
-                      ClassCase{"/HLP", true, S, 60}, ClassCase{"/HLP", false, S, 0},
-                      ClassCase{"/III", true, S, 0}, ClassCase{"/III", false, RecordKind::EndOfDataSet, 0},
+    ::testing::Values(ClassCase{"/HL,", true, S, 53}, ClassCase{"/HL,", false, S, 53}, ClassCase{"/888", false, S, 54},
+                      ClassCase{"/LLL", false, S, 55}, ClassCase{"/HHH", false, S, 56}, ClassCase{"/PPP", false, S, 57},
+                      ClassCase{"/EEE", false, S, 58}, ClassCase{"/???", true, S, 59}, ClassCase{"/HLP", true, S, 60},
+                      ClassCase{"/HLP", false, S, 0}, ClassCase{"/III", true, S, 0},
+                      ClassCase{"/III", false, RecordKind::EndOfDataSet, 0},
                       ClassCase{"/AAA", true, RecordKind::EndOfData, 0},
                       ClassCase{"/AAA", false, RecordKind::EndOfData, 0}, ClassCase{".062", false, S, 0.062f},
                       ClassCase{"12.5", true, S, 12.5f}, ClassCase{"50.0", false, S, 50},
-                      ClassCase{"50.1", false, S, 53}, ClassCase{"/HL ", false, S, 0},
-                      ClassCase{"abcd", false, S, 0}),
+                      ClassCase{"50.1", false, S, 53}, ClassCase{"/HL ", false, S, 0}, ClassCase{"abcd", false, S, 0}),
     [](const auto& info) {
       std::string name;
       for (char ch : info.param.Field) {

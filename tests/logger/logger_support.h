@@ -20,8 +20,8 @@ namespace vtx::test {
 // two-digit year, month, day, hour, minute and second; three little-endian
 // words (date: year << 9 | month - 1 << 5 | day - 1; time: hour << 11 |
 // minute << 5 | second / 2).
-inline std::string RecordBytes(unsigned thousandths, unsigned yy, unsigned mm, unsigned dd, unsigned hh,
-                               unsigned mi, unsigned ss) {
+inline std::string RecordBytes(unsigned thousandths, unsigned yy, unsigned mm, unsigned dd, unsigned hh, unsigned mi,
+                               unsigned ss) {
   const unsigned words[] = {thousandths & 0xFFFF, (yy << 9) | ((mm - 1) << 5) | (dd - 1),
                             (hh << 11) | (mi << 5) | (ss / 2)};
   std::string bytes;
@@ -55,9 +55,7 @@ class MessageWatch {
       if (seen->empty() || seen->back() != line) seen->push_back(line);
     });
   }
-  bool Saw(const std::string& text) const {
-    return std::find(seen_->begin(), seen_->end(), text) != seen_->end();
-  }
+  bool Saw(const std::string& text) const { return std::find(seen_->begin(), seen_->end(), text) != seen_->end(); }
   const std::vector<std::string>& All() const { return *seen_; }
 
  private:

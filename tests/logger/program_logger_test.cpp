@@ -53,21 +53,24 @@ TEST_P(ProgramTyped, SendsEachCommandAndConfirmsItByItsReadBack) {
   SetTheClock(w);
   ProgramToKeyPrompt(w, c.Interval, c.SetPoint);
   EXPECT_EQ(w.instrument.ReceivedBytes(),
-            "K" "O0" + c.IntervalCommand + "S" + c.SetPointCommand + "T" "A960704143005" "B");
+            "K"
+            "O0" +
+                c.IntervalCommand + "S" + c.SetPointCommand +
+                "T"
+                "A960704143005"
+                "B");
   EXPECT_EQ(w.Row(13, 43, 55), c.IntervalCommand.substr(1) + " " + "  SET     ");
   EXPECT_EQ(w.Row(19, 43, 59), "     SET         ");
   EXPECT_EQ(w.instrument.LoggerClock(), "960704143005");
   EXPECT_TRUE(w.instrument.LoggerMemory().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Fields, ProgramTyped,
-                         ::testing::Values(TypedCase{"", "", "C00", "D000000"},
-                                           TypedCase{"75", ".999", "C60", "D000999"},
-                                           TypedCase{"7", "50", "C07", "D050000"},
-                                           TypedCase{"15", ".05", "C15", "D000050"},
-                                           TypedCase{"60", "1.5", "C60", "D001500"},
-                                           TypedCase{"1", "12.5", "C01", "D012500"}),
-                         [](const auto& info) { return info.param.IntervalCommand + info.param.SetPointCommand; });
+INSTANTIATE_TEST_SUITE_P(
+    Fields, ProgramTyped,
+    ::testing::Values(TypedCase{"", "", "C00", "D000000"}, TypedCase{"75", ".999", "C60", "D000999"},
+                      TypedCase{"7", "50", "C07", "D050000"}, TypedCase{"15", ".05", "C15", "D000050"},
+                      TypedCase{"60", "1.5", "C60", "D001500"}, TypedCase{"1", "12.5", "C01", "D012500"}),
+    [](const auto& info) { return info.param.IntervalCommand + info.param.SetPointCommand; });
 
 struct RevisionCase {
   std::string Name;
@@ -262,7 +265,9 @@ TEST_F(Program, TheStatusFillerFollowsTheSetPointStatusByType) {
   ProgramToKeyPrompt(w, "5", "5");
   // Box at column 21: the status at column 45 covers the range and the
   // units; no filler follows it.
-  EXPECT_EQ(w.Row(19, 24, 60), "Alarm Setpoint: 5    " "     SET       \xBA");
+  EXPECT_EQ(w.Row(19, 24, 60),
+            "Alarm Setpoint: 5    "
+            "     SET       \xBA");
 }
 
 TEST_F(Program, AMissingPortSendsNothing) {

@@ -87,11 +87,16 @@ TEST_P(AlarmLogDiskFault, KeepsTheLogWholeAndGivesTheHandlersMessage) {
   w.files.SetSyncs(true);
   w.files.Arm(fault);
 
-  struct Expected { int Number; const char* Message; bool Ends; };
+  struct Expected {
+    int Number;
+    const char* Message;
+    bool Ends;
+  };
   const Expected expected =
-      test::IsWriteProtected(fault) ? Expected{70, "Permission Denied, Please Remove Write Protect Tab From The Disk", false}
-      : fault.Errno == EIO  ? Expected{57, "Device I/O Error, Fatal Error, Program Aborting", true}
-                            : Expected{61, "Disk Full, Fatal Error, Program Aborting", true};
+      test::IsWriteProtected(fault)
+          ? Expected{70, "Permission Denied, Please Remove Write Protect Tab From The Disk", false}
+      : fault.Errno == EIO ? Expected{57, "Device I/O Error, Fatal Error, Program Aborting", true}
+                           : Expected{61, "Disk Full, Fatal Error, Program Aborting", true};
   if (expected.Ends) {
     try {
       AppendAlarmLogLine(w.ctx, "line");

@@ -28,7 +28,7 @@ void RunReadings(World& w, std::vector<std::string> readings, const std::string&
   TypeAnswers(w, {.Name = name, .Interval = "1", .Summary = "0", .Period = "hour", .Alarm = ".05"});
   for (double at : f5At) w.host.PressAtElapsed(at, Key::Extended(scan::F5));
   w.host.PressAtElapsed(10 + (n - 1) * 60.0 + 40, Key::Ascii(ascii::Esc));  // after the last reading
-  w.host.PressEsc(10);                                               // leaves the halted run
+  w.host.PressEsc(10);                                                      // leaves the halted run
   AutoSampleRun(w.ctx);
 }
 
@@ -192,7 +192,7 @@ TEST_P(AutoSampleAlarmF5DuringPoll, TheReadingIsStillTakenAndStored) {
     pressed = true;
     w.host.PressAtElapsed(w.host.Elapsed(), Key::Extended(scan::F5));
     w.host.PressAtElapsed(10 + 2 * 60 + 40, Key::Ascii(ascii::Esc));  // after the third reading
-    w.host.PressEsc(10);                                       // leaves the halted run
+    w.host.PressEsc(10);                                              // leaves the halted run
   });
   w.host.LimitTimeTo(600);
   AutoSampleRun(w.ctx);
@@ -214,18 +214,17 @@ TEST_P(AutoSampleAlarmF5DuringPoll, TheReadingIsStillTakenAndStored) {
   EXPECT_EQ(LogLines().size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Moments, AutoSampleAlarmF5DuringPoll,
-    ::testing::Values(
-        // The pre-poll sent, its echo awaited.
-        F5DuringPollCase{"WhileThePrePollAwaitsItsEcho", std::string("\x05\xED"), "R+-R+R+"},
-        // The pre-poll confirmed, the request not yet sent.
-        F5DuringPollCase{"AfterThePrePoll", std::string("\x05\xED\x02"), "R+-R+R+"},
-        // The request sent, its echo awaited.
-        F5DuringPollCase{"WhileTheRequestAwaitsItsEcho", std::string("\x05\xBE"), "R+R-R+R+"},
-        // The request confirmed, the reply awaited.
-        F5DuringPollCase{"WhileTheReplyIsAwaited", std::string("\x05\xBE\x02"), "R+R-R+R+"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Moments, AutoSampleAlarmF5DuringPoll,
+                         ::testing::Values(
+                             // The pre-poll sent, its echo awaited.
+                             F5DuringPollCase{"WhileThePrePollAwaitsItsEcho", std::string("\x05\xED"), "R+-R+R+"},
+                             // The pre-poll confirmed, the request not yet sent.
+                             F5DuringPollCase{"AfterThePrePoll", std::string("\x05\xED\x02"), "R+-R+R+"},
+                             // The request sent, its echo awaited.
+                             F5DuringPollCase{"WhileTheRequestAwaitsItsEcho", std::string("\x05\xBE"), "R+R-R+R+"},
+                             // The request confirmed, the reply awaited.
+                             F5DuringPollCase{"WhileTheReplyIsAwaited", std::string("\x05\xBE\x02"), "R+R-R+R+"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // F5 still enabled by an F6 of the Operate menu, pressed while the run
 // waits for its very first reading: the run does not halt with "Data Not
@@ -246,7 +245,7 @@ TEST_F(AutoSampleAlarm, F5WhileTheFirstReadingIsAwaitedNeitherHaltsTheRunNorLose
     pressed = true;
     w.host.PressAtElapsed(w.host.Elapsed(), Key::Extended(scan::F5));
     w.host.PressAtElapsed(10 + 40, Key::Ascii(ascii::Esc));  // after the first reading
-    w.host.PressEsc(10);                             // leaves the halted run
+    w.host.PressEsc(10);                                     // leaves the halted run
   });
   w.host.LimitTimeTo(600);
   AutoSampleRun(w.ctx);
@@ -306,11 +305,10 @@ TEST_P(AutoSampleAlarmGap, TheAlarmCommandWaitsAfterTheReply) {
   EXPECT_NEAR((enq - stx) * kTicksPerSecond, 19 + 10 + 10 + 4, 0.5);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Commands, AutoSampleAlarmGap,
-    ::testing::Values(CommandGapCase{"AlarmOn", {".062"}, 1, SimInstrument::kAlarmOn},
-                      CommandGapCase{"AlarmOff", {".062", ".040"}, 2, SimInstrument::kAlarmOff}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Commands, AutoSampleAlarmGap,
+                         ::testing::Values(CommandGapCase{"AlarmOn", {".062"}, 1, SimInstrument::kAlarmOn},
+                                           CommandGapCase{"AlarmOff", {".062", ".040"}, 2, SimInstrument::kAlarmOff}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(AutoSampleAlarm, AStatusWhileInAlarmChangesNothing) {
   World w;

@@ -39,7 +39,7 @@ const std::string kHalted = "Test HALTED: <ESC>= Done | P= Print Graph";
 
 struct EscCase {
   const char* Name;
-  double EscAt;       // virtual seconds after the start
+  double EscAt;  // virtual seconds after the start
   double ReadingDelay;
   std::size_t Stored;
 };
@@ -87,13 +87,12 @@ TEST_P(AutoSampleEsc, EscHaltsTheRunStoresNothingMoreAndLeavesToTheBackground) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Moments, AutoSampleEsc,
-    ::testing::Values(EscCase{"PollingForTheFirstReading", 30, 30, 0},
-                      EscCase{"WhileWaiting", 10 + 60 + 30, 0.5, 2},
-                      // The third reply would come 20 s after its request.
-                      EscCase{"WhilePolling", 10 + 120 + 12, 20, 2}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Moments, AutoSampleEsc,
+                         ::testing::Values(EscCase{"PollingForTheFirstReading", 30, 30, 0},
+                                           EscCase{"WhileWaiting", 10 + 60 + 30, 0.5, 2},
+                                           // The third reply would come 20 s after its request.
+                                           EscCase{"WhilePolling", 10 + 120 + 12, 20, 2}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(AutoSampleHalt, AMidRunTimeOutIsAStatusReadingOfItsOwn) {
   World w;
@@ -149,7 +148,7 @@ TEST_F(AutoSampleHalt, TheFile999GetsOneReadingAndTheRunHalts) {
   PrepareGraphics(w);
   w.host.SetTime(2026, 12, 22, 14, 7, 0);
   TypeAnswers(w, {.Interval = "60", .Period = "hour"});
-  w.host.LimitTimeTo(5 * 3600);  // reached only if the run went on
+  w.host.LimitTimeTo(5 * 3600);                          // reached only if the run went on
   EXPECT_THROW(AutoSampleRun(w.ctx, 998), ScriptEnded);  // halted, waiting for ESC
   EXPECT_EQ(DataFiles(), (std::vector<std::string>{"RUN.998", "RUN.999"}));
   ASSERT_EQ(ReadRecords("RUN.998").size(), 1u);

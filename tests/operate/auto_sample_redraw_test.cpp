@@ -39,8 +39,7 @@ std::vector<Labels> LabelsAfter(const std::string& period, std::vector<std::stri
   std::size_t next = 0;
   // Looks at the screen at the first wait past each moment.
   w.host.AddWakeSource([&] {
-    while (next < after.size() && w.host.Elapsed() >= 10 + (after[next] - 1) * 60.0 + 30)
-      seen[next++] = ScaleLabels(w);
+    while (next < after.size() && w.host.Elapsed() >= 10 + (after[next] - 1) * 60.0 + 30) seen[next++] = ScaleLabels(w);
     return kNever;
   });
   w.host.LimitTimeTo(10 + (after.back() - 1) * 60.0 + 40);

@@ -99,20 +99,24 @@ INSTANTIATE_TEST_SUITE_P(
     Periods, AutoSampleFiles,
     ::testing::Values(
         // Every :00 reading after the run's first is record 1 of a new file.
-        FileCase{"Hour15", "15", "hour", 14, 7, 170,
-                 {{"14:15", "14:45", 3}, {"15:00", "15:45", 4}, {"16:00", "16:45", 4}}},
+        FileCase{
+            "Hour15", "15", "hour", 14, 7, 170, {{"14:15", "14:45", 3}, {"15:00", "15:45", 4}, {"16:00", "16:45", 4}}},
         // A run that starts at :00 keeps that reading in its first file.
         FileCase{"Hour15FromTheHour", "15", "Hour", 14, 0, 80, {{"14:00", "14:45", 4}, {"15:00", "15:15", 2}}},
         // Every reading from the second on is a file of its own.
-        FileCase{"Hour60", "60", "HOUR", 14, 7, 200,
-                 {{"15:00", "15:00", 1}, {"16:00", "16:00", 1}, {"17:00", "17:00", 1}}},
+        FileCase{
+            "Hour60", "60", "HOUR", 14, 7, 200, {{"15:00", "15:00", 1}, {"16:00", "16:00", 1}, {"17:00", "17:00", 1}}},
         // The 00:00 reading starts the day's file; a day is 1440 readings.
-        FileCase{"Day1", "1", "day", 23, 55, 5 + 1440 + 3,
+        FileCase{"Day1",
+                 "1",
+                 "day",
+                 23,
+                 55,
+                 5 + 1440 + 3,
                  {{"23:55", "23:59", 5}, {"00:00", "23:59", 1440}, {"00:00", "00:02", 3}}},
         // The week period starts a new file on the start day of the next
         // month, with its 00:00 reading (run started 22 December).
-        FileCase{"Week60", "60", "week", 14, 0, 32 * 1440 - 30,
-                 {{"14:00", "23:00", 730}, {"00:00", "13:00", 38}}},
+        FileCase{"Week60", "60", "week", 14, 0, 32 * 1440 - 30, {{"14:00", "23:00", 730}, {"00:00", "13:00", 38}}},
         // The survey period never changes files by time.
         FileCase{"Surv", "15", "surv", 23, 0, 130, {{"23:00", "01:00", 9}}}),
     [](const auto& info) { return std::string(info.param.Name); });

@@ -34,8 +34,8 @@ struct SetupCase {
 };
 
 void PrintTo(const SetupCase& c, std::ostream* os) {
-  *os << "interval '" << c.Answers.Interval << "' summary '" << c.Answers.Summary << "' period '"
-      << c.Answers.Period << "' alarm '" << c.Answers.Alarm << "'";
+  *os << "interval '" << c.Answers.Interval << "' summary '" << c.Answers.Summary << "' period '" << c.Answers.Period
+      << "' alarm '" << c.Answers.Alarm << "'";
 }
 
 class AutoSampleValidation : public ScenarioTest, public ::testing::WithParamInterface<SetupCase> {};
@@ -53,20 +53,37 @@ TEST_P(AutoSampleValidation, TheGraphPanelShowsTheValidatedSettings) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, AutoSampleValidation,
-    ::testing::Values(
-        SetupCase{{.Interval = "0", .Summary = "0", .Period = "hour", .Alarm = "0"},
-                  " 15  min", "continuous", " none ", "Minutes"},
-        SetupCase{{.Interval = "x", .Summary = "5", .Period = "Day", .Alarm = ".05"},
-                  " 15  min", " 5  min   ", " 0.050", "Hours"},
-        SetupCase{{.Interval = "75", .Summary = "75", .Period = "WEEK", .Alarm = "80"},
-                  " 60  min", " 60  min  ", "50.000", "Date"},
-        SetupCase{{.Interval = "-5", .Summary = "-5", .Period = "surv", .Alarm = "-1.5"},
-                  " 5  min ", " 5  min   ", " 1.500", "Samples"},
-        // A non-number alarm level is 0: checking off.
-        SetupCase{{.Interval = "5", .Summary = "15", .Period = "year", .Alarm = "abc"},
-                  " 5  min ", " 15  min  ", " none ", "Minutes"},
-        SetupCase{{.Interval = "5", .Summary = "15", .Period = "", .Alarm = "0"},
-                  " 5  min ", " 15  min  ", " none ", "Minutes"}));
+    ::testing::Values(SetupCase{{.Interval = "0", .Summary = "0", .Period = "hour", .Alarm = "0"},
+                                " 15  min",
+                                "continuous",
+                                " none ",
+                                "Minutes"},
+                      SetupCase{{.Interval = "x", .Summary = "5", .Period = "Day", .Alarm = ".05"},
+                                " 15  min",
+                                " 5  min   ",
+                                " 0.050",
+                                "Hours"},
+                      SetupCase{{.Interval = "75", .Summary = "75", .Period = "WEEK", .Alarm = "80"},
+                                " 60  min",
+                                " 60  min  ",
+                                "50.000",
+                                "Date"},
+                      SetupCase{{.Interval = "-5", .Summary = "-5", .Period = "surv", .Alarm = "-1.5"},
+                                " 5  min ",
+                                " 5  min   ",
+                                " 1.500",
+                                "Samples"},
+                      // A non-number alarm level is 0: checking off.
+                      SetupCase{{.Interval = "5", .Summary = "15", .Period = "year", .Alarm = "abc"},
+                                " 5  min ",
+                                " 15  min  ",
+                                " none ",
+                                "Minutes"},
+                      SetupCase{{.Interval = "5", .Summary = "15", .Period = "", .Alarm = "0"},
+                                " 5  min ",
+                                " 15  min  ",
+                                " none ",
+                                "Minutes"}));
 
 TEST_F(AutoSampleSetup, TheAlarmPromptNamesTheRangeAndUnitsOfTheInstrumentType) {
   for (int type : {726, 548}) {
@@ -79,7 +96,8 @@ TEST_F(AutoSampleSetup, TheAlarmPromptNamesTheRangeAndUnitsOfTheInstrumentType) 
       w.host.PressEnter();
     }
     EXPECT_THROW(AutoSampleRun(w.ctx), ScriptEnded);
-    const std::string prompt = type == 548 ? "Enter Alarm level (.000-50) ppm:" : "Enter Alarm level (.000-.999) mg/m3:";
+    const std::string prompt =
+        type == 548 ? "Enter Alarm level (.000-50) ppm:" : "Enter Alarm level (.000-.999) mg/m3:";
     EXPECT_EQ(w.FindRow(prompt), 11);
   }
 }
@@ -111,7 +129,7 @@ TEST_F(AutoSampleSetup, WithoutAGraphicsAdapterOnlyTheRedBoxIsShown) {
   EXPECT_THROW(AutoSampleRun(w.ctx), ScriptEnded);  // waiting for the key
   EXPECT_EQ(w.FindRow("No Graphics Card Present"), 11);
   const int column = static_cast<int>(w.Row(11).find("No Graphics Card Present")) + 1;
-  EXPECT_EQ(w.Attr(11, column), 0x4F);  // white on red
+  EXPECT_EQ(w.Attr(11, column), 0x4F);   // white on red
   ASSERT_FALSE(w.host.Tones().empty());  // the error beep
 
   World after;

@@ -91,7 +91,7 @@ TEST_P(AutoSampleStandIn, AStatusCountsAsARepeatOfTheLastPlottedLevel) {
 // rescale redraw plots nothing of its own.
 const std::vector<std::string> kContinuous = {".012", ".024", ".036", "/888", ".048", ".096"};
 const std::vector<std::string> kAfterRescale = {".030", ".020", ".010", ".020", ".030", ".040",
-                                                 ".062", "/888", ".030", ".020", ".060"};
+                                                ".062", "/888", ".030", ".020", ".060"};
 const std::vector<std::string> kStatusOnly = {".100", ".010", ".020", ".030", ".040", ".045",
                                               "/888", "/888", "/888", "/888", "/888"};
 
@@ -104,8 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         StandInCase{"ContinuousAtTheRescale", "0", kContinuous, 5, {" 0.096", " 0.012", " 0.042", " "}},
         // The status as the second reading of an interval: the first one
         // stays the maximum.
-        StandInCase{"SecondOfAnIntervalAsZero", "5", {".100", ".080", "/888"}, 2,
-                    {" 0.080", " 0.000", " 0.100", " "}},
+        StandInCase{"SecondOfAnIntervalAsZero", "5", {".100", ".080", "/888"}, 2, {" 0.080", " 0.000", " 0.100", " "}},
         // 14:06 .062 is drawn by a rescale redraw; 14:07 repeats the .040 of
         // the 14:05 update.
         StandInCase{"SecondOfAnIntervalAfterARescale", "5", kAfterRescale, 7, {" 0.062", " 0.040", " 0.024", " "}},

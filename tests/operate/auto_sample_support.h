@@ -63,8 +63,7 @@ inline std::vector<StoredRecord> ReadRecords(const std::string& path) {
   std::vector<StoredRecord> out;
   for (int i = 1; i <= set.Count; ++i) {
     const DataRecord& r = set.Records[static_cast<std::size_t>(i)];
-    out.push_back({DecodeReading(r.Value), RecordDate(r),
-                   RecordTime(r)});
+    out.push_back({DecodeReading(r.Value), RecordDate(r), RecordTime(r)});
   }
   return out;
 }

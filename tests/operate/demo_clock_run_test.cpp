@@ -97,7 +97,8 @@ TEST_P(DemoClockRun, ReadingsKeepTheirIntervalWhileTheWorkTakesRealTime) {
   DemoWaiter waiter(real, time);
   // 20 ms a screen: a slow terminal, or a slow disk under the data file.
   SlowDisplay display(w.host, 0.020);
-  SimSerialPort port(w.instrument, [&w, factor] { return w.host.Elapsed() * factor; }, '2');
+  SimSerialPort port(
+      w.instrument, [&w, factor] { return w.host.Elapsed() * factor; }, '2');
   // The instrument's next character, on the host's absolute scale, a hair
   // late so that it has surely come when the host wakes.
   w.host.AddWakeSource([&w, &port, factor] {

@@ -157,8 +157,7 @@ TEST_F(LiveGraphTest, TimeAxisTicksStandAtTheirTimes) {
         EXPECT_EQ(g.Px(x, bottom + c.Length + 1), 0) << "x " << x;
       }
     ASSERT_EQ(static_cast<int>(ticks.size()), c.Count);
-    EXPECT_EQ(std::vector<int>(ticks.begin(), ticks.begin() + static_cast<long>(c.FirstTicks.size())),
-              c.FirstTicks);
+    EXPECT_EQ(std::vector<int>(ticks.begin(), ticks.begin() + static_cast<long>(c.FirstTicks.size())), c.FirstTicks);
     EXPECT_EQ(ticks.back(), g.L().Right());
   }
 }
@@ -174,15 +173,9 @@ TEST_F(LiveGraphTest, TimeAxisLabelsAndTitles) {
     int TitleColumn;
   };
   const Case cases[] = {
-      {"HOUR", 2,
-       "        0    5   10   15   20   25   30   35   40   45   50   55   60           ",
-       "Minutes", 37},
-      {"DAY", 2,
-       "        0    2    4    6    8   10   12   14   16   18   20   22   24           ",
-       "Hours", 38},
-      {"WEEK", 30,
-       "       30       31       1        2       3        4       5        6           ",
-       "Date", 39},
+      {"HOUR", 2, "        0    5   10   15   20   25   30   35   40   45   50   55   60           ", "Minutes", 37},
+      {"DAY", 2, "        0    2    4    6    8   10   12   14   16   18   20   22   24           ", "Hours", 38},
+      {"WEEK", 30, "       30       31       1        2       3        4       5        6           ", "Date", 39},
       {"SURV", 2, std::string(80, ' '), "Samples", 37},
   };
   for (const Case& c : cases) {
@@ -332,13 +325,11 @@ TEST_F(LiveGraphTest, RedrawPlacesReadingsByDateAndTime) {
     int X;
   };
   const Case cases[] = {
-      {"EGA", "HOUR", 2, 2, 14, 37, 66 + 37 * 8},
-      {"HGC", "HOUR", 2, 2, 14, 60 - 1, 73 + 59 * 9},
-      {"EGA", "DAY", 2, 2, 5, 30, 66 + 110},
-      {"EGA", "DAY", 2, 2, 0, 9, 66 + 3},        // 20 x 0.15
-      {"HGC", "DAY", 2, 2, 1, 0, 73 + 22},       // 22.5 rounds down
-      {"EGA", "WEEK", 2, 3, 0, 0, 66 + 68},      // 480 / 7 = 68.57
-      {"EGA", "WEEK", 2, 2, 0, 21, 66 + 1},      // exactly one pixel
+      {"EGA", "HOUR", 2, 2, 14, 37, 66 + 37 * 8}, {"HGC", "HOUR", 2, 2, 14, 60 - 1, 73 + 59 * 9},
+      {"EGA", "DAY", 2, 2, 5, 30, 66 + 110},      {"EGA", "DAY", 2, 2, 0, 9, 66 + 3},  // 20 x 0.15
+      {"HGC", "DAY", 2, 2, 1, 0, 73 + 22},                                             // 22.5 rounds down
+      {"EGA", "WEEK", 2, 3, 0, 0, 66 + 68},                                            // 480 / 7 = 68.57
+      {"EGA", "WEEK", 2, 2, 0, 21, 66 + 1},                                            // exactly one pixel
       {"EGA", "WEEK", 30, 1, 6, 0, 66 + 154},    // 2.25 days on, past the month end
       {"CGA", "WEEK", 30, 31, 12, 0, 66 + 102},  // 1.5 days
   };
@@ -365,9 +356,9 @@ TEST_F(LiveGraphTest, UpdateDrawsALineFromTheLastPoint) {
   };
   const Case cases[] = {
       {"EGA", "HOUR", 0, 14, 10, 66 + 80},
-      {"EGA", "WEEK", 1, 0, 0, 66 + 69},   // round(68.57)
-      {"HGC", "DAY", 3, 3, 0, 140},        // 73 + 67.5 rounds to even
-      {"CGA", "DAY", 0, 2, 10, 66 + 43},   // 43.33
+      {"EGA", "WEEK", 1, 0, 0, 66 + 69},  // round(68.57)
+      {"HGC", "DAY", 3, 3, 0, 140},       // 73 + 67.5 rounds to even
+      {"CGA", "DAY", 0, 2, 10, 66 + 43},  // 43.33
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.Adapter) + " " + c.Period);

@@ -98,14 +98,14 @@ TEST_F(SingleSample, OperateMenuEnablesF6UntilTheFirstChoice) {
   World w;
   AttachAlarmKeys(w.ctx);
   const Key f6 = Key::Extended(scan::F6), down = Key::Extended(scan::Down);
-  w.host.Press(f6);          // works: the menu has the port open
-  w.host.Press(down, 3);     // Take One Sample
+  w.host.Press(f6);       // works: the menu has the port open
+  w.host.Press(down, 3);  // Take One Sample
   w.host.PressEnter();
-  w.host.Type("x", 30);      // after the sample
-  w.host.Press(f6);          // does nothing now
+  w.host.Type("x", 30);  // after the sample
+  w.host.Press(f6);      // does nothing now
   w.host.Press(down);
   w.host.Press(down);
-  w.host.PressEnter();       // Previous Menu
+  w.host.PressEnter();  // Previous Menu
   OperateMenu(w.ctx);
   const std::string sent = w.instrument.ReceivedBytes();
   EXPECT_EQ(sent.substr(0, 3), std::string("\x05\xE8\x02", 3));

@@ -54,14 +54,21 @@ class AlarmCommandTest : public ::testing::Test {
 // The alarm command makes its environment from the event itself.
 TEST(AlarmCommandVariables, TellTheEventInSixVariables) {
   const LiveReading r{Level(0.06), {12, 22, 2026}, {14, 6, 5}, "mg/m3", LiveSource::Run, "RUN.001"};
-  EXPECT_EQ(AlarmCommandVariables({LiveEvent::Kind::AlarmRise, 9, r, 0.05f}),
-            (Vars{{"VTX_EVENT", "rise"}, {"VTX_VALUE", "0.060"}, {"VTX_UNIT", "mg/m3"},
-                  {"VTX_TIME", "2026-12-22T14:06:05"}, {"VTX_LEVEL", "0.050"}, {"VTX_FILE", "RUN.001"}}));
+  EXPECT_EQ(AlarmCommandVariables({LiveEvent::Kind::AlarmRise, 9, r, 0.05f}), (Vars{{"VTX_EVENT", "rise"},
+                                                                                    {"VTX_VALUE", "0.060"},
+                                                                                    {"VTX_UNIT", "mg/m3"},
+                                                                                    {"VTX_TIME", "2026-12-22T14:06:05"},
+                                                                                    {"VTX_LEVEL", "0.050"},
+                                                                                    {"VTX_FILE", "RUN.001"}}));
   // A status stands as its note; a sample without a file leaves VTX_FILE empty.
   const LiveReading high{Status::HighLimit, {12, 22, 2026}, {14, 7, 5}, "ppm", LiveSource::Sample, ""};
   EXPECT_EQ(AlarmCommandVariables({LiveEvent::Kind::AlarmFall, 10, high, 1.5f}),
-            (Vars{{"VTX_EVENT", "fall"}, {"VTX_VALUE", "High Limit Exceeded"}, {"VTX_UNIT", "ppm"},
-                  {"VTX_TIME", "2026-12-22T14:07:05"}, {"VTX_LEVEL", "1.500"}, {"VTX_FILE", ""}}));
+            (Vars{{"VTX_EVENT", "fall"},
+                  {"VTX_VALUE", "High Limit Exceeded"},
+                  {"VTX_UNIT", "ppm"},
+                  {"VTX_TIME", "2026-12-22T14:07:05"},
+                  {"VTX_LEVEL", "1.500"},
+                  {"VTX_FILE", ""}}));
   // A PC reading's time carries its zone.
   LiveReading zoned = r;
   zoned.UtcOffsetSeconds = -(4 * 3600 + 30 * 60);
@@ -91,8 +98,12 @@ TEST_F(AlarmCommandTest, SeesItsVariablesInASessionOfItsOwn) {
         "\"$VTX_FILE\" >> seen; ps -o sid= -p $$ | tr -d ' ' > sid",
         problems_);
     // A value that a shell would act on stays a value.
-    command.Run({{"VTX_EVENT", "rise"}, {"VTX_VALUE", "0.060"}, {"VTX_UNIT", "mg/m3"},
-                 {"VTX_TIME", "2026-12-22T14:06:05"}, {"VTX_LEVEL", "0.05"}, {"VTX_FILE", "$(touch bad);x"}});
+    command.Run({{"VTX_EVENT", "rise"},
+                 {"VTX_VALUE", "0.060"},
+                 {"VTX_UNIT", "mg/m3"},
+                 {"VTX_TIME", "2026-12-22T14:06:05"},
+                 {"VTX_LEVEL", "0.05"},
+                 {"VTX_FILE", "$(touch bad);x"}});
     ASSERT_TRUE(command.WaitUntilIdle(kBound)) << "the command did not end within " << kBound << " s";
   }
   EXPECT_EQ(ReadFileBytes("seen"), "rise|0.060|mg/m3|2026-12-22T14:06:05|0.05|$(touch bad);x\n");
@@ -177,11 +188,14 @@ TEST_F(AlarmCommandTest, AnEventWhoseKindStillRunsIsDroppedWithAMessage) {
   std::vector<std::string> problems = problems_->Take();
   std::sort(problems.begin(), problems.end());
   EXPECT_EQ(problems, (std::vector<std::string>{"Alarm command (rise) still running: this one not run",
-                                                "Alarm command ended after 0.5 s",
-                                                "Alarm command ended after 0.5 s"}));
+                                                "Alarm command ended after 0.5 s", "Alarm command ended after 0.5 s"}));
   std::string ran = ReadFileBytes("ran");
   std::sort(ran.begin(), ran.end());
-  EXPECT_EQ(ran, [] { std::string s = "fall\nrise\n"; std::sort(s.begin(), s.end()); return s; }());
+  EXPECT_EQ(ran, [] {
+    std::string s = "fall\nrise\n";
+    std::sort(s.begin(), s.end());
+    return s;
+  }());
 
   command.Run({{"VTX_EVENT", "rise"}});
   ASSERT_TRUE(command.WaitUntilIdle(kBound)) << "the run did not end within " << kBound << " s";

@@ -14,7 +14,7 @@ TEST(CellScreen, ScrollMovesOneLineInsideTheWindowOnly) {
   EXPECT_EQ(s.At(7, 20).Char, 'A' + 8);
   EXPECT_EQ(s.At(8, 15).Char, ' ');
   EXPECT_EQ(s.At(8, 15).Attr, 0x07);
-  EXPECT_EQ(s.At(5, 9).Char, 'A' + 5);   // outside the window
+  EXPECT_EQ(s.At(5, 9).Char, 'A' + 5);  // outside the window
   EXPECT_EQ(s.At(9, 15).Char, 'A' + 9);
   s.Scroll(5, 10, 8, 20, -1, 0x07);
   EXPECT_EQ(s.At(5, 10).Char, ' ');

@@ -23,9 +23,9 @@ TEST_P(DemoSpeedSetting, GivesTheFactorOrTheRealClock) {
   EXPECT_EQ(DemoSpeedFrom(GetParam().Setting), GetParam().Factor);
 }
 
-const char* const kNames[] = {"Unset",    "Empty",        "Sixty",      "AFraction", "TheMost",
-                              "TooMany",  "Zero",         "BelowOne",   "Negative",  "TrailingText",
-                              "NotANumber", "NaN",        "TheLeast",   "JustOverTheMost", "Infinity"};
+const char* const kNames[] = {"Unset",      "Empty", "Sixty",    "AFraction",       "TheMost",
+                              "TooMany",    "Zero",  "BelowOne", "Negative",        "TrailingText",
+                              "NotANumber", "NaN",   "TheLeast", "JustOverTheMost", "Infinity"};
 std::string CaseName(const ::testing::TestParamInfo<SpeedCase>& info) { return kNames[info.index]; }
 
 INSTANTIATE_TEST_SUITE_P(Settings, DemoSpeedSetting,
@@ -40,10 +40,10 @@ INSTANTIATE_TEST_SUITE_P(Settings, DemoSpeedSetting,
 // waiter that sleeps out what it is asked (a little late, as a real wake-up
 // is) unless input comes first.
 struct ScriptedReal : Waiter {
-  double Now = 1000;                  // real seconds
-  double Late = 0;                    // how late a sleep that runs out wakes
-  double InputAfter = -1;             // input this long into the next sleep (< 0: none)
-  std::vector<double> Asked;          // the real seconds of each sleep asked for
+  double Now = 1000;          // real seconds
+  double Late = 0;            // how late a sleep that runs out wakes
+  double InputAfter = -1;     // input this long into the next sleep (< 0: none)
+  std::vector<double> Asked;  // the real seconds of each sleep asked for
   void Wait(double maxSeconds, bool) override {
     Asked.push_back(maxSeconds);
     if (InputAfter >= 0 && (maxSeconds < 0 || InputAfter < maxSeconds)) Now += InputAfter;
@@ -81,21 +81,20 @@ TEST_P(DemoTimeStep, TheWaitIsShortenedByTheFactorAndTheWorkIsNot) {
   EXPECT_NEAR(time.Now() - 1000, c.Passed, 1e-9);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, DemoTimeStep,
-    ::testing::Values(
-        // The echo wait of a handshake at the top factor: 2 s in 0.56 ms.
-        StepCase{"AWaitThatRunsOut", 3600, 0, 2, 0, -1, 2.0 / 3600, 2},
-        // A late wake-up is the system's, not the demonstration's: it
-        // passes at the real pace (at 3600 times, 0.3 ms would be 1 s).
-        StepCase{"AWaitThatWakesLate", 3600, 0, 2, 0.0003, -1, 2.0 / 3600, 2.0003},
-        // Drawing and saving a reading (30 ms) cost 30 ms, not 54 s.
-        StepCase{"WorkThenAWait", 1800, 0.030, 60, 0, -1, 60.0 / 1800, 60.030},
-        // Input ends the sleep: what was slept counts the factor times.
-        StepCase{"AWaitEndedByInput", 3600, 0, 2, 0, 0.0001, 2.0 / 3600, 0.36},
-        StepCase{"AWaitForInputOnly", 60, 0, -1, 0, 0.5, -1, 30},
-        StepCase{"TheRealClock", 1, 0.25, 1, 0.001, -1, 1, 1.251}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Steps, DemoTimeStep,
+                         ::testing::Values(
+                             // The echo wait of a handshake at the top factor: 2 s in 0.56 ms.
+                             StepCase{"AWaitThatRunsOut", 3600, 0, 2, 0, -1, 2.0 / 3600, 2},
+                             // A late wake-up is the system's, not the demonstration's: it
+                             // passes at the real pace (at 3600 times, 0.3 ms would be 1 s).
+                             StepCase{"AWaitThatWakesLate", 3600, 0, 2, 0.0003, -1, 2.0 / 3600, 2.0003},
+                             // Drawing and saving a reading (30 ms) cost 30 ms, not 54 s.
+                             StepCase{"WorkThenAWait", 1800, 0.030, 60, 0, -1, 60.0 / 1800, 60.030},
+                             // Input ends the sleep: what was slept counts the factor times.
+                             StepCase{"AWaitEndedByInput", 3600, 0, 2, 0, 0.0001, 2.0 / 3600, 0.36},
+                             StepCase{"AWaitForInputOnly", 60, 0, -1, 0, 0.5, -1, 30},
+                             StepCase{"TheRealClock", 1, 0.25, 1, 0.001, -1, 1, 1.251}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // The waits keep their deadline to the microsecond: in whole milliseconds, a
 // tick's wait at 3600 times (15 us) would last 1 ms, 3.6 s of the clock.

@@ -17,30 +17,48 @@ namespace {
 TEST(DosNames, ValidNames) {
   for (const char* name : {"TEST.001", "A", "CONFIG.DAT", "ALARM.LOG", "data.001", "12345678.ABC", "A-B_C~1.$$$"})
     EXPECT_TRUE(IsDosName(name)) << name;
-  for (const char* name : {"", ".hidden", "TOOLONGNAME.001", "TEST.1234", "TEST.", "A.B.C", "WITH SP.001",
-                           "a+b.txt", "caf\xc3\xa9.txt"})
+  for (const char* name :
+       {"", ".hidden", "TOOLONGNAME.001", "TEST.1234", "TEST.", "A.B.C", "WITH SP.001", "a+b.txt", "caf\xc3\xa9.txt"})
     EXPECT_FALSE(IsDosName(name)) << name;
 }
 
 TEST(DosNames, WildcardMatching) {
-  struct Case { const char* pattern; const char* name; bool match; } cases[] = {
-      {"*.0*", "TEST.001", true},     {"*.0*", "TEST.DAT", false},   {"*.0*", "TEST", false},
-      {"*.*", "TEST", true},          {"*", "TEST", true},           {"*", "TEST.001", false},
-      {"TEST.001", "test.001", true}, {"TEST.001", "TEST.002", false}, {"T*.001", "TX.001", true},
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool match;
+  } cases[] = {
+      {"*.0*", "TEST.001", true},
+      {"*.0*", "TEST.DAT", false},
+      {"*.0*", "TEST", false},
+      {"*.*", "TEST", true},
+      {"*", "TEST", true},
+      {"*", "TEST.001", false},
+      {"TEST.001", "test.001", true},
+      {"TEST.001", "TEST.002", false},
+      {"T*.001", "TX.001", true},
       {"T*X.001", "TABC.001", true},  // "*" fills the field; what follows is ignored
-      {"TEST?.001", "TEST.001", true}, {"TEST?.001", "TEST1.001", true}, {"TES?.001", "TEST1.001", false},
-      {"?????.*", "AB.C", true},      {"A*.1*", "ABC.123", true},    {"A*.1*", "ABC.213", false},
-      {"CONFIG.DAT", "CONFIG.DAT", true}, {"*.", "NOEXT", true},     {"*.", "WITH.EXT", false},
+      {"TEST?.001", "TEST.001", true},
+      {"TEST?.001", "TEST1.001", true},
+      {"TES?.001", "TEST1.001", false},
+      {"?????.*", "AB.C", true},
+      {"A*.1*", "ABC.123", true},
+      {"A*.1*", "ABC.213", false},
+      {"CONFIG.DAT", "CONFIG.DAT", true},
+      {"*.", "NOEXT", true},
+      {"*.", "WITH.EXT", false},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(MatchesDosPattern(c.pattern, c.name), c.match) << c.pattern << " vs " << c.name;
+  for (const auto& c : cases) EXPECT_EQ(MatchesDosPattern(c.pattern, c.name), c.match) << c.pattern << " vs " << c.name;
 }
 
 // The search's DOS numbers come from the one errno table.
 TEST(DosErrors, SearchResultOfEachErrno) {
-  struct Case { int err; int dos; } cases[] = {
-      {0, 0}, {ENOENT, 2}, {ENOTDIR, 3}, {EMFILE, 4}, {ENFILE, 4}, {EACCES, 5}, {EROFS, 5},
-      {EISDIR, 5}, {EBADF, 6}, {EIO, 31},
+  struct Case {
+    int err;
+    int dos;
+  } cases[] = {
+      {0, 0},      {ENOENT, 2}, {ENOTDIR, 3}, {EMFILE, 4}, {ENFILE, 4},
+      {EACCES, 5}, {EROFS, 5},  {EISDIR, 5},  {EBADF, 6},  {EIO, 31},
   };
   for (const auto& c : cases) EXPECT_EQ(DosSearchError(ErrorNumberFromErrno(c.err)), c.dos) << c.err;
 }

@@ -64,8 +64,8 @@ TEST(Graphics, LinesDrawBothEndPointsAsAConnectedRun) {
     for (int y = 0; y < 70; ++y)
       for (int x = 0; x < 70; ++x)
         if (g.Point(x, y) != 0) {
-          const double cross = static_cast<double>(c.X2 - c.X1) * (y - c.Y1) -
-                               static_cast<double>(c.Y2 - c.Y1) * (x - c.X1);
+          const double cross =
+              static_cast<double>(c.X2 - c.X1) * (y - c.Y1) - static_cast<double>(c.Y2 - c.Y1) * (x - c.X1);
           EXPECT_LE(std::abs(cross), length + 0.0) << x << "," << y;
         }
   }
@@ -154,8 +154,8 @@ TEST(Graphics, TurtleStrokesMoveFromThePen) {
   EXPECT_EQ(g.Point(13, 10), 4);  // E3 from (10, 13), in colour 4
   EXPECT_EQ(g.Point(15, 9), 4);   // relative M
   EXPECT_EQ(g.Color(), 4);
-  EXPECT_FALSE(g.Draw("R2 Q"));   // cannot read Q
-  EXPECT_EQ(g.Point(17, 9), 4);   // the stroke before it stays
+  EXPECT_FALSE(g.Draw("R2 Q"));  // cannot read Q
+  EXPECT_EQ(g.Point(17, 9), 4);  // the stroke before it stays
   EXPECT_FALSE(g.Draw("M10"));
 }
 
@@ -181,8 +181,8 @@ TEST(Graphics, TextGoesIntoTheCellOfItsRowAndColumn) {
     GraphicsMode Mode;
     int Row, Col;
   };
-  for (const Case& c : {Case{GraphicsMode::Cga, 3, 7}, Case{GraphicsMode::Ega, 12, 23},
-                        Case{GraphicsMode::Hercules, 14, 21}}) {
+  for (const Case& c :
+       {Case{GraphicsMode::Cga, 3, 7}, Case{GraphicsMode::Ega, 12, 23}, Case{GraphicsMode::Hercules, 14, 21}}) {
     Graphics g = InMode(c.Mode);
     g.SetColor(1);
     g.PrintText(c.Row, c.Col, "A");
@@ -201,7 +201,7 @@ TEST(Graphics, TextGoesIntoTheCellOfItsRowAndColumn) {
 TEST(Graphics, HerculesNinthColumnRepeatsOnlyForLineCharacters) {
   Graphics g = InMode(GraphicsMode::Hercules);
   g.PrintText(2, 1, "\xC4H");  // 196 (horizontal line), then H
-  const int y = 14 + 7;           // the middle pixel row of row 2
+  const int y = 14 + 7;        // the middle pixel row of row 2
   ASSERT_EQ(g.Point(7, y), 1);
   EXPECT_EQ(g.Point(8, y), 1);  // the line runs on into the next cell
   int herculesNinth = 0;
@@ -219,11 +219,11 @@ TEST(Graphics, GridShowsPixelsAsBrailleDots) {
     char32_t Glyph;
   };
   // Cell (row 2, column 3) of each mode; dots 1-2-3-7 run down the left.
-  for (const Case& c : {Case{GraphicsMode::Cga, 16, 8, U'\u2801'}, Case{GraphicsMode::Cga, 23, 15, U'\u2880'},
-                        Case{GraphicsMode::Cga, 20, 10, U'\u2810'}, Case{GraphicsMode::Cga, 19, 12, U'\u2804'},
-                        Case{GraphicsMode::Ega, 16, 27, U'\u2840'}, Case{GraphicsMode::Ega, 23, 17, U'\u2808'},
-                        Case{GraphicsMode::Hercules, 26, 14, U'\u2808'},
-                        Case{GraphicsMode::Hercules, 22, 14, U'\u2801'}}) {
+  for (const Case& c :
+       {Case{GraphicsMode::Cga, 16, 8, U'\u2801'}, Case{GraphicsMode::Cga, 23, 15, U'\u2880'},
+        Case{GraphicsMode::Cga, 20, 10, U'\u2810'}, Case{GraphicsMode::Cga, 19, 12, U'\u2804'},
+        Case{GraphicsMode::Ega, 16, 27, U'\u2840'}, Case{GraphicsMode::Ega, 23, 17, U'\u2808'},
+        Case{GraphicsMode::Hercules, 26, 14, U'\u2808'}, Case{GraphicsMode::Hercules, 22, 14, U'\u2801'}}) {
     Graphics g = InMode(c.Mode);
     g.PSet(c.X, c.Y, 1);
     const DisplayGrid grid = g.ToGrid(false);

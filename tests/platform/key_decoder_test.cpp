@@ -50,12 +50,9 @@ std::string Describe(const std::vector<Key>& keys) {
   for (const Key& key : keys) {
     if (!out.empty()) out += ' ';
     char text[24];
-    if (key.IsExtended())
-      std::snprintf(text, sizeof text, "scan%d", key.Scan);
-    else if (key.Char > 32 && key.Char < 127)
-      std::snprintf(text, sizeof text, "'%c'", key.Char);
-    else
-      std::snprintf(text, sizeof text, "char%d", key.Char);
+    if (key.IsExtended()) std::snprintf(text, sizeof text, "scan%d", key.Scan);
+    else if (key.Char > 32 && key.Char < 127) std::snprintf(text, sizeof text, "'%c'", key.Char);
+    else std::snprintf(text, sizeof text, "char%d", key.Char);
     out += text;
   }
   return "[" + out + "]";
@@ -65,10 +62,8 @@ std::string Visible(const std::string& bytes) {
   std::string out;
   for (unsigned char b : bytes) {
     char text[8];
-    if (b == 27)
-      out += "\\e";
-    else if (b >= 32 && b < 127)
-      out += static_cast<char>(b);
+    if (b == 27) out += "\\e";
+    else if (b >= 32 && b < 127) out += static_cast<char>(b);
     else {
       std::snprintf(text, sizeof text, "\\x%02x", b);
       out += text;
@@ -151,16 +146,16 @@ void PrintTo(const FormCase& c, std::ostream* os) {
 // entry says, under each terminal type.
 std::vector<FormCase> FormCases() {
   const std::pair<const char*, Key> common[] = {
-      {"csi_A", kUp},          {"csi_B", kDown},        {"csi_C", kRight},       {"csi_D", kLeft},
-      {"ss3_A", kUp},          {"ss3_B", kDown},        {"ss3_C", kRight},       {"ss3_D", kLeft},
-      {"csi_1_tilde", kHome},  {"csi_H", kHome},        {"ss3_H", kHome},        {"csi_7_tilde", kHome},
-      {"csi_4_tilde", kEnd},   {"csi_F", kEnd},         {"ss3_F", kEnd},         {"csi_8_tilde", kEnd},
-      {"csi_2_tilde", kIns},   {"csi_3_tilde", kDel},   {"csi_5_tilde", kPgUp},  {"csi_6_tilde", kPgDn},
-      {"ss3_P", F(1)},         {"ss3_Q", F(2)},         {"ss3_R", F(3)},         {"ss3_S", F(4)},
-      {"csi_11_tilde", F(1)},  {"csi_12_tilde", F(2)},  {"csi_13_tilde", F(3)},  {"csi_14_tilde", F(4)},
-      {"csi_15_tilde", F(5)},  {"csi_17_tilde", F(6)},  {"csi_18_tilde", F(7)},  {"csi_19_tilde", F(8)},
-      {"csi_20_tilde", F(9)},  {"csi_21_tilde", F(10)}, {"console_A", F(1)},     {"console_B", F(2)},
-      {"console_C", F(3)},     {"console_D", F(4)},     {"console_E", F(5)},     {"ss3_M", kEnter},
+      {"csi_A", kUp},         {"csi_B", kDown},        {"csi_C", kRight},      {"csi_D", kLeft},
+      {"ss3_A", kUp},         {"ss3_B", kDown},        {"ss3_C", kRight},      {"ss3_D", kLeft},
+      {"csi_1_tilde", kHome}, {"csi_H", kHome},        {"ss3_H", kHome},       {"csi_7_tilde", kHome},
+      {"csi_4_tilde", kEnd},  {"csi_F", kEnd},         {"ss3_F", kEnd},        {"csi_8_tilde", kEnd},
+      {"csi_2_tilde", kIns},  {"csi_3_tilde", kDel},   {"csi_5_tilde", kPgUp}, {"csi_6_tilde", kPgDn},
+      {"ss3_P", F(1)},        {"ss3_Q", F(2)},         {"ss3_R", F(3)},        {"ss3_S", F(4)},
+      {"csi_11_tilde", F(1)}, {"csi_12_tilde", F(2)},  {"csi_13_tilde", F(3)}, {"csi_14_tilde", F(4)},
+      {"csi_15_tilde", F(5)}, {"csi_17_tilde", F(6)},  {"csi_18_tilde", F(7)}, {"csi_19_tilde", F(8)},
+      {"csi_20_tilde", F(9)}, {"csi_21_tilde", F(10)}, {"console_A", F(1)},    {"console_B", F(2)},
+      {"console_C", F(3)},    {"console_D", F(4)},     {"console_E", F(5)},    {"ss3_M", kEnter},
   };
   const auto bytesOf = [](const std::string& name) {
     // csi_15_tilde -> ESC [ 1 5 ~, ss3_P -> ESC O P, console_A -> ESC [ [ A
@@ -181,20 +176,33 @@ std::vector<FormCase> FormCases() {
   for (const std::string term : kTerms) {
     const TerminalKeyStrings& k = KeysOf(term);
     const std::pair<const char*, std::pair<const std::string*, Key>> entry[] = {
-        {"kcuu1", {&k.Up, kUp}},      {"kcud1", {&k.Down, kDown}},     {"kcub1", {&k.Left, kLeft}},
-        {"kcuf1", {&k.Right, kRight}}, {"khome", {&k.Home, kHome}},     {"kend", {&k.End, kEnd}},
-        {"kpp", {&k.PageUp, kPgUp}},  {"knp", {&k.PageDown, kPgDn}},   {"kich1", {&k.Insert, kIns}},
-        {"kdch1", {&k.Delete, kDel}}, {"kbs", {&k.Backspace, kBackspace}}, {"kent", {&k.Enter, kEnter}},
-        {"kf1", {&k.F[0], F(1)}},     {"kf2", {&k.F[1], F(2)}},       {"kf3", {&k.F[2], F(3)}},
-        {"kf4", {&k.F[3], F(4)}},     {"kf5", {&k.F[4], F(5)}},       {"kf6", {&k.F[5], F(6)}},
-        {"kf7", {&k.F[6], F(7)}},     {"kf8", {&k.F[7], F(8)}},       {"kf9", {&k.F[8], F(9)}},
+        {"kcuu1", {&k.Up, kUp}},
+        {"kcud1", {&k.Down, kDown}},
+        {"kcub1", {&k.Left, kLeft}},
+        {"kcuf1", {&k.Right, kRight}},
+        {"khome", {&k.Home, kHome}},
+        {"kend", {&k.End, kEnd}},
+        {"kpp", {&k.PageUp, kPgUp}},
+        {"knp", {&k.PageDown, kPgDn}},
+        {"kich1", {&k.Insert, kIns}},
+        {"kdch1", {&k.Delete, kDel}},
+        {"kbs", {&k.Backspace, kBackspace}},
+        {"kent", {&k.Enter, kEnter}},
+        {"kf1", {&k.F[0], F(1)}},
+        {"kf2", {&k.F[1], F(2)}},
+        {"kf3", {&k.F[2], F(3)}},
+        {"kf4", {&k.F[3], F(4)}},
+        {"kf5", {&k.F[4], F(5)}},
+        {"kf6", {&k.F[5], F(6)}},
+        {"kf7", {&k.F[6], F(7)}},
+        {"kf8", {&k.F[7], F(8)}},
+        {"kf9", {&k.F[8], F(9)}},
         {"kf10", {&k.F[9], F(10)}},
     };
     for (const auto& [capability, found] : entry)
       if (!found.first->empty())
         cases.push_back({TestName(term + "_entry_" + capability), term, *found.first, found.second});
-    for (const auto& [name, key] : common)
-      cases.push_back({TestName(term + "_" + name), term, bytesOf(name), key});
+    for (const auto& [name, key] : common) cases.push_back({TestName(term + "_" + name), term, bytesOf(name), key});
   }
   return cases;
 }
@@ -233,10 +241,10 @@ INSTANTIATE_TEST_SUITE_P(Terminals, KeyForm, ::testing::ValuesIn(FormCases()),
 
 struct BurstCase {
   const char* Name;
-  std::string Bytes;                // what the terminal sent at once
-  std::vector<Key> Keys;            // the keys that come of it at once
-  bool Pending = false;             // ... and then the decoder waits for more
-  std::vector<Key> FlushedKeys{};   // the keys the end of the wait gives
+  std::string Bytes;               // what the terminal sent at once
+  std::vector<Key> Keys;           // the keys that come of it at once
+  bool Pending = false;            // ... and then the decoder waits for more
+  std::vector<Key> FlushedKeys{};  // the keys the end of the wait gives
   bool Utf8 = true;
   const char* Term = "xterm-256color";
 };
@@ -253,11 +261,21 @@ const BurstCase kBursts[] = {
     {"home_and_end_extra_forms", "\033[1~\033[F", {kHome, kEnd}},
     {"stray_continuation_byte_before_home", "\x99\033[1~", {kHome}},
     {"escape_then_bad_pair_before_backspace", "\033\xcf\x7f", {kEsc, kBackspace}},
-    {"invalid_bytes_between_keys", "a\xff\xc0\x80" "b\xed\xa0\x80" "c\xf4\x90\x80\x80" "d\xe0\x80\x80" "e",
+    {"invalid_bytes_between_keys",
+     "a\xff\xc0\x80"
+     "b\xed\xa0\x80"
+     "c\xf4\x90\x80\x80"
+     "d\xe0\x80\x80"
+     "e",
      {A('a'), A('b'), A('c'), A('d'), A('e')}},
-    {"cut_character_before_key", "\xe2\x82" "a\xf0\x9f" "\033[B", {A('a'), kDown}},
+    {"cut_character_before_key",
+     "\xe2\x82"
+     "a\xf0\x9f"
+     "\033[B",
+     {A('a'), kDown}},
     {"characters_have_no_key", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\xc2\x9bx", {A('x')}},
-    {"replies_and_unknown_sequences_dropped", "\033[?1;2c\033[12;40R\033[200~x\033[201~\033[>0;276;0cy",
+    {"replies_and_unknown_sequences_dropped",
+     "\033[?1;2c\033[12;40R\033[200~x\033[201~\033[>0;276;0cy",
      {A('x'), A('y')}},
     {"modified_keys_dropped", "\033[1;5A\033[1;2P\033[3;5~\033[5;3~\033O5Pz", {A('z')}},
     {"unknown_ss3_dropped", "\033OZ\033Oj", {}},
@@ -275,7 +293,10 @@ const BurstCase kBursts[] = {
     {"escape_then_digit_and_space", "\0331\033 ", {kEsc, A('1'), kEsc, A(' ')}},
     {"escape_then_enter_and_backspace", "\033\r\033\x7f", {kEsc, kEnter, kEsc, kBackspace}},
     {"escape_then_escape_sequence", "\033\033[A", {kEsc, kUp}},
-    {"escape_then_character", "\033\xc3\xa9" "a", {kEsc, A('a')}},
+    {"escape_then_character",
+     "\033\xc3\xa9"
+     "a",
+     {kEsc, A('a')}},
     {"sequence_cut_by_a_control_character", "\033[1\r\033O\t", {kEsc, A('['), A('1'), kEnter, kEsc, A('O'), A('\t')}},
     {"lone_escape_after_the_wait", "a\033", {A('a')}, true, {kEsc}},
     {"cut_sequence_after_the_wait", "\033[1", {}, true, {kEsc, A('['), A('1')}},
@@ -293,7 +314,14 @@ const BurstCase kBursts[] = {
     {"delete_and_ctrl_h_are_backspace_vt100", "\x7f\b", {kBackspace, kBackspace}, false, {}, true, "vt100"},
     {"delete_and_ctrl_h_are_backspace_linux", "\x7f\b", {kBackspace, kBackspace}, false, {}, true, "linux"},
     {"delete_and_ctrl_h_are_backspace_tmux", "\x7f\b", {kBackspace, kBackspace}, false, {}, true, "tmux-256color"},
-    {"eight_bit_characters_have_no_key", "\xe9\xc3\xa9" "a\xff\x9b" "b", {A('a'), A('b')}, false, {}, false},
+    {"eight_bit_characters_have_no_key",
+     "\xe9\xc3\xa9"
+     "a\xff\x9b"
+     "b",
+     {A('a'), A('b')},
+     false,
+     {},
+     false},
     {"eight_bit_escape_then_character", "\033\xe9", {kEsc}, false, {}, false},
     {"vt100_function_keys", "\033Ot\033Ox\033[15~", {F(5), F(10), F(5)}, false, {}, true, "vt100"},
     {"console_function_keys", "\033[[A\033[[E\033[1~", {F(1), F(5), kHome}, false, {}, true, "linux"},
@@ -331,17 +359,30 @@ TEST(KeyDecoder, KeysAfterTheWaitAreReadAfresh) {
 // turns out to start none of them is read as the character it is.
 TEST(KeyDecoder, EntryKeysThatStartWithACharacterWaitForTheirRest) {
   TerminalKeyStrings eightBit;
-  eightBit.Up = "\x9b" "A";
-  eightBit.F[0] = "\x9b" "11~";
+  eightBit.Up =
+      "\x9b"
+      "A";
+  eightBit.F[0] =
+      "\x9b"
+      "11~";
   const struct {
     const char* Name;
     std::string Bytes;
     Outcome Want;
   } cases[] = {
-      {"up", "\x9b" "A", {Describe({kUp}), false, "[]"}},
-      {"function_key", "\x9b" "11~a", {Describe({F(1), A('a')}), false, "[]"}},
+      {"up",
+       "\x9b"
+       "A",
+       {Describe({kUp}), false, "[]"}},
+      {"function_key",
+       "\x9b"
+       "11~a",
+       {Describe({F(1), A('a')}), false, "[]"}},
       {"start_alone", "\x9b", {"[]", true, "[]"}},
-      {"start_of_none", "\x9b" "z", {Describe({A('z')}), false, "[]"}},
+      {"start_of_none",
+       "\x9b"
+       "z",
+       {Describe({A('z')}), false, "[]"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -142,10 +142,12 @@ TEST_F(LinuxFilesTest, ReadBackwardsHandsTheBlocksFromTheEnd) {
   ASSERT_EQ(files_.ReadBackwards("ALARM.LOG", 100, all), kNoError);
   EXPECT_EQ(blocks, std::vector<std::string>{"0123456789"});
   blocks.clear();
-  ASSERT_EQ(files_.ReadBackwards("ALARM.LOG", 3, [&blocks](std::string_view block) {
-    blocks.emplace_back(block);
-    return blocks.size() < 2;
-  }), kNoError);
+  ASSERT_EQ(files_.ReadBackwards("ALARM.LOG", 3,
+                                 [&blocks](std::string_view block) {
+                                   blocks.emplace_back(block);
+                                   return blocks.size() < 2;
+                                 }),
+            kNoError);
   EXPECT_EQ(blocks, (std::vector<std::string>{"789", "456"}));
 
   blocks.clear();
@@ -168,7 +170,8 @@ TEST_F(LinuxFilesTest, ReadsThatComeBackShortStillGiveEachByteAtItsPlace) {
   const std::string log = "line 1\r\nline 2\r\nline 3\r\nline 4\r\n";
   WriteText("ALARM.LOG", log);
   std::vector<std::string> blocks;
-  ASSERT_EQ(files.ReadBackwards("ALARM.LOG", 16, [&](std::string_view block) { return blocks.emplace_back(block), true; }),
+  ASSERT_EQ(files.ReadBackwards("ALARM.LOG", 16,
+                                [&](std::string_view block) { return blocks.emplace_back(block), true; }),
             kNoError);
   EXPECT_EQ(blocks, (std::vector<std::string>{log.substr(16), log.substr(0, 16)}));
   std::string whole;
@@ -182,20 +185,24 @@ TEST_F(LinuxFilesTest, ReadsThatComeBackShortStillGiveEachByteAtItsPlace) {
 TEST_F(LinuxFilesTest, ReadBackwardsReadsTheFileAsItWasOpened) {
   WriteText("ALARM.LOG", "one\r\ntwo\r\n");
   std::string seen;
-  ASSERT_EQ(files_.ReadBackwards("ALARM.LOG", 5, [&](std::string_view block) {
-    if (seen.empty()) {
-      EXPECT_EQ(files_.AppendLine("ALARM.LOG", "three\r\n"), kNoError);
-    }
-    seen.insert(0, block);
-    return true;
-  }), kNoError);
+  ASSERT_EQ(files_.ReadBackwards("ALARM.LOG", 5,
+                                 [&](std::string_view block) {
+                                   if (seen.empty()) {
+                                     EXPECT_EQ(files_.AppendLine("ALARM.LOG", "three\r\n"), kNoError);
+                                   }
+                                   seen.insert(0, block);
+                                   return true;
+                                 }),
+            kNoError);
   EXPECT_EQ(seen, "one\r\ntwo\r\n");
 
   int blocks = 0;
-  ASSERT_EQ(files_.ReadBackwards("ALARM.LOG", 5, [&](std::string_view) {
-    EXPECT_EQ(::truncate("ALARM.LOG", 0), 0);
-    return ++blocks, true;
-  }), kNoError);
+  ASSERT_EQ(files_.ReadBackwards("ALARM.LOG", 5,
+                                 [&](std::string_view) {
+                                   EXPECT_EQ(::truncate("ALARM.LOG", 0), 0);
+                                   return ++blocks, true;
+                                 }),
+            kNoError);
   EXPECT_EQ(blocks, 1);
 }
 

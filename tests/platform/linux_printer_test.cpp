@@ -77,16 +77,15 @@ TEST_P(LpStatusTest, MapsTheRegisterOntoTheStatusByte) {
 
 constexpr std::uint8_t kReady = PrinterPort::kNotBusy | PrinterPort::kSelected;
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LpStatusTest,
-    ::testing::Values(LpCase{"Ready", LP_PBUSY | LP_PSELECD | LP_PERRORP, false, kReady},
-                      LpCase{"Busy", LP_PSELECD | LP_PERRORP, false, PrinterPort::kSelected},
-                      LpCase{"OffLine", LP_PBUSY | LP_PERRORP, false, PrinterPort::kNotBusy},
-                      LpCase{"OutOfPaperWithError", LP_PBUSY | LP_PSELECD | LP_POUTPA, false,
-                             kReady | PrinterPort::kOutOfPaper | PrinterPort::kIoError},
-                      LpCase{"UsbReportsNoBusyBit", LP_PSELECD | LP_PERRORP, true, kReady},
-                      LpCase{"UsbOffLine", LP_PERRORP, true, PrinterPort::kNotBusy}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Cases, LpStatusTest,
+                         ::testing::Values(LpCase{"Ready", LP_PBUSY | LP_PSELECD | LP_PERRORP, false, kReady},
+                                           LpCase{"Busy", LP_PSELECD | LP_PERRORP, false, PrinterPort::kSelected},
+                                           LpCase{"OffLine", LP_PBUSY | LP_PERRORP, false, PrinterPort::kNotBusy},
+                                           LpCase{"OutOfPaperWithError", LP_PBUSY | LP_PSELECD | LP_POUTPA, false,
+                                                  kReady | PrinterPort::kOutOfPaper | PrinterPort::kIoError},
+                                           LpCase{"UsbReportsNoBusyBit", LP_PSELECD | LP_PERRORP, true, kReady},
+                                           LpCase{"UsbOffLine", LP_PERRORP, true, PrinterPort::kNotBusy}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // The lp ioctls of a device that is in fact a file or a FIFO of the test.
 struct FakeLp : LpControl {
@@ -203,11 +202,11 @@ TEST_F(LinuxPrinterTest, ACommandSeesNoneOfTheProgramsOtherDescriptors) {
 // Whatever the program does with the broken-pipe signal, the command starts
 // with it at its default, as any program started from a shell does.
 TEST_F(LinuxPrinterTest, ACommandGetsTheBrokenPipeSignalAtItsDefault) {
-  struct sigaction ignore {}, before {};
+  struct sigaction ignore {
+  }, before{};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, &before);
-  LinuxPrinterPort port({Kind::Command, "grep SigIgn /proc/$$/status > ignored.txt; cat > /dev/null"}, nullptr,
-                        clock_);
+  LinuxPrinterPort port({Kind::Command, "grep SigIgn /proc/$$/status > ignored.txt; cat > /dev/null"}, nullptr, clock_);
   PrinterReply r = PrintAll(port, "hello\r\n\f");
   sigaction(SIGPIPE, &before, nullptr);
   EXPECT_EQ(r.Error, kNoError);
@@ -233,8 +232,7 @@ struct FailingCommandCase {
 
 void PrintTo(const FailingCommandCase& c, std::ostream* os) { *os << c.Name; }
 
-class LinuxPrinterCommandFails : public LinuxPrinterTest,
-                                 public ::testing::WithParamInterface<FailingCommandCase> {};
+class LinuxPrinterCommandFails : public LinuxPrinterTest, public ::testing::WithParamInterface<FailingCommandCase> {};
 
 // Reported at the end of the printout, never taken for printed; the
 // program is not ended by the broken pipe.
@@ -245,12 +243,11 @@ TEST_P(LinuxPrinterCommandFails, TheFailureIsReported) {
   EXPECT_NE(r.Error, kNoError);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LinuxPrinterCommandFails,
-    ::testing::Values(FailingCommandCase{"ExitStatus", "cat > /dev/null; exit 3", 100},
-                      FailingCommandCase{"NotFound", "no-such-print-command-here", 100},
-                      FailingCommandCase{"StopsReadingEarly", "head -c 10 > /dev/null", 300000}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Cases, LinuxPrinterCommandFails,
+                         ::testing::Values(FailingCommandCase{"ExitStatus", "cat > /dev/null; exit 3", 100},
+                                           FailingCommandCase{"NotFound", "no-such-print-command-here", 100},
+                                           FailingCommandCase{"StopsReadingEarly", "head -c 10 > /dev/null", 300000}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 struct ReaderGoesCase {
   const char* Name;
@@ -270,8 +267,9 @@ TEST_P(LinuxPrinterReaderGoes, ThePrintoutDidNotGetThrough) {
   ASSERT_EQ(mkfifo("printer", 0600), 0);
   int reader = open("printer", O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
-  LinuxPrinterPort port(PrinterTargetFrom("printer", [](const std::string&) { return true; },
-                                          [](const std::string&) { return false; }),
+  LinuxPrinterPort port(PrinterTargetFrom(
+                            "printer", [](const std::string&) { return true; },
+                            [](const std::string&) { return false; }),
                         nullptr, clock_);
   EXPECT_EQ(port.Status() & kReady, kReady);
   const std::string bytes = Pattern(GetParam().Bytes);
@@ -299,8 +297,9 @@ TEST_F(LinuxPrinterTest, ANamedPipesReaderGetsThePrintoutAfterTheReadinessTest) 
   ASSERT_EQ(mkfifo("printer", 0600), 0);
   int reader = open("printer", O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
-  LinuxPrinterPort port(PrinterTargetFrom("printer", [](const std::string&) { return true; },
-                                          [](const std::string&) { return false; }),
+  LinuxPrinterPort port(PrinterTargetFrom(
+                            "printer", [](const std::string&) { return true; },
+                            [](const std::string&) { return false; }),
                         nullptr, clock_);
   ASSERT_EQ(port.Status() & kReady, kReady);
   char byte;

@@ -63,10 +63,10 @@ TEST(SerialDevicePath, ComesFromTheEnvironmentWithTtySDefaults) {
 TEST(SerialErrors, ErrnoBecomesTheSystemsNumbers) {
   struct Case {
     int err, expected;
-  } cases[] = {{ENOENT, 68}, {ENXIO, 68}, {ENODEV, 68}, {EBUSY, 68}, {EWOULDBLOCK, 68},
-               {EACCES, 70}, {EPERM, 70},  {EIO, 57},    {ETIMEDOUT, 24}, {EBADF, 52},
-               {EINVAL, 57}, {ENOTTY, 57}};
-  for (const auto& c : cases) EXPECT_EQ(ErrorNumberFromErrno(c.err, ErrnoSource::Device), ErrorNumber(c.expected)) << c.err;
+  } cases[] = {{ENOENT, 68}, {ENXIO, 68}, {ENODEV, 68},    {EBUSY, 68}, {EWOULDBLOCK, 68}, {EACCES, 70},
+               {EPERM, 70},  {EIO, 57},   {ETIMEDOUT, 24}, {EBADF, 52}, {EINVAL, 57},      {ENOTTY, 57}};
+  for (const auto& c : cases)
+    EXPECT_EQ(ErrorNumberFromErrno(c.err, ErrnoSource::Device), ErrorNumber(c.expected)) << c.err;
 }
 
 // A pseudo-terminal pair: the test holds the master end, the port opens the

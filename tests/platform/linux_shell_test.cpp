@@ -114,7 +114,8 @@ class LinuxShellTest : public ::testing::Test {
 TEST_F(LinuxShellTest, RunsComspecWithoutArgumentsAndWaitsForItsEnd) {
   // The script is interrupted by itself: with the interrupt at its default,
   // as a started program expects it, the script ends there.
-  WriteScript("command.sh", "echo \"args $#\" > ran.txt\nsleep 0.2\necho done >> ran.txt\nkill -INT $$\necho survived >> ran.txt\n");
+  WriteScript("command.sh",
+              "echo \"args $#\" > ran.txt\nsleep 0.2\necho done >> ran.txt\nkill -INT $$\necho survived >> ran.txt\n");
   ScopedEnv comspec("COMSPEC", (dir_.Path() + "/command.sh").c_str());
   ScopedEnv shell("SHELL", "/nonexistent/shell");
   ScopedEnv term("TERM", "xterm-256color");
@@ -142,7 +143,8 @@ TEST_F(LinuxShellTest, RunsComspecWithoutArgumentsAndWaitsForItsEnd) {
 TEST_F(LinuxShellTest, TheInterpreterGetsTheBrokenPipeSignalAtItsDefault) {
   WriteScript("command.sh", "grep SigIgn /proc/$$/status > ran.txt\n");
   ScopedEnv comspec("COMSPEC", (dir_.Path() + "/command.sh").c_str());
-  struct sigaction ignore {}, before {};
+  struct sigaction ignore {
+  }, before{};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, &before);
   LinuxShell linuxShell(display_, terminal_[1]);

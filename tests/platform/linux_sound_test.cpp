@@ -203,21 +203,20 @@ TEST_P(WithoutASoundDevice, TheTonesGoToTheBellAndNothingFails) {
   close(fds[1]);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    All, WithoutASoundDevice,
-    ::testing::Values(MissingCase{"NoDevice", AlsaLibrary::kSoname, "no_such_sound_device",
-                                  "the sound device no_such_sound_device does not open"},
-                      MissingCase{"NoLibrary", "libasound-missing.so.2", "default",
-                                  "libasound-missing.so.2 cannot be loaded"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(All, WithoutASoundDevice,
+                         ::testing::Values(MissingCase{"NoDevice", AlsaLibrary::kSoname, "no_such_sound_device",
+                                                       "the sound device no_such_sound_device does not open"},
+                                           MissingCase{"NoLibrary", "libasound-missing.so.2", "default",
+                                                       "libasound-missing.so.2 cannot be loaded"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(AlsaOutput, TheBellOffAndARecordingNeverLoadTheLibrary) {
   struct Case {
     SoundSetting::Kind Kind;
     std::size_t BellTones;
   };
-  for (const Case c : {Case{SoundSetting::Kind::Bell, 1}, Case{SoundSetting::Kind::Off, 0},
-                       Case{SoundSetting::Kind::WavFile, 0}}) {
+  for (const Case c :
+       {Case{SoundSetting::Kind::Bell, 1}, Case{SoundSetting::Kind::Off, 0}, Case{SoundSetting::Kind::WavFile, 0}}) {
     AlsaLibrary alsa;
     test::VirtualHost bell;
     auto out = OpenToneOutput(SoundSetting{c.Kind, "x.wav"}, bell, -1, "null", alsa);

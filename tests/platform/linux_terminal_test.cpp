@@ -27,10 +27,8 @@ class TerminalType : public ::testing::TestWithParam<TermCase> {
     if (const char* term = getenv("TERM")) saved_ = term;
   }
   void TearDown() override {
-    if (saved_)
-      setenv("TERM", saved_->c_str(), 1);
-    else
-      unsetenv("TERM");
+    if (saved_) setenv("TERM", saved_->c_str(), 1);
+    else unsetenv("TERM");
   }
 
  private:
@@ -39,10 +37,8 @@ class TerminalType : public ::testing::TestWithParam<TermCase> {
 
 TEST_P(TerminalType, IsRefusedOnlyWhenItCannotRunAFullScreen) {
   const TermCase& c = GetParam();
-  if (c.Term)
-    setenv("TERM", c.Term->c_str(), 1);
-  else
-    unsetenv("TERM");
+  if (c.Term) setenv("TERM", c.Term->c_str(), 1);
+  else unsetenv("TERM");
   const std::string problem = TerminalTypeProblem();
   if (c.ReasonPart == nullptr) {
     EXPECT_EQ(problem, "");
@@ -55,8 +51,7 @@ TEST_P(TerminalType, IsRefusedOnlyWhenItCannotRunAFullScreen) {
 INSTANTIATE_TEST_SUITE_P(
     Types, TerminalType,
     ::testing::Values(TermCase{"xterm256", "xterm-256color", nullptr}, TermCase{"tmux256", "tmux-256color", nullptr},
-                      TermCase{"vt100", "vt100", nullptr},
-                      TermCase{"dumb", "dumb", "\"dumb\" cannot place the cursor"},
+                      TermCase{"vt100", "vt100", nullptr}, TermCase{"dumb", "dumb", "\"dumb\" cannot place the cursor"},
                       TermCase{"unknown", "no-such-terminal-vtx", "\"no-such-terminal-vtx\" is not known"},
                       TermCase{"empty", "", "no terminal type"}, TermCase{"unset", std::nullopt, "no terminal type"}),
     [](const ::testing::TestParamInfo<TermCase>& info) { return std::string(info.param.Name); });

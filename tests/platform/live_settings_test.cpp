@@ -66,18 +66,18 @@ TEST_P(BadMqttUrls, AreRefusedWithTheReason) {
   EXPECT_NE(problem.find(GetParam().Problem), std::string::npos) << problem;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bad, BadMqttUrls,
-    ::testing::Values(BadUrlCase{"AnotherScheme", "http://h/p", "mqtt[s]://"},
-                      BadUrlCase{"NoPrefix", "mqtt://h", "no PREFIX"},
-                      BadUrlCase{"AnEmptyPrefix", "mqtt://h/", "PREFIX"},
-                      BadUrlCase{"AWildcardPrefix", "mqtt://h/a/#", "without + or #"},
-                      BadUrlCase{"APasswordInTheUrl", "mqtt://u:secret@h/p", "VTX_MQTT_PASSWORD_FILE"},
-                      BadUrlCase{"NoHost", "mqtt://u@:1883/p", "HOST"},
-                      BadUrlCase{"APortOutOfRange", "mqtt://h:65536/p", "PORT"},
-                      BadUrlCase{"APortNotANumber", "mqtt://h:x1/p", "PORT"},
-                      BadUrlCase{"AnEmptyPort", "mqtt://h:/p", "PORT"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Bad, BadMqttUrls,
+                         ::testing::Values(BadUrlCase{"AnotherScheme", "http://h/p", "mqtt[s]://"},
+                                           BadUrlCase{"NoPrefix", "mqtt://h", "no PREFIX"},
+                                           BadUrlCase{"AnEmptyPrefix", "mqtt://h/", "PREFIX"},
+                                           BadUrlCase{"AWildcardPrefix", "mqtt://h/a/#", "without + or #"},
+                                           BadUrlCase{"APasswordInTheUrl", "mqtt://u:secret@h/p",
+                                                      "VTX_MQTT_PASSWORD_FILE"},
+                                           BadUrlCase{"NoHost", "mqtt://u@:1883/p", "HOST"},
+                                           BadUrlCase{"APortOutOfRange", "mqtt://h:65536/p", "PORT"},
+                                           BadUrlCase{"APortNotANumber", "mqtt://h:x1/p", "PORT"},
+                                           BadUrlCase{"AnEmptyPort", "mqtt://h:/p", "PORT"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 class LiveSettingsTest : public ::testing::Test {
  protected:

@@ -77,10 +77,8 @@ TEST_F(LiveStreamTest, AFifoReadSlowlyGetsEveryLineWholeAndInOrder) {
   while (got.size() < expected.size()) {
     // A slow reader: a small read, then a pause.
     const ssize_t r = read(reader, block, sizeof block);
-    if (r > 0)
-      got.append(block, static_cast<std::size_t>(r));
-    else
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (r > 0) got.append(block, static_cast<std::size_t>(r));
+    else std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ASSERT_TRUE(stream.WaitUntilWritten(kBound));
   close(reader);
@@ -134,8 +132,8 @@ TEST_F(LiveStreamTest, AFileThatCannotGrowKeepsWholeLinesAndSaysSo) {
   sigaction(SIGXFSZ, &old, nullptr);
   EXPECT_EQ(ReadFileBytes("live.jsonl"), Line(1) + "\n" + Line(2) + "\n");
   EXPECT_EQ(problems_->Take(), (std::vector<std::string>{"Stream live.jsonl: File too large"}));
-  EXPECT_EQ(problems_->Summary(),
-            (std::vector<std::string>{"Stream live.jsonl: File too large", "Stream live.jsonl: 2 lines never written"}));
+  EXPECT_EQ(problems_->Summary(), (std::vector<std::string>{"Stream live.jsonl: File too large",
+                                                            "Stream live.jsonl: 2 lines never written"}));
 }
 
 // The stream's folder goes away under it and comes back: the problem stands

@@ -168,7 +168,8 @@ TEST_F(MqttClientTest, ABrokerThatGoesAwayGetsEveryMessageInOrderWhenItIsBack) {
   EXPECT_TRUE(client.WaitUntilDelivered(kBound));
   ASSERT_TRUE(sub.WaitUntil(
       [](const auto& all) { return !all.empty() && all.back().Payload == LiveEventJson(Reading(600)); }, kBound))
-      << sub.Messages().size() << " messages, the last " << sub.Messages().back().Payload << "\n" << broker.Log();
+      << sub.Messages().size() << " messages, the last " << sub.Messages().back().Payload << "\n"
+      << broker.Log();
   // Each number at least once, and the first time each arrives in order.
   std::vector<int> firsts;
   std::vector<bool> seen(kMessages + 1, false);
@@ -287,8 +288,8 @@ TEST_F(MqttClientTest, TheLibraryIsOpenedOnceForTheStartCheckAndEveryClient) {
 struct TlsCase {
   const char* Name;
   MosquittoBroker::Options Broker;
-  bool OtherCa;         // the client trusts another CA than the broker's
-  const char* Reason;   // after "MQTT: TLS with localhost:PORT: " (a TLS broker)
+  bool OtherCa;        // the client trusts another CA than the broker's
+  const char* Reason;  // after "MQTT: TLS with localhost:PORT: " (a TLS broker)
 };
 void PrintTo(const TlsCase& c, std::ostream* os) { *os << c.Name; }
 
@@ -313,8 +314,7 @@ TEST_P(MqttTlsFailure, IsSaidWithItsReasonAtEveryLook) {
   const std::vector<std::string> said = AwaitProblems(*problems);
   ASSERT_EQ(said.size(), 1u);
   const std::string at = "localhost:" + std::to_string(broker.Port());
-  if (c.Broker.Tls)
-    EXPECT_EQ(said[0], "MQTT: TLS with " + at + ": " + c.Reason);
+  if (c.Broker.Tls) EXPECT_EQ(said[0], "MQTT: TLS with " + at + ": " + c.Reason);
   else  // OpenSSL's words for it depend on how the listener hangs up
     EXPECT_EQ(said[0].rfind("MQTT: " + at + " is no TLS listener: ", 0), 0u) << said[0];
   EXPECT_EQ(problems->Take(), said) << "it stands";
@@ -326,7 +326,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TlsCase{"ACaThatDidNotSignIt", {.Tls = true}, true, "self-signed certificate in certificate chain"},
         TlsCase{"AnExpiredCertificate", {.Tls = true, .CertificateDays = -1}, false, "certificate has expired"},
-        TlsCase{"AnotherHostsName", {.Tls = true, .CertificateNames = "DNS:elsewhere.example"}, false,
+        TlsCase{"AnotherHostsName",
+                {.Tls = true, .CertificateNames = "DNS:elsewhere.example"},
+                false,
                 "the certificate is not for localhost"},
         TlsCase{"APlainListener", {}, false, ""}),
     [](const ::testing::TestParamInfo<TlsCase>& info) { return std::string(info.param.Name); });
@@ -344,7 +346,8 @@ TEST_F(MqttClientTest, AnAccessListThatDeniesATopicIsSaid) {
     client.Publish(Rise(1));
     const std::vector<std::string> said = AwaitProblems(*problems_);
     ASSERT_EQ(said.size(), 1u);
-    EXPECT_EQ(said[0], "MQTT: 127.0.0.1:" + std::to_string(broker.Port()) + " refuses messages on p/alarm: Not authorized");
+    EXPECT_EQ(said[0],
+              "MQTT: 127.0.0.1:" + std::to_string(broker.Port()) + " refuses messages on p/alarm: Not authorized");
     EXPECT_TRUE(client.WaitUntilDelivered(kBound)) << "a denied message is given up";
     // A topic it may write clears the problem.
     client.Publish(Reading(2));

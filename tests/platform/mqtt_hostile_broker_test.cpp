@@ -109,8 +109,8 @@ class HostileBroker {
   std::size_t PacketsSent() const { return packets_; }
   bool ClientHungUp() const { return hungUp_; }
 
-  static constexpr int kFloodPackets = 200000;                        // of 1 KiB: 200 MB if kept
-  static constexpr std::size_t kHugeBytes = 128u * 1024 * 1024;      // of the declared 256 MiB
+  static constexpr int kFloodPackets = 200000;                   // of 1 KiB: 200 MB if kept
+  static constexpr std::size_t kHugeBytes = 128u * 1024 * 1024;  // of the declared 256 MiB
 
  private:
   // Reads the CONNECT; true for MQTT 5.
@@ -289,23 +289,21 @@ TEST_P(HostileBrokerTest, EndsTheConnectionWithinBoundedMemoryAndComesBack) {
   const ChildOutcome out = RunClientInChild(s);
   ASSERT_TRUE(out.Finished) << "the client did not finish within its bound";
   EXPECT_LT(out.PeakGrowthKb, 16 * 1024) << "peak resident memory grew by " << out.PeakGrowthKb << " kB";
-  EXPECT_EQ(out.Problem.rfind("MQTT: 127.0.0.1:" + std::to_string(broker.Port()) + " " + c.Said, 0), 0u)
-      << out.Problem;
+  EXPECT_EQ(out.Problem.rfind("MQTT: 127.0.0.1:" + std::to_string(broker.Port()) + " " + c.Said, 0), 0u) << out.Problem;
   EXPECT_TRUE(broker.ClientHungUp()) << "the client took all " << broker.PacketsSent();
   EXPECT_GE(broker.Connections(), 2) << "no new connection after the broker's";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Attacks, HostileBrokerTest,
-    ::testing::Values(
-        AttackCase{"QoS2FloodOnAnotherTopic", HostileBroker::Attack::Flood, "other/topic", 2,
-                   "sent a message on other/topic, not subscribed to"},
-        AttackCase{"QoS2FloodOnItsStatusTopic", HostileBroker::Attack::Flood, "p/status", 2,
-                   "sent a message at QoS 2, over the QoS 0 subscribed"},
-        AttackCase{"QoS0FloodOnAnotherTopic", HostileBroker::Attack::Flood, "x", 0,
-                   "sent a message on x, not subscribed to"},
-        AttackCase{"ThePacketOfTheLargestLength", HostileBroker::Attack::HugePacket, "", 0,
-                   "sent a packet of 268435460 bytes, over the 4096 taken"}),
+    ::testing::Values(AttackCase{"QoS2FloodOnAnotherTopic", HostileBroker::Attack::Flood, "other/topic", 2,
+                                 "sent a message on other/topic, not subscribed to"},
+                      AttackCase{"QoS2FloodOnItsStatusTopic", HostileBroker::Attack::Flood, "p/status", 2,
+                                 "sent a message at QoS 2, over the QoS 0 subscribed"},
+                      AttackCase{"QoS0FloodOnAnotherTopic", HostileBroker::Attack::Flood, "x", 0,
+                                 "sent a message on x, not subscribed to"},
+                      AttackCase{"ThePacketOfTheLargestLength", HostileBroker::Attack::HugePacket, "", 0,
+                                 "sent a packet of 268435460 bytes, over the 4096 taken"}),
     [](const ::testing::TestParamInfo<AttackCase>& info) { return std::string(info.param.Name); });
 
 // A broker of MQTT 3.1.1 alone refuses MQTT 5's CONNECT in its own form;
@@ -397,8 +395,8 @@ class TlsAttacker {
     if (pipe2(in, O_CLOEXEC) != 0) return;
     const std::string accept = "127.0.0.1:" + std::to_string(port_);
     const std::string cert = dir_.PathOf("server.pem"), key = dir_.PathOf("server.key");
-    std::vector<std::string> args = {"openssl", "s_server", "-quiet", "-naccept", "1", "-accept", accept,
-                                     "-cert", cert, "-key", key};
+    std::vector<std::string> args = {"openssl", "s_server", "-quiet", "-naccept", "1", "-accept",
+                                     accept,    "-cert",    cert,     "-key",     key};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -497,7 +495,8 @@ class TlsHostileBrokerTest : public ::testing::TestWithParam<TlsAttackCase> {
 };
 
 TEST_P(TlsHostileBrokerTest, EndsTheConnectionWithinBoundedMemory) {
-  struct sigaction ignore {}, old{};
+  struct sigaction ignore {
+  }, old{};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, &old);
   {

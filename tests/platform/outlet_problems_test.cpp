@@ -15,7 +15,8 @@ TEST(OutletProblems, AStandingProblemIsTakenAtEveryLookUntilItClears) {
   OutletProblems p;
   p.Fail("MQTT", "MQTT: h:1 refused the connection: Not authorized");
   p.Report("Alarm command failed: exit status 1");
-  EXPECT_EQ(p.Take(), (Lines{"Alarm command failed: exit status 1", "MQTT: h:1 refused the connection: Not authorized"}));
+  EXPECT_EQ(p.Take(),
+            (Lines{"Alarm command failed: exit status 1", "MQTT: h:1 refused the connection: Not authorized"}));
   EXPECT_EQ(p.Take(), (Lines{"MQTT: h:1 refused the connection: Not authorized"}));
   p.Fail("MQTT", "MQTT: h:1 refused the connection: Not authorized");
   p.Fail("Stream", "Stream s: No space left on device");
@@ -27,9 +28,9 @@ TEST(OutletProblems, AStandingProblemIsTakenAtEveryLookUntilItClears) {
   EXPECT_EQ(p.Take(), (Lines{"Stream s: written again"}));
   EXPECT_TRUE(p.Take().empty());
   p.Undelivered("MQTT", "MQTT: 3 messages never delivered to h:1");
-  EXPECT_EQ(p.Summary(), (Lines{"MQTT: h:1 refused the connection: Not authorized",
-                                "Alarm command failed: exit status 1", "Stream s: No space left on device",
-                                "MQTT: 3 messages never delivered to h:1"}));
+  EXPECT_EQ(p.Summary(),
+            (Lines{"MQTT: h:1 refused the connection: Not authorized", "Alarm command failed: exit status 1",
+                   "Stream s: No space left on device", "MQTT: 3 messages never delivered to h:1"}));
 }
 
 TEST(OutletProblems, TheScreenGetsThemShortenedAndTheEndWhole) {

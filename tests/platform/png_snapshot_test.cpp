@@ -96,9 +96,9 @@ TEST_F(PngSnapshot, TheBytesInMemoryAreTheFileAndTheLibraryOpensOnce) {
   EXPECT_EQ(library.Opens(), 1);
   const Image img = ReadPng(path);
   ASSERT_EQ(img.Width, 720);
-  EXPECT_EQ(img.Rgb[0], 255);                        // the line's first pixel
-  EXPECT_EQ(img.Rgb[720 * 3], 0);                    // below it, dark
-  EXPECT_EQ(img.Rgb[(347 * 720 + 719) * 3], 255);    // and its last
+  EXPECT_EQ(img.Rgb[0], 255);                      // the line's first pixel
+  EXPECT_EQ(img.Rgb[720 * 3], 0);                  // below it, dark
+  EXPECT_EQ(img.Rgb[(347 * 720 + 719) * 3], 255);  // and its last
 }
 
 }  // namespace

@@ -33,17 +33,18 @@ TEST_P(LibraryLoads, FillsTheTableOrSaysWhatIsMissing) {
   EXPECT_EQ(library.Load(), c.Loads);
   EXPECT_EQ(library.Opens(), 1);
   EXPECT_EQ(library.Problem().rfind(c.Problem, 0), 0u) << library.Problem();
-  if (c.Loads) { EXPECT_DOUBLE_EQ(cosine(0), 1.0); }
+  if (c.Loads) {
+    EXPECT_DOUBLE_EQ(cosine(0), 1.0);
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    All, LibraryLoads,
-    ::testing::Values(LoadCase{"Present", "libm.so.6", "cos", true, ""},
-                      LoadCase{"MissingLibrary", "libvtx-no-such-library.so.1", "cos", false,
-                               "libvtx-no-such-library.so.1 cannot be loaded: "},
-                      LoadCase{"MissingFunction", "libm.so.6", "vtx_no_such_function", false,
-                               "libm.so.6 has no vtx_no_such_function"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(All, LibraryLoads,
+                         ::testing::Values(LoadCase{"Present", "libm.so.6", "cos", true, ""},
+                                           LoadCase{"MissingLibrary", "libvtx-no-such-library.so.1", "cos", false,
+                                                    "libvtx-no-such-library.so.1 cannot be loaded: "},
+                                           LoadCase{"MissingFunction", "libm.so.6", "vtx_no_such_function", false,
+                                                    "libm.so.6 has no vtx_no_such_function"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(SharedLibrary, UsersInManyThreadsAtOnceOpenItOnce) {
   CosFunction* cosine = nullptr;

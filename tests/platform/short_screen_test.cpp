@@ -28,7 +28,8 @@ void Print(DisplayGrid& g, int r, int col, const std::string& text, std::uint8_t
 DisplayGrid TextScreen() {
   DisplayGrid g;
   for (int r = 1; r <= 25; ++r)
-    for (auto& cell : g.Cells[r - 1]) cell = (r == 1 || r == 25) ? DisplayCell{U' ', 15, 1} : DisplayCell{U'\u2592', 7, 0};
+    for (auto& cell : g.Cells[r - 1])
+      cell = (r == 1 || r == 25) ? DisplayCell{U' ', 15, 1} : DisplayCell{U'\u2592', 7, 0};
   Print(g, 1, 21, "Vantor Communications Interface Program");
   return g;
 }
@@ -108,16 +109,16 @@ TEST(ShortScreen, ABlankAlwaysStaysBetweenRow24AndTheMessage) {
 const std::string kPad36(36, '_');
 INSTANTIATE_TEST_SUITE_P(
     Cases, ShortScreenSharedRow,
-    ::testing::Values(
-        SharedRowCase{"MessageAloneStands", 1, "", 30, "<ESC> to Halt Sampling",
-                      std::string(29, '_') + "<ESC> to Halt Sampling"},
-        SharedRowCase{"AxisTitleAloneStands", 37, "Minutes", 1, "", kPad36 + "Minutes"},
-        SharedRowCase{"ApartTextsSideBySide", 2, "Hours", 30, "<ESC> to Halt Sampling",
-                      "_Hours" + std::string(23, '_') + "<ESC> to Halt Sampling"},
-        SharedRowCase{"AxisTitleUnderTheMessageMovesRight", 37, "Minutes", 30, "<ESC> to Halt Sampling",
-                      std::string(29, '_') + "<ESC> to Halt Sampling" + std::string(22, '_') + "Minutes"},
-        SharedRowCase{"NoRoomOnTheRightMovesLeft", 37, "Minutes", 40, "Test HALTED: <ESC>= Done | P= Print",
-                      "Minutes" + std::string(32, '_') + "Test HALTED: <ESC>= Done | P= Print"}),
+    ::testing::Values(SharedRowCase{"MessageAloneStands", 1, "", 30, "<ESC> to Halt Sampling",
+                                    std::string(29, '_') + "<ESC> to Halt Sampling"},
+                      SharedRowCase{"AxisTitleAloneStands", 37, "Minutes", 1, "", kPad36 + "Minutes"},
+                      SharedRowCase{"ApartTextsSideBySide", 2, "Hours", 30, "<ESC> to Halt Sampling",
+                                    "_Hours" + std::string(23, '_') + "<ESC> to Halt Sampling"},
+                      SharedRowCase{"AxisTitleUnderTheMessageMovesRight", 37, "Minutes", 30, "<ESC> to Halt Sampling",
+                                    std::string(29, '_') + "<ESC> to Halt Sampling" + std::string(22, '_') + "Minutes"},
+                      SharedRowCase{"NoRoomOnTheRightMovesLeft", 37, "Minutes", 40,
+                                    "Test HALTED: <ESC>= Done | P= Print",
+                                    "Minutes" + std::string(32, '_') + "Test HALTED: <ESC>= Done | P= Print"}),
     [](const ::testing::TestParamInfo<SharedRowCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -69,8 +69,15 @@ DecodedSixel Decode(const std::string& s) {
       sixel = s[i];
     }
     ++i;
-    if (sixel == '$') { x = 0; continue; }
-    if (sixel == '-') { x = 0; band += 6; continue; }
+    if (sixel == '$') {
+      x = 0;
+      continue;
+    }
+    if (sixel == '-') {
+      x = 0;
+      band += 6;
+      continue;
+    }
     const int bits = sixel - '?';
     for (int k = 0; k < repeat; ++k, ++x)
       for (int r = 0; r < 6; ++r)
@@ -83,9 +90,7 @@ DecodedSixel Decode(const std::string& s) {
   return d;
 }
 
-bool Near(Rgb a, Rgb b) {
-  return std::abs(a.R - b.R) <= 2 && std::abs(a.G - b.G) <= 2 && std::abs(a.B - b.B) <= 2;
-}
+bool Near(Rgb a, Rgb b) { return std::abs(a.R - b.R) <= 2 && std::abs(a.G - b.G) <= 2 && std::abs(a.B - b.B) <= 2; }
 
 struct ModeCase {
   const char* Name;
@@ -127,8 +132,9 @@ TEST_P(SixelImage, EveryPixelInItsPaletteColour) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, SixelImage,
-                         ::testing::Values(ModeCase{"Hercules", GraphicsMode::Hercules}, ModeCase{"Cga", GraphicsMode::Cga},
-                                           ModeCase{"Ega", GraphicsMode::Ega}, ModeCase{"Vga", GraphicsMode::Vga}),
+                         ::testing::Values(ModeCase{"Hercules", GraphicsMode::Hercules},
+                                           ModeCase{"Cga", GraphicsMode::Cga}, ModeCase{"Ega", GraphicsMode::Ega},
+                                           ModeCase{"Vga", GraphicsMode::Vga}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(SixelImage, NoneInTextMode) { EXPECT_EQ(EncodeSixel(Graphics()), ""); }
@@ -148,8 +154,8 @@ TEST_P(DeviceAttributes, SixelIsAttributeFour) {
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, DeviceAttributes,
-    ::testing::Values(ReplyCase{"Vt340", "\033[?63;1;2;4;6;9;15;22c", true},
-                      ReplyCase{"FourLast", "\033[?62;4c", true}, ReplyCase{"Xterm", "\033[?64;1;2;6;9;15;18;21;22c", false},
+    ::testing::Values(ReplyCase{"Vt340", "\033[?63;1;2;4;6;9;15;22c", true}, ReplyCase{"FourLast", "\033[?62;4c", true},
+                      ReplyCase{"Xterm", "\033[?64;1;2;6;9;15;18;21;22c", false},
                       ReplyCase{"Tmux", "\033[?1;2c", false}, ReplyCase{"ClassFourOnly", "\033[?4c", false},
                       ReplyCase{"FortyTwo", "\033[?62;42c", false}, ReplyCase{"Cut", "\033[?63;4", false},
                       ReplyCase{"Nothing", "", false}, ReplyCase{"AfterTypedKeys", "ab\033[?62;4c", true}),

@@ -23,7 +23,7 @@ namespace vtx {
 namespace {
 
 constexpr const char* kSixelAttributes = "\033[?63;1;4;22c";  // a VT340-like terminal
-constexpr const char* kPlainAttributes = "\033[?1;2c";         // a VT100 with advanced video
+constexpr const char* kPlainAttributes = "\033[?1;2c";        // a VT100 with advanced video
 constexpr const char* kCursorReport = "\033[24;1R";
 
 struct ReplyCase {
@@ -72,8 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"ArrowKeyFirst", "\033[A" + std::string(kPlainAttributes) + kCursorReport, true, kPlainAttributes,
                   "\033[A"},
         ReplyCase{"EscapeKeyFirst", "\033" + std::string(kCursorReport), true, "", "\033"},
-        ReplyCase{"PrivateSequenceThatIsNoReply", "\033[?1;2$y" + std::string(kCursorReport), true, "",
-                  "\033[?1;2$y"},
+        ReplyCase{"PrivateSequenceThatIsNoReply", "\033[?1;2$y" + std::string(kCursorReport), true, "", "\033[?1;2$y"},
         ReplyCase{"ReportWithoutColumn", "\033[5R" + std::string(kCursorReport), true, "", "\033[5R"},
         // A sequence still open when the waiting ends is handed on as keys.
         ReplyCase{"CutOff", "x\033[?63;4", false, "", "x\033[?63;4"}),

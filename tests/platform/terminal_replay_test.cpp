@@ -313,7 +313,8 @@ std::vector<Step> TitleThenMenu(std::uint32_t seed) {
 // are saved around it, so the writer's next bytes land where it believes.
 std::string MarkTheEdges() {
   std::string out = "\0337";
-  for (int r = 1; r <= kTallRows; ++r) out += "\033[" + std::to_string(r) + ";" + std::to_string(kWideCols) + "H\033[m|";
+  for (int r = 1; r <= kTallRows; ++r)
+    out += "\033[" + std::to_string(r) + ";" + std::to_string(kWideCols) + "H\033[m|";
   return out + "\0338";
 }
 

@@ -24,7 +24,7 @@ TEST(TerminalStrings, AKnownTypeGivesItsMovesColoursAndKeys) {
 TEST(TerminalStrings, PaddingIsLeftOut) {
   std::optional<TerminalStrings> s = LoadTerminalStrings("vt100");
   ASSERT_TRUE(s.has_value());
-  EXPECT_EQ(s->Ed, "\033[J");   // "\E[J$<50>" in the entry
+  EXPECT_EQ(s->Ed, "\033[J");  // "\E[J$<50>" in the entry
   EXPECT_EQ(s->Ri, "\033M");
   EXPECT_EQ(s->Colors, 0);
   EXPECT_EQ(s->Setaf, "");

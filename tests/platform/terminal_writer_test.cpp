@@ -116,8 +116,8 @@ DisplayGrid Menu(int item) {
 DisplayGrid Graph(int readings) {
   DisplayGrid g;
   Fill(g, 0, 24, 0, 79, U' ', 15, 1);
-  Text(g, 0, 0, Ascii("  Live  " + std::to_string(readings * 3 % 100) + ".4 ug/m3   run 12  sample " +
-                      std::to_string(readings)),
+  Text(g, 0, 0,
+       Ascii("  Live  " + std::to_string(readings * 3 % 100) + ".4 ug/m3   run 12  sample " + std::to_string(readings)),
        15, 1);
   for (int r = 2; r < 22; ++r) g.Cells[r][6].Glyph = U'│';
   for (int c = 6; c < 78; ++c) g.Cells[22][c].Glyph = U'─';

@@ -248,7 +248,9 @@ TEST_F(WavRecording, ATonesLengthIsWhatItSoundedAndLongSilencesAreShortened) {
     SCOPED_TRACE("stretch " + std::to_string(i + 1));
     EXPECT_EQ(m.Stretches[i].Sounding, expected[i].Sounding);
     EXPECT_NEAR(m.Stretches[i].Samples, expected[i].Seconds * m.Rate, 1);
-    if (expected[i].Sounding) { EXPECT_NEAR(m.Stretches[i].Hertz(m.Rate), expected[i].Hertz, expected[i].Hertz / 100); }
+    if (expected[i].Sounding) {
+      EXPECT_NEAR(m.Stretches[i].Hertz(m.Rate), expected[i].Hertz, expected[i].Hertz / 100);
+    }
   }
 }
 

@@ -14,7 +14,12 @@ namespace {
 
 using namespace std::string_literals;
 
-const std::string kStart = "\x1b" "A\x08"s, kEnd = "\x1b" "A\x0c\x0c"s;
+const std::string kStart =
+                      "\x1b"
+                      "A\x08"s,
+                  kEnd =
+                      "\x1b"
+                      "A\x0c\x0c"s;
 
 std::string Utf8(char32_t c) {
   std::string s;

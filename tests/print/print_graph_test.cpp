@@ -46,9 +46,26 @@ const char* CardName(GraphicsCard c) {
   return "None";
 }
 
-const std::string kEpsonStart = "\x1b" "A\x08"s, kEpsonEnd = "\x1b" "A\x0c\x0c"s;
-const std::string kIbmStart = "\x1bm\x00\x1b" "A\x08\x1b" "2"s, kIbmEnd = "\x1b" "A\x0c\x1b" "2\x0c"s;
-const std::string kHpStart = "\x1b" "E\x1b*p0x150Y\x1b*t75R\x1b*r1A"s, kHpEnd = "\x1b*rB\x1b" "E\x0c"s;
+const std::string kEpsonStart =
+                      "\x1b"
+                      "A\x08"s,
+                  kEpsonEnd =
+                      "\x1b"
+                      "A\x0c\x0c"s;
+const std::string kIbmStart =
+                      "\x1bm\x00\x1b"
+                      "A\x08\x1b"
+                      "2"s,
+                  kIbmEnd =
+                      "\x1b"
+                      "A\x0c\x1b"
+                      "2\x0c"s;
+const std::string kHpStart =
+                      "\x1b"
+                      "E\x1b*p0x150Y\x1b*t75R\x1b*r1A"s,
+                  kHpEnd =
+                      "\x1b*rB\x1b"
+                      "E\x0c"s;
 
 // A world on a graph screen of the adapter with the printer type set.
 struct GraphWorld {
@@ -199,22 +216,19 @@ TEST_P(PrintGraphStream, DecodesBackToTheScreen) {
   Decoded d = Decode(g.w.printer.Bytes(), laser, start, end);
   ASSERT_TRUE(d.Ok) << d.Error;
   std::string why;
-  if (laser)
-    EXPECT_TRUE(RasterMatchesScreen(g, d, c.Card == GraphicsCard::Cga, why)) << why;
-  else
-    EXPECT_TRUE(BandsMatchScreen(g, d, c.Card == GraphicsCard::Cga ? 4 : 2, why)) << why;
+  if (laser) EXPECT_TRUE(RasterMatchesScreen(g, d, c.Card == GraphicsCard::Cga, why)) << why;
+  else EXPECT_TRUE(BandsMatchScreen(g, d, c.Card == GraphicsCard::Cga ? 4 : 2, why)) << why;
   EXPECT_EQ(g.w.printer.Finished(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AllAdaptersAndTypes, PrintGraphStream,
-    ::testing::Values(StreamCase{GraphicsCard::Cga, "EP"}, StreamCase{GraphicsCard::Cga, "IB"},
-                      StreamCase{GraphicsCard::Cga, "HP"}, StreamCase{GraphicsCard::Hgc, "EP"},
-                      StreamCase{GraphicsCard::Hgc, "IB"}, StreamCase{GraphicsCard::Hgc, "HP"},
-                      StreamCase{GraphicsCard::Ega, "EP"}, StreamCase{GraphicsCard::Ega, "IB"},
-                      StreamCase{GraphicsCard::Ega, "HP"}, StreamCase{GraphicsCard::Vga, "EP"},
-                      StreamCase{GraphicsCard::Vga, "HP"}),
-    [](const auto& info) { return std::string(CardName(info.param.Card)) + info.param.Printer; });
+INSTANTIATE_TEST_SUITE_P(AllAdaptersAndTypes, PrintGraphStream,
+                         ::testing::Values(StreamCase{GraphicsCard::Cga, "EP"}, StreamCase{GraphicsCard::Cga, "IB"},
+                                           StreamCase{GraphicsCard::Cga, "HP"}, StreamCase{GraphicsCard::Hgc, "EP"},
+                                           StreamCase{GraphicsCard::Hgc, "IB"}, StreamCase{GraphicsCard::Hgc, "HP"},
+                                           StreamCase{GraphicsCard::Ega, "EP"}, StreamCase{GraphicsCard::Ega, "IB"},
+                                           StreamCase{GraphicsCard::Ega, "HP"}, StreamCase{GraphicsCard::Vga, "EP"},
+                                           StreamCase{GraphicsCard::Vga, "HP"}),
+                         [](const auto& info) { return std::string(CardName(info.param.Card)) + info.param.Printer; });
 
 TEST(PrintGraph, EpsonCgaIs80BandsOf800ColumnsFromTheBottomRowUp) {
   GraphWorld g(GraphicsCard::Cga, "EP");

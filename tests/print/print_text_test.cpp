@@ -79,8 +79,8 @@ TEST(PrintText, NoLinesPrintsOnlyTheFormFeed) {
 TEST(PrintText, HeaderPadsTheNameTo12AndThePageStartsWithRuleAndHeading) {
   World w;
   Print(w, 2, kHeading);
-  EXPECT_EQ(w.printer.Bytes(), "  File Name: TEST.001      Page: 1\r\n" + kRule + "\r\n" + kHeading +
-                                   "\r\nrow 1\r\nrow 2\r\n\f");
+  EXPECT_EQ(w.printer.Bytes(),
+            "  File Name: TEST.001      Page: 1\r\n" + kRule + "\r\n" + kHeading + "\r\nrow 1\r\nrow 2\r\n\f");
 }
 
 TEST(PrintText, ANameLongerThan12IsCutInTheHeader) {
@@ -129,20 +129,21 @@ TEST_P(PrintTextPaging, PagesHold55TableRowsOr56LogLines) {
     ASSERT_EQ(lines.size(), top + c.RowsPerPage[p]);
     EXPECT_EQ(lines[0], Header(c.Heading ? "TEST.001    " : "ALARM.LOG   ", static_cast<int>(p + 1)));
     EXPECT_EQ(lines[1], kRule);
-    if (c.Heading) { EXPECT_EQ(lines[2], kHeading); }
+    if (c.Heading) {
+      EXPECT_EQ(lines[2], kHeading);
+    }
     for (std::size_t i = top; i < lines.size(); ++i) EXPECT_EQ(lines[i], Row(next++));
   }
   EXPECT_EQ(next, c.Lines + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PrintTextPaging,
-    ::testing::Values(PagingCase{"TableOfOnePage", true, 55, {55}},
-                      PagingCase{"TableRow56StartsPage2", true, 56, {55, 1}},
-                      PagingCase{"TableOfThreePages", true, 120, {55, 55, 10}},
-                      PagingCase{"LogOfOnePage", false, 56, {56}},
-                      PagingCase{"LogLine57StartsPage2", false, 57, {56, 1}}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Cases, PrintTextPaging,
+                         ::testing::Values(PagingCase{"TableOfOnePage", true, 55, {55}},
+                                           PagingCase{"TableRow56StartsPage2", true, 56, {55, 1}},
+                                           PagingCase{"TableOfThreePages", true, 120, {55, 55, 10}},
+                                           PagingCase{"LogOfOnePage", false, 56, {56}},
+                                           PagingCase{"LogLine57StartsPage2", false, 57, {56, 1}}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // ESC pressed as page 3 begins: that page gets its header and one row, the
 // printer is reset, the message stays 2 seconds, and the page is ejected.

@@ -59,7 +59,8 @@ TEST_P(PrinterFileFault, IsNeverTakenForPrintedAndKeepsWhatTheFileHeld) {
   w.host.PressEnter(1);  // for the "Printer Not Ready" key wait
   printer.faults.Arm(fault);
 
-  PrintText(ctx, 3, [](int n) { return "row " + std::to_string(n); }, "heading", "TEST.001");
+  PrintText(
+      ctx, 3, [](int n) { return "row " + std::to_string(n); }, "heading", "TEST.001");
 
   EXPECT_TRUE(printer.faults.Struck());
   EXPECT_TRUE(alerts.count("Printer Not Ready"));

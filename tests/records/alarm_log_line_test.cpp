@@ -26,8 +26,8 @@ TEST(AlarmLogEntry, ALineWrittenIsReadBackPieceByPiece) {
 
 TEST(AlarmLogEntry, ALineOfAnotherShapeIsNone) {
   for (const char* text : {"", "a note the user typed into the log",
-                           ".062 mg/m3 14:05:02  06/22/99  above the level",            // no event text
-                           ".062 mg/m3 14:05:0   06/22/99  above Alarm level: .05 mg/m3",  // a cut time
+                           ".062 mg/m3 14:05:02  06/22/99  above the level",                // no event text
+                           ".062 mg/m3 14:05:0   06/22/99  above Alarm level: .05 mg/m3",   // a cut time
                            ".062 mg/m3 14:05:02  06-22-99  above Alarm level: .05 mg/m3"})  // another date
     EXPECT_FALSE(ReadAlarmLogLine(Padded(text))) << "[" << text << "]";
 }

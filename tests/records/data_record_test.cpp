@@ -8,18 +8,24 @@ namespace vtx {
 namespace {
 
 TEST(ReadingCodec, EncodeAndDecode) {
-  struct Case { double reading; std::int16_t stored; double back; } cases[] = {
+  struct Case {
+    double reading;
+    std::int16_t stored;
+    double back;
+  } cases[] = {
       {0, 0, 0},
       {0.062f, 62, 0.062},
       {12.5, 12500, 12.5},
       {32.767, 32767, 32.767},
       {33.0, static_cast<std::int16_t>(33000 - 65536), 33.0},
       {50.0, static_cast<std::int16_t>(50000 - 65536), 50.0},
-      {53, -12536, 53},                       // status code 53
+      {53, -12536, 53},  // status code 53
       {64, static_cast<std::int16_t>(64000 - 65536), 64},
-      {65.535, -1, 65.535},                   // the largest that round-trips
-      {0.0005, 0, 0}, {0.0015, 2, 0.002},     // halves to even
-      {70, -1, 65.535}, {-1, 0, 0},           // outside the slot: held at its ends
+      {65.535, -1, 65.535},  // the largest that round-trips
+      {0.0005, 0, 0},
+      {0.0015, 2, 0.002},  // halves to even
+      {70, -1, 65.535},
+      {-1, 0, 0},  // outside the slot: held at its ends
   };
   for (const auto& c : cases) {
     EXPECT_EQ(EncodeReading(c.reading), c.stored) << c.reading;
@@ -76,19 +82,37 @@ TEST_P(RecordOfReading, StoresTheWordsOfTheFile) {
   EXPECT_EQ(RecordOf(c.reading.Decoded.Value, c.reading.Date, c.reading.Time), r);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Readings, RecordOfReading,
-    ::testing::Values(
-        RecordOfCase{"run_reading", {{Level(0.062), ".062", ""}, {6, 22, 1999}, {14, 5, 2}}, 62, 0xC6B5, 0x70A1,
-                     {6, 22, 1999}, {14, 5, 2}},
-        RecordOfCase{"logger_status_two_digit_year", {{Level(53), "/053", "x"}, {3, 14, 96}, {23, 59, 58}}, 53000,
-                     0xC04D, 0xBF7D, {3, 14, 1996}, {23, 59, 58}},
-        RecordOfCase{"odd_second_and_new_century", {{Level(0), ".000", ""}, {1, 1, 2000}, {0, 0, 1}}, 0, 0xC800, 0,
-                     {1, 1, 2000}, {0, 0, 0}}),
-    [](const ::testing::TestParamInfo<RecordOfCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Readings, RecordOfReading,
+                         ::testing::Values(RecordOfCase{"run_reading",
+                                                        {{Level(0.062), ".062", ""}, {6, 22, 1999}, {14, 5, 2}},
+                                                        62,
+                                                        0xC6B5,
+                                                        0x70A1,
+                                                        {6, 22, 1999},
+                                                        {14, 5, 2}},
+                                           RecordOfCase{"logger_status_two_digit_year",
+                                                        {{Level(53), "/053", "x"}, {3, 14, 96}, {23, 59, 58}},
+                                                        53000,
+                                                        0xC04D,
+                                                        0xBF7D,
+                                                        {3, 14, 1996},
+                                                        {23, 59, 58}},
+                                           RecordOfCase{"odd_second_and_new_century",
+                                                        {{Level(0), ".000", ""}, {1, 1, 2000}, {0, 0, 1}},
+                                                        0,
+                                                        0xC800,
+                                                        0,
+                                                        {1, 1, 2000},
+                                                        {0, 0, 0}}),
+                         [](const ::testing::TestParamInfo<RecordOfCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(ReadingCodec, DecodeTakesWholeRecordsUpToCapacity) {
-  struct Case { std::size_t bytes; int count; } cases[] = {
+  struct Case {
+    std::size_t bytes;
+    int count;
+  } cases[] = {
       {0, 0}, {5, 0}, {20, 3}, {9000, 1500}, {9006, 1500}, {40000, 1500},
   };
   for (const auto& c : cases) {

@@ -62,13 +62,17 @@ const SummaryCase kSummaryCases[] = {
     {"Interval15EveryFiveMinutesFrom10",
      15,
      {{.01, 10, 0}, {.02, 10, 5}, {.03, 10, 10}, {.04, 10, 15}, {.05, 10, 20}, {.06, 10, 25}, {.07, 10, 30}},
-     {{.01f, .01f, kNone}, {.01f, .02f, kNone}, {.01f, .03f, kNone}, {.01f, .04f, .025f},
-      {.05f, .05f, kNone}, {.05f, .06f, kNone}, {.05f, .07f, .06f}}},
+     {{.01f, .01f, kNone},
+      {.01f, .02f, kNone},
+      {.01f, .03f, kNone},
+      {.01f, .04f, .025f},
+      {.05f, .05f, kNone},
+      {.05f, .06f, kNone},
+      {.05f, .07f, .06f}}},
     {"Interval30SpansTheHour",
      30,
      {{.2, 10, 50}, {.4, 11, 0}, {.3, 11, 10}, {.1, 11, 19}, {.5, 11, 20}, {.6, 11, 30}},
-     {{.2f, .2f, kNone}, {.2f, .4f, kNone}, {.2f, .4f, kNone}, {.1f, .4f, kNone}, {.1f, .5f, .3f},
-      {.6f, .6f, kNone}}},
+     {{.2f, .2f, kNone}, {.2f, .4f, kNone}, {.2f, .4f, kNone}, {.1f, .4f, kNone}, {.1f, .5f, .3f}, {.6f, .6f, kNone}}},
     {"MinutesCountAcrossMidnight",
      15,
      {{.01, 23, 50}, {.02, 23, 55}, {.03, 0, 0}, {.04, 0, 5}},
@@ -92,7 +96,11 @@ const SummaryCase kSummaryCases[] = {
     {"StatusRecordsCarryTheRunningValuesAndCloseAnInterval",
      15,
      {{.01, 10, 0}, {54, 10, 5}, {.03, 10, 10}, {64, 10, 15}, {58, 10, 20}, {.02, 10, 30}},
-     {{.01f, .01f, kNone}, {.01f, .01f, kNone}, {.01f, .03f, kNone}, {.01f, .03f, .02f}, {0, 0, kNone},
+     {{.01f, .01f, kNone},
+      {.01f, .01f, kNone},
+      {.01f, .03f, kNone},
+      {.01f, .03f, .02f},
+      {0, 0, kNone},
       {.02f, .02f, .02f}}},
     {"StatusesBeforeAnyReadingShowZero",
      0,
@@ -175,8 +183,10 @@ TEST(FormatDataLine, EveryColumnInItsPlace) {
 }
 
 TEST(TableHeaderLine, UnitOfTheInstrument) {
-  EXPECT_EQ(TableHeaderLine(InstrumentModel::Ppm548), "   ppm     Time      Date     Min.    Max.    Mean           Note     ");
-  EXPECT_EQ(TableHeaderLine(InstrumentModel::MgM3_726), "  mg/m3    Time      Date     Min.    Max.    Mean           Note     ");
+  EXPECT_EQ(TableHeaderLine(InstrumentModel::Ppm548),
+            "   ppm     Time      Date     Min.    Max.    Mean           Note     ");
+  EXPECT_EQ(TableHeaderLine(InstrumentModel::MgM3_726),
+            "  mg/m3    Time      Date     Min.    Max.    Mean           Note     ");
 }
 
 TEST(PrnFileName, CutAtTheLastFullStop) {

@@ -79,8 +79,7 @@ TEST_P(ReportLimits, TimeAtOrAboveTheLimit) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReportLimits,
                          ::testing::Values(LimitCase{"ExactlyTheMiddleLevel", 0.04, 90},
-                                           LimitCase{"JustAboveIt", 0.041, 15},
-                                           LimitCase{"ExactlyThePeak", 0.08, 15},
+                                           LimitCase{"JustAboveIt", 0.041, 15}, LimitCase{"ExactlyThePeak", 0.08, 15},
                                            LimitCase{"AboveThePeak", 0.081, 0},
                                            LimitCase{"BelowEverything", 0.001, 120}),
                          [](const auto& info) { return std::string(info.param.Name); });
@@ -240,9 +239,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ReportRepeats,
     ::testing::Values(RepeatCase{"TheSameFileTwice", {NinetyMinutesHigh(), NinetyMinutesHigh()}, 90},
                       RepeatCase{"OverlappingDownloads",
-                                 {Minutes(NinetyMinutesHigh(), 0, 60), Minutes(NinetyMinutesHigh(), 30, 90)}, 30},
+                                 {Minutes(NinetyMinutesHigh(), 0, 60), Minutes(NinetyMinutesHigh(), 30, 90)},
+                                 30},
                       RepeatCase{"OverlappingDownloadsNamedLastFirst",
-                                 {Minutes(NinetyMinutesHigh(), 30, 90), Minutes(NinetyMinutesHigh(), 0, 60)}, 30},
+                                 {Minutes(NinetyMinutesHigh(), 30, 90), Minutes(NinetyMinutesHigh(), 0, 60)},
+                                 30},
                       RepeatCase{"ARepeatInOneFile",
                                  {[] {
                                    std::vector<DataRecord> r = NinetyMinutesHigh();
@@ -333,8 +334,8 @@ TEST_P(ReportOracle, FiguresMatchTheSecondBySecondReckoning) {
   for (const auto& file : c.Files)
     for (const DataRecord& r : file) {
       const Level level = StoredLevel(r);
-      seconds.push_back({LineSecond(r), level.IsStatus() ? std::nullopt
-                                                         : std::optional<long>(static_cast<std::uint16_t>(r.Value))});
+      seconds.push_back({LineSecond(r),
+                         level.IsStatus() ? std::nullopt : std::optional<long>(static_cast<std::uint16_t>(r.Value))});
     }
   std::stable_sort(seconds.begin(), seconds.end(), [](const auto& a, const auto& b) { return a.Time < b.Time; });
   long interval = c.Interval;
@@ -360,12 +361,13 @@ TEST_P(ReportOracle, FiguresMatchTheSecondBySecondReckoning) {
 
 INSTANTIATE_TEST_SUITE_P(
     Surveys, ReportOracle,
-    ::testing::Values(OracleCase{"GapsAndStatuses", {WithGapsAndStatuses()}, 60},
-                      OracleCase{"TenHours", {Repeat({2026, 6, 22, 6, 0, 0}, {{120, 0.01}, {120, 0.1}, {360, 0.02}})}, 60},
-                      OracleCase{"AcrossMidnightInTwoFiles",
-                                 {Repeat({2026, 6, 22, 23, 0, 0}, {{60, 0.03}}), Repeat({2026, 6, 23, 0, 0, 0}, {{45, 0.06}})},
-                                 60},
-                      OracleCase{"IrregularOverNineHoursAndMidnight", {Irregular()}, 0}),
+    ::testing::Values(
+        OracleCase{"GapsAndStatuses", {WithGapsAndStatuses()}, 60},
+        OracleCase{"TenHours", {Repeat({2026, 6, 22, 6, 0, 0}, {{120, 0.01}, {120, 0.1}, {360, 0.02}})}, 60},
+        OracleCase{"AcrossMidnightInTwoFiles",
+                   {Repeat({2026, 6, 22, 23, 0, 0}, {{60, 0.03}}), Repeat({2026, 6, 23, 0, 0, 0}, {{45, 0.06}})},
+                   60},
+        OracleCase{"IrregularOverNineHoursAndMidnight", {Irregular()}, 0}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // The report reads a stored year as vtx-export does, so the same record has

@@ -31,7 +31,8 @@ inline std::vector<PdfWord> PdfWords(const std::string& path, int page) {
       RunCommandStdout("pdftotext -bbox -f " + page_ + " -l " + page_ + " " + ShellQuote(path) + " - 2>/dev/null")
           .Output;
   std::vector<PdfWord> words;
-  const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+  const std::regex word(
+      R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
   for (auto it = std::sregex_iterator(xml.begin(), xml.end(), word); it != std::sregex_iterator(); ++it)
     words.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4]), (*it)[5]});
   return words;

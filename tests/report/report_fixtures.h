@@ -50,7 +50,8 @@ inline DataSet SetOf(const std::vector<DataRecord>& records) {
 // One reading a minute from start, a value each.
 inline std::vector<DataRecord> EveryMinute(const Moment& start, const std::vector<double>& values) {
   std::vector<DataRecord> records;
-  for (std::size_t i = 0; i < values.size(); ++i) records.push_back(RecordAt(values[i], After(start, static_cast<int>(i))));
+  for (std::size_t i = 0; i < values.size(); ++i)
+    records.push_back(RecordAt(values[i], After(start, static_cast<int>(i))));
   return records;
 }
 
@@ -72,8 +73,8 @@ inline SecondFigures FiguresBySecond(const std::vector<SecondRecord>& records, l
   std::vector<std::optional<long>> second(static_cast<std::size_t>(end - first));
   for (std::size_t i = 0; i < records.size(); ++i) {
     if (!records[i].Thousandths) continue;
-    const long until = i + 1 < records.size() ? std::min(records[i + 1].Time, records[i].Time + interval)
-                                              : records[i].Time + interval;
+    const long until =
+        i + 1 < records.size() ? std::min(records[i + 1].Time, records[i].Time + interval) : records[i].Time + interval;
     for (long s = records[i].Time; s < until; ++s) second[static_cast<std::size_t>(s - first)] = records[i].Thousandths;
   }
   auto windowSum = [&](long from, long length) {

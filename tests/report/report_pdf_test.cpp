@@ -127,7 +127,8 @@ TEST_F(ReportPdf, TheGraphHasItsAxesTheCurveAndTheLimitWhereTheyBelong) {
   const int limitY = static_cast<int>(f.Top + f.Height * (1 - 0.05 / fullScale));
   EXPECT_GT(Share(left + 2, right - 2, [&](int x) { return page.Red(x, limitY) || page.Red(x, limitY + 1); }), 0.9)
       << "the limit line at y " << limitY;
-  EXPECT_LT(Share(left + 2, right - 2, [&](int x) { return page.Red(x, limitY - 20) || page.Red(x, limitY + 20); }), 0.1);
+  EXPECT_LT(Share(left + 2, right - 2, [&](int x) { return page.Red(x, limitY - 20) || page.Red(x, limitY + 20); }),
+            0.1);
 
   // The curve: the span is 14:00 to 16:00 (the last reading stands for a
   // minute), the scale 0 to 0.1.
@@ -180,7 +181,7 @@ TEST_F(ReportPdf, TheTableHeadsStandOverTheirColumns) {
   };
   const double row = find("14:15:00").YMin;
   for (const auto& [head, value] : {std::pair{"Time", "14:15:00"}, std::pair{"Date", "06/22/26"},
-                                     std::pair{"Min.", ".02"}, std::pair{"Max.", ".09"}, std::pair{"Mean", ".024"}})
+                                    std::pair{"Min.", ".02"}, std::pair{"Max.", ".09"}, std::pair{"Mean", ".024"}})
     EXPECT_EQ(WordUnder(words, find(head), row), value) << head;
 }
 

@@ -133,7 +133,9 @@ TEST(ReportProgram, AHugeSparseFileIsRefusedByItsLengthWithoutReadingIt) {
   std::filesystem::resize_file("HUGE.001", std::uintmax_t{2} << 30);
   const MeasuredRun r = RunMeasured("timeout 60 " + Report() + " --json HUGE.001 >out 2>err </dev/null");
   EXPECT_EQ(r.Status, 1);
-  if (!kUnderAddressSanitizer) { EXPECT_LT(r.PeakKilobytes, 100 * 1024); }
+  if (!kUnderAddressSanitizer) {
+    EXPECT_LT(r.PeakKilobytes, 100 * 1024);
+  }
   EXPECT_NE(Slurp("err").find("HUGE.001: damaged: its length, 2147483648 bytes, is more than any data file holds"),
             std::string::npos)
       << Slurp("err");
@@ -157,11 +159,15 @@ TEST(ReportProgram, AYearOfOneMinuteReadingsFitsInBoundedMemory) {
       RunMeasured("timeout 120 " + Report() + " --json --limit .05" + names + " >year.json 2>err </dev/null");
   ASSERT_EQ(json.Status, 0) << Slurp("err");
   EXPECT_NE(Slurp("year.json").find(R"("readings":525600,)"), std::string::npos);
-  if (!kUnderAddressSanitizer) { EXPECT_LT(json.PeakKilobytes, 40 * 1024); }
+  if (!kUnderAddressSanitizer) {
+    EXPECT_LT(json.PeakKilobytes, 40 * 1024);
+  }
   const MeasuredRun pdf =
       RunMeasured("timeout 120 " + Report() + " --limit .05 -o year.pdf" + names + " >out 2>err </dev/null");
   ASSERT_EQ(pdf.Status, 0) << Slurp("err");
-  if (!kUnderAddressSanitizer) { EXPECT_LT(pdf.PeakKilobytes, 80 * 1024); }
+  if (!kUnderAddressSanitizer) {
+    EXPECT_LT(pdf.PeakKilobytes, 80 * 1024);
+  }
   EXPECT_NE(PdfText("year.pdf").find("525600 readings"), std::string::npos);
 }
 
@@ -187,7 +193,7 @@ TEST(ReportProgram, AFileSizeLimitIsSaidAndLeavesNoTemporaryFile) {
 bool MakeLocale(const std::string& folder, const std::string& name) {
   const std::string source = name.substr(0, name.find('.'));
   return RunCommand("localedef -i " + source + " -f UTF-8 " + ShellQuote(folder + "/" + name) + " >/dev/null 2>&1")
-             .Status <= 1 &&
+                 .Status <= 1 &&
          std::filesystem::exists(folder + "/" + name);
 }
 
@@ -197,14 +203,16 @@ TEST(ReportProgram, ThePaperOfTheLocaleAndNumbersWithAFullStopUnderAnyLocale) {
   if (!MakeLocale(dir.Path(), "en_US.UTF-8") || !MakeLocale(dir.Path(), "de_DE.UTF-8"))
     GTEST_SKIP() << "localedef cannot make en_US and de_DE here";
   const std::string locpath = "LOCPATH=" + ShellQuote(dir.Path()) + " ";
-  ASSERT_EQ(RunCommand("env -u LC_ALL " + locpath + "LC_PAPER=en_US.UTF-8 " + Report() + " -o us.pdf RUN.001").Status, 0);
+  ASSERT_EQ(RunCommand("env -u LC_ALL " + locpath + "LC_PAPER=en_US.UTF-8 " + Report() + " -o us.pdf RUN.001").Status,
+            0);
   EXPECT_NE(PdfInfo("us.pdf").find("(letter)"), std::string::npos) << PdfInfo("us.pdf");
   ASSERT_EQ(RunCommand(locpath + "LC_ALL=de_DE.UTF-8 " + Report() + " -o de.pdf RUN.001").Status, 0);
   EXPECT_NE(PdfInfo("de.pdf").find("(A4)"), std::string::npos) << PdfInfo("de.pdf");
   ASSERT_EQ(RunCommand(locpath + "LC_ALL=en_US.UTF-8 " + Report() + " --paper a4 -o a4.pdf RUN.001").Status, 0);
   EXPECT_NE(PdfInfo("a4.pdf").find("(A4)"), std::string::npos);
 
-  const CommandResult json = RunCommandStdout(locpath + "LC_ALL=de_DE.UTF-8 " + Report() + " --json --limit .05 RUN.001");
+  const CommandResult json =
+      RunCommandStdout(locpath + "LC_ALL=de_DE.UTF-8 " + Report() + " --json --limit .05 RUN.001");
   EXPECT_NE(json.Output.find("\"twa_sampled\":0.0425,"), std::string::npos) << json.Output;
   EXPECT_NE(PdfText("de.pdf").find("0.0425 mg/m3"), std::string::npos);
 }
@@ -218,8 +226,7 @@ TEST(ReportProgram, TheManualPageRendersAndNamesWhatTheProgramReads) {
   ASSERT_EQ(r.Status, 0);
   for (const char* text : {"NAME", "SYNOPSIS", "OPTIONS", "EXIT STATUS", "--limit", "--interval", "--paper", "--json",
                            "twa_sampled", "twa_8h", "max_15min_average", "minutes_above_limit", "duplicates_dropped",
-                           "unsampled_minutes", "9000", "conflict", "CONFIG.DAT",
-                           "ALARM.LOG", "LC_PAPER"})
+                           "unsampled_minutes", "9000", "conflict", "CONFIG.DAT", "ALARM.LOG", "LC_PAPER"})
     EXPECT_NE(r.Output.find(text), std::string::npos) << text;
 }
 

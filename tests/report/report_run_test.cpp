@@ -27,9 +27,7 @@ using test::EveryMinute;
 using test::FileBytes;
 using test::TempDirectory;
 
-void Write(const std::string& name, const std::string& bytes) {
-  std::ofstream(name, std::ios::binary) << bytes;
-}
+void Write(const std::string& name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
 
 std::string Read(const std::string& name) {
   std::ifstream in(name, std::ios::binary);
@@ -149,7 +147,9 @@ TEST_F(ReportRun, AnEmptyFileMakesNoReportBesideGoodOnesOrAlone) {
 }
 
 // Ninety minutes of .080, every one above a limit of .05.
-std::vector<DataRecord> NinetyMinutesHigh() { return EveryMinute({2026, 6, 22, 9, 0, 0}, std::vector<double>(90, 0.08)); }
+std::vector<DataRecord> NinetyMinutesHigh() {
+  return EveryMinute({2026, 6, 22, 9, 0, 0}, std::vector<double>(90, 0.08));
+}
 
 std::string WithoutFilesAndRepeats(const std::string& json) {
   return std::regex_replace(json, std::regex(R"("files":\[[^\]]*\],|"duplicates_dropped":[0-9]+,)"), "");
@@ -168,7 +168,7 @@ TEST_F(ReportRun, RepeatedRecordsGiveTheFiguresOfOneCopyAndAreCounted) {
   EXPECT_NE(one.find(R"("sampled_minutes":90,)"), std::string::npos) << one;
   EXPECT_NE(one.find(R"("minutes_above_limit":90})"), std::string::npos) << one;
   for (const auto& [names, dropped] : {std::pair{std::vector<std::string>{"RUN.001", "RUN.001"}, 90},
-                                      std::pair{std::vector<std::string>{"DL.001", "DL.002"}, 30}}) {
+                                       std::pair{std::vector<std::string>{"DL.001", "DL.002"}, 30}}) {
     std::vector<std::string> args = {"--json", "--limit", ".05", "-o", "twice.pdf"};
     args.insert(args.end(), names.begin(), names.end());
     ASSERT_EQ(Run(args), 0) << names[0] << " " << err_;
@@ -263,8 +263,9 @@ TEST_F(ReportRun, AFileLongerThanAnyDataFileIsRefusedUnread) {
   EXPECT_NE(out_.find(R"("readings":1500,)"), std::string::npos);
   Write("LONG.001", FileBytes(day));
   EXPECT_EQ(Run({"--json", "LONG.001"}), 1);
-  EXPECT_EQ(err_, "vtx-report: LONG.001: damaged: its length, 9006 bytes, is more than any data file holds (9000 "
-                  "bytes, 1500 records); not read\nvtx-report: no report made\n");
+  EXPECT_EQ(err_,
+            "vtx-report: LONG.001: damaged: its length, 9006 bytes, is more than any data file holds (9000 "
+            "bytes, 1500 records); not read\nvtx-report: no report made\n");
 
   // Two gigabytes with no blocks behind them: judged by the length alone.
   std::ofstream("HUGE.001").close();
@@ -272,8 +273,9 @@ TEST_F(ReportRun, AFileLongerThanAnyDataFileIsRefusedUnread) {
   const int readsBefore = files_.Calls(FileCall::Read);
   EXPECT_EQ(Run({"--json", "HUGE.001"}), 1);
   EXPECT_EQ(files_.Calls(FileCall::Read), readsBefore) << "the file was read";
-  EXPECT_EQ(err_, "vtx-report: HUGE.001: damaged: its length, 2147483648 bytes, is more than any data file holds "
-                  "(9000 bytes, 1500 records); not read\nvtx-report: no report made\n");
+  EXPECT_EQ(err_,
+            "vtx-report: HUGE.001: damaged: its length, 2147483648 bytes, is more than any data file holds "
+            "(9000 bytes, 1500 records); not read\nvtx-report: no report made\n");
 }
 
 // Why the PDF could not be put in place, in words; and nothing of it left.
@@ -286,8 +288,9 @@ TEST_F(ReportRun, APdfThatCannotBeWrittenSaysWhy) {
   EXPECT_EQ(err_, "vtx-report: r.pdf: cannot be written (permission denied)\n");
   files_.FailNth(FileCall::Write, 1, EFBIG);
   EXPECT_EQ(Run({"-o", "r.pdf", "RUN.001"}), 1);
-  EXPECT_EQ(err_, "vtx-report: r.pdf: cannot be written (no room: the disk is full, or the file would pass the "
-                  "file-size limit)\n");
+  EXPECT_EQ(err_,
+            "vtx-report: r.pdf: cannot be written (no room: the disk is full, or the file would pass the "
+            "file-size limit)\n");
   files_.ClearFaults();
   std::vector<std::string> left;
   for (const auto& e : std::filesystem::directory_iterator(".")) left.push_back(e.path().filename().string());

@@ -26,13 +26,12 @@ TEST_P(ReportNumbers, SixDecimalsAtMostAndAZeroBeforeThePoint) {
   EXPECT_EQ(FigureNumber(GetParam().Value), GetParam().Text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReportNumbers,
-                         ::testing::Values(NumberCase{"Whole", 120, "120"}, NumberCase{"Zero", 0, "0"},
-                                           NumberCase{"Limit", 0.05, "0.05"}, NumberCase{"FourPlaces", 0.0425, "0.0425"},
-                                           NumberCase{"SixPlaces", 0.010625, "0.010625"},
-                                           NumberCase{"RoundedAtSix", 1.0 / 3, "0.333333"},
-                                           NumberCase{"TinyIsZero", 1e-9, "0"}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReportNumbers,
+    ::testing::Values(NumberCase{"Whole", 120, "120"}, NumberCase{"Zero", 0, "0"}, NumberCase{"Limit", 0.05, "0.05"},
+                      NumberCase{"FourPlaces", 0.0425, "0.0425"}, NumberCase{"SixPlaces", 0.010625, "0.010625"},
+                      NumberCase{"RoundedAtSix", 1.0 / 3, "0.333333"}, NumberCase{"TinyIsZero", 1e-9, "0"}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 Timeline TwoHours() {
   std::vector<double> values(30, 0.03);
@@ -76,9 +75,9 @@ TEST(ReportJson, FiguresThereAreNoneOfAreNull) {
   sets.push_back(test::SetOf({test::RecordAt(58, {2026, 6, 22, 9, 0, 0}), test::RecordAt(58, {2026, 6, 22, 9, 1, 0})}));
   const Timeline line = MakeTimeline(sets);
   const std::string json = FiguresJson({{"S.001"}, "mg/m3"}, line, ComputeFigures(line, 0.05));
-  for (const char* part : {R"("readings":0,"status_readings":2)", R"("sampled_minutes":0,"unsampled_minutes":2,"twa_sampled":null)",
-                           R"("twa_8h":null,"max_15min_average":null,"peak":null,"peak_time":null)",
-                           R"("minutes_above_limit":0})"})
+  for (const char* part :
+       {R"("readings":0,"status_readings":2)", R"("sampled_minutes":0,"unsampled_minutes":2,"twa_sampled":null)",
+        R"("twa_8h":null,"max_15min_average":null,"peak":null,"peak_time":null)", R"("minutes_above_limit":0})"})
     EXPECT_NE(json.find(part), std::string::npos) << part << " in " << json;
 }
 

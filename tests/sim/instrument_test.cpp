@@ -276,8 +276,7 @@ TEST(SimInstrument, FaultNames) {
   for (const char* name : {"no-echo", "late-echo", "silence", "garbage", "short", "noncomm", "disconnected"}) {
     EXPECT_TRUE(ApplyFaultName(f, name)) << name;
   }
-  EXPECT_TRUE(f.NoEcho && f.EchoDelay > 2.0 && f.Silent && f.Garbage && f.ShortReplies && f.NonComm &&
-              f.Disconnected);
+  EXPECT_TRUE(f.NoEcho && f.EchoDelay > 2.0 && f.Silent && f.Garbage && f.ShortReplies && f.NonComm && f.Disconnected);
   EXPECT_TRUE(ApplyFaultName(f, "none"));
   EXPECT_FALSE(f.NoEcho || f.Silent || f.Disconnected);
   EXPECT_FALSE(ApplyFaultName(f, "sparks"));
@@ -317,7 +316,9 @@ TEST(SimInstrument, LogsEveryByteWithItsTime) {
   EXPECT_EQ(sim.ReceivedLog()[1].Byte, 237);
   EXPECT_EQ(sim.ReceivedLog()[1].Time, 1.5);
   EXPECT_EQ(sim.ReceivedLog()[2].Time, 3.5);
-  EXPECT_EQ(sim.ReceivedBytes(), "\x05\xed\x02" "C07");
+  EXPECT_EQ(sim.ReceivedBytes(),
+            "\x05\xed\x02"
+            "C07");
   sim.ClearReceivedLog();
   EXPECT_EQ(sim.ReceivedBytes(), "");
 }
@@ -463,22 +464,22 @@ TEST_P(SimLoggerFault, ChangesOnlyItsOwnAnswer) {
   EXPECT_NE(Logger(healthy, t2, c.Sent, c.Wait), c.Reply);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, SimLoggerFault,
-    ::testing::Values(LoggerFaultCase{"late-reply", "K", 0.25, ""},
-                      LoggerFaultCase{"readback-line-end", "S", 0.17, "C05\r\n"},
-                      LoggerFaultCase{"readback-line-end", "T", 0.17, "D000050\r\n"},
-                      LoggerFaultCase{"old-firmware", "K", 0.25, "MEMSTOR REV F"},
-                      LoggerFaultCase{"refuse-clock", "A960704143005", 0.34, ""},
-                      LoggerFaultCase{"refuse-clear", "B", 0.12, ""},
-                      LoggerFaultCase{"clock-line-end", "A960704143005", 0.34, "A960704143005\r\n"},
-                      LoggerFaultCase{"clear-line-end", "B", 0.12, "B\r\n"}),
-    [](const auto& info) {
-      std::string name = info.param.Name + "_" + info.param.Sent.substr(0, 1);
-      for (char& ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Faults, SimLoggerFault,
+                         ::testing::Values(LoggerFaultCase{"late-reply", "K", 0.25, ""},
+                                           LoggerFaultCase{"readback-line-end", "S", 0.17, "C05\r\n"},
+                                           LoggerFaultCase{"readback-line-end", "T", 0.17, "D000050\r\n"},
+                                           LoggerFaultCase{"old-firmware", "K", 0.25, "MEMSTOR REV F"},
+                                           LoggerFaultCase{"refuse-clock", "A960704143005", 0.34, ""},
+                                           LoggerFaultCase{"refuse-clear", "B", 0.12, ""},
+                                           LoggerFaultCase{"clock-line-end", "A960704143005", 0.34,
+                                                           "A960704143005\r\n"},
+                                           LoggerFaultCase{"clear-line-end", "B", 0.12, "B\r\n"}),
+                         [](const auto& info) {
+                           std::string name = info.param.Name + "_" + info.param.Sent.substr(0, 1);
+                           for (char& ch : name)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return name;
+                         });
 
 TEST(SimLogger, RefusedClockAndClearKeepTheirState) {
   SimInstrument sim;

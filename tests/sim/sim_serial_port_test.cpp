@@ -69,7 +69,7 @@ TEST_F(SimPort, CharactersArrivingWhileClosedAreLost) {
   now += 0.2;
   port.Close();
   EXPECT_EQ(port.NextEventTime(), INFINITY);  // nothing to wake for while closed
-  now += 1;  // the reading comes in now, to a closed port
+  now += 1;                                   // the reading comes in now, to a closed port
   ASSERT_EQ(port.Open('2'), kNoError);
   EXPECT_EQ(port.Available(), 0);
   now += 10;

@@ -78,7 +78,9 @@ MosquittoBroker::MosquittoBroker(Options options) : options_(std::move(options))
         "cd " + d +
         " && openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=vtx-test-ca -keyout ca.key -out ca.pem"
         " && openssl req -newkey rsa:2048 -nodes -subj /CN=localhost -keyout server.key -out server.csr"
-        " && printf 'subjectAltName=%s\\n' " + ShellQuote(options_.CertificateNames) + " > san.ext"
+        " && printf 'subjectAltName=%s\\n' " +
+        ShellQuote(options_.CertificateNames) +
+        " > san.ext"
         " && openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days " +
         std::to_string(options_.CertificateDays) + " -extfile san.ext -out server.pem");
     if (made.Status != 0) problem_ = "openssl: " + made.Output;

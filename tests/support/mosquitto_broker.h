@@ -27,7 +27,7 @@ class MosquittoBroker {
  public:
   struct Options {
     std::string User{}, Password{};  // a password file with this user; empty: anonymous
-    bool Tls = false;            // TLS only, with a server certificate for "localhost"
+    bool Tls = false;                // TLS only, with a server certificate for "localhost"
     // Sessions and their queued messages kept in a file, saved every second,
     // so that a persistent subscriber misses nothing across a restart.
     bool Persistent = false;

@@ -34,7 +34,8 @@ std::string ShellQuote(const std::string& text) {
 }
 
 std::string BuildDebianPackage(const std::string& buildDir, const std::string& folder, CommandResult& built) {
-  built = RunCommand("cpack -G DEB -B " + ShellQuote(folder) + " --config " + ShellQuote(buildDir + "/CPackConfig.cmake"));
+  built =
+      RunCommand("cpack -G DEB -B " + ShellQuote(folder) + " --config " + ShellQuote(buildDir + "/CPackConfig.cmake"));
   if (built.Status != 0) return {};
   for (const auto& e : std::filesystem::directory_iterator(folder))
     if (e.path().extension() == ".deb") return e.path().string();

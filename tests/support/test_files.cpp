@@ -58,10 +58,8 @@ bool IsDiskFull(const DiskFault& fault) { return fault.Errno == ENOSPC || fault.
 bool IsWriteProtected(const DiskFault& fault) { return fault.Errno == EACCES || fault.Errno == EROFS; }
 
 void FaultPlan::Arm(const DiskFault& fault) {
-  if (fault.Errno == 0)
-    ShortWriteNth(fault.Nth);
-  else
-    FailNth(fault.Call, fault.Nth, fault.Errno);
+  if (fault.Errno == 0) ShortWriteNth(fault.Nth);
+  else FailNth(fault.Call, fault.Nth, fault.Errno);
   then_ = fault.Then;
 }
 

@@ -21,7 +21,7 @@ struct EmulatedCell {
 
 struct EmulatedScreen {
   std::vector<std::vector<EmulatedCell>> Rows;  // rows x 80
-  int CursorRow = 0, CursorCol = 0;              // from 0
+  int CursorRow = 0, CursorCol = 0;             // from 0
   bool CursorVisible = false;
 };
 

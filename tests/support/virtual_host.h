@@ -70,7 +70,10 @@ class VirtualHost : public Clock, public Keyboard, public Waiter, public Display
   LocalTime Now() override;
   std::optional<Key> Read() override;
   void Wait(double maxSeconds, bool watchSerial) override;
-  void Present(const DisplayGrid& grid) override { lastGrid_ = grid; ++frames_; }
+  void Present(const DisplayGrid& grid) override {
+    lastGrid_ = grid;
+    ++frames_;
+  }
   bool CanShowGraphics() const override { return canShowGraphics_; }
   void Start(int freq, double ticks) override { tones_.push_back({Elapsed(), freq, ticks}); }
   void Stop() override { tones_.push_back({Elapsed(), 0, 0}); }

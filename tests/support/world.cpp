@@ -10,7 +10,8 @@ namespace vtx::test {
 
 World::World(SerialPort* serial, ToneOutput* tone)
     : instrument(InstrumentModel::MgM3_726, 1),
-      port(instrument, [this] { return host.AbsoluteNow(); }, '2'),
+      port(
+          instrument, [this] { return host.AbsoluteNow(); }, '2'),
       platform{host, host, host, host, tone ? *tone : host, serial ? *serial : port, files, shell, printer},
       ctx(platform) {
   AttachToolkit(ctx);

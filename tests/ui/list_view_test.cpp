@@ -75,9 +75,9 @@ std::string FirstDifference(const CellScreen& got, const CellScreen& want) {
 }
 
 const std::vector<std::string> kFiles =
-    FileEntries({"DATA.001", "DATA.002", "NOTES.001", "RUN.001", "RUN.002", "RUN.003", "RUN.004", "RUN.005",
-                 "RUN.006", "RUN.007", "RUN.008", "RUN.009", "RUN.010", "RUN.011", "RUN.012", "RUN.013",
-                 "RUN.014", "RUN.015", "SITE.001", "X.9"});
+    FileEntries({"DATA.001", "DATA.002", "NOTES.001", "RUN.001", "RUN.002",  "RUN.003", "RUN.004",
+                 "RUN.005",  "RUN.006",  "RUN.007",   "RUN.008", "RUN.009",  "RUN.010", "RUN.011",
+                 "RUN.012",  "RUN.013",  "RUN.014",   "RUN.015", "SITE.001", "X.9"});
 const std::vector<std::string> kLog = TableLines(30);
 
 // --- keys -----------------------------------------------------------------
@@ -126,8 +126,7 @@ const KeyCase kKeyCases[] = {
     {"ChooserSearchReachesTheLastEntry", ListMode::Highlight, &kFiles, 20, 3, {Key::Ascii('X')}, 20, true},
     {"ChooserEnterIsTheScreens", ListMode::Highlight, &kFiles, 20, 6, {Key::Ascii(ascii::Enter)}, 6, false},
     {"ChooserEscIsTheScreens", ListMode::Highlight, &kFiles, 20, 6, {Key::Ascii(ascii::Esc)}, 6, false},
-    {"ChooserOtherExtendedKeyIsTheScreens", ListMode::Highlight, &kFiles, 20, 6, {Key::Extended(scan::F5)}, 6,
-     false},
+    {"ChooserOtherExtendedKeyIsTheScreens", ListMode::Highlight, &kFiles, 20, 6, {Key::Extended(scan::F5)}, 6, false},
     {"ChooserOneFileWrapsOntoItself", ListMode::Highlight, &kFiles, 1, 1, {kDown, kUp, kPgDn}, 1, true},
     // The paged table and alarm log: 30 lines, 12 on the window.
     {"PagerUpStopsAtTheFirst", ListMode::Pager, &kLog, 30, 1, {kUp}, 1, true},
@@ -157,7 +156,10 @@ TEST(ListView, MoveToKeepsTheEntryInRange) {
 
 TEST(ListView, TheHighlightStandsOnTheMiddleLineRoundedToEven) {
   // First line = highlight - (lines - 1) / 2, rounded halves to even.
-  struct Case { int lines; int offset; } cases[] = {{13, 6}, {12, 6}, {10, 4}, {1, 0}};
+  struct Case {
+    int lines;
+    int offset;
+  } cases[] = {{13, 6}, {12, 6}, {10, 4}, {1, 0}};
   for (const auto& c : cases) {
     ListView view(ListMode::Highlight, {Row(6), Column(25), c.lines, 32}, From(kFiles), 20);
     view.MoveTo(10);
@@ -223,7 +225,11 @@ TEST(ListView, KeepsTheColoursInForce) {
 
 // A draw with nothing moved writes nothing: not one cell.
 TEST(ListView, ADrawAfterNoChangeChangesNoCell) {
-  struct Case { const char* name; ListMode mode; std::vector<Key> keys; } cases[] = {
+  struct Case {
+    const char* name;
+    ListMode mode;
+    std::vector<Key> keys;
+  } cases[] = {
       {"no key", ListMode::Pager, {}},
       {"up on the first line", ListMode::Pager, {kUp, kHome}},
       {"down and back up", ListMode::Pager, {kDown, kDown, kUp, kUp}},

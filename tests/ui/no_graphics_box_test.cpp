@@ -62,16 +62,15 @@ TEST_P(NoGraphicsBox, WithNoCauseToTellTheTitleLineStays) {
   EXPECT_NE(top.find(kTitle), std::string::npos) << top;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Screens, NoGraphicsBox,
-    ::testing::Values(RefusingScreen{"StartAutoSample", [](Context& ctx) { AutoSampleRun(ctx); }},
-                      RefusingScreen{"StoredGraph",
-                                     [](Context& ctx) {
-                                       DataSet set(1);
-                                       set.Count = 1;
-                                       ShowDataGraph(ctx, set, "DATA.001");
-                                     }}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Screens, NoGraphicsBox,
+                         ::testing::Values(RefusingScreen{"StartAutoSample", [](Context& ctx) { AutoSampleRun(ctx); }},
+                                           RefusingScreen{"StoredGraph",
+                                                          [](Context& ctx) {
+                                                            DataSet set(1);
+                                                            set.Count = 1;
+                                                            ShowDataGraph(ctx, set, "DATA.001");
+                                                          }}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(NoGraphicsCauseText, FitsTheAlertLine) {
   EXPECT_EQ(NoGraphicsCauseText(NoGraphicsCause::Untold), "");

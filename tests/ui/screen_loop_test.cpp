@@ -33,7 +33,8 @@ struct FakeScreen {
     }
   }
   void Run(World& w) {
-    RunScreenLoop(w.ctx, [&] { Draws.push_back(Handled); }, [&](const Key& key) { return HandleKey(key); });
+    RunScreenLoop(
+        w.ctx, [&] { Draws.push_back(Handled); }, [&](const Key& key) { return HandleKey(key); });
   }
 };
 

@@ -98,8 +98,7 @@ TEST_P(MenuKeys, MoveAndChoose) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, MenuKeys,
     ::testing::Values(
-        MenuCase{"zero starts on one", 0, {kEnter}, 1, 1},
-        MenuCase{"above n starts on n", 9, {kEnter}, 4, 4},
+        MenuCase{"zero starts on one", 0, {kEnter}, 1, 1}, MenuCase{"above n starts on n", 9, {kEnter}, 4, 4},
         MenuCase{"up from one wraps to n", 1, {kUp, kEnter}, 4, 4},
         MenuCase{"down from n wraps to one", 4, {kDown, kEnter}, 1, 1},
         MenuCase{"end and home", 2, {Key::Extended(scan::End), Key::Extended(scan::Home), kEnter}, 1, 1},
@@ -199,15 +198,18 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"insert pushes the rest right", "abcd", 1, Chars("X\r"), "Xabc", ExitKey::Enter},
         EditCase{"overwrite replaces", "abcd", -1, Chars("X\r"), "Xbcd", ExitKey::Enter},
         EditCase{"backspace at 1 does nothing", "abcd", 1, {kBs, Key::Ascii(ascii::Enter)}, "abcd", ExitKey::Enter},
-        EditCase{"backspace closes the gap", "abcd", 1, std::vector<Key>{kRight, kRight, kBs} + Chars("\r"), "acd ", ExitKey::Enter},
+        EditCase{"backspace closes the gap", "abcd", 1, std::vector<Key>{kRight, kRight, kBs} + Chars("\r"), "acd ",
+                 ExitKey::Enter},
         EditCase{"del closes the gap", "abcd", 1, std::vector<Key>{kRight, kDel} + Chars("\r"), "acd ", ExitKey::Enter},
-        EditCase{"end then type replaces the last", "abcd", 1, std::vector<Key>{kEnd} + Chars("Z\r"), "abcZ", ExitKey::Enter},
+        EditCase{"end then type replaces the last", "abcd", 1, std::vector<Key>{kEnd} + Chars("Z\r"), "abcZ",
+                 ExitKey::Enter},
         EditCase{"left stops at 1", "abcd", -1, std::vector<Key>{kLeft, kLeft} + Chars("Z\r"), "Zbcd", ExitKey::Enter},
         EditCase{"home", "abcd", -1, std::vector<Key>{kEnd, kHome} + Chars("Z\r"), "Zbcd", ExitKey::Enter},
         EditCase{"ins toggles to overwrite", "abcd", 1, std::vector<Key>{kIns} + Chars("Z\r"), "Zbcd", ExitKey::Enter},
         EditCase{"refused characters", "    ", 1, Chars("\"*+,/:;<=>?[\\]|A\r"), "A   ", ExitKey::Enter},
         EditCase{"accepted punctuation", "            ", -1, Chars("!#$%&'()-.@^\r"), "!#$%&'()-.@^", ExitKey::Enter},
-        EditCase{"esc gives back the start text", "ab", 1, Chars("xyz") + std::vector<Key>{Key::Ascii(ascii::Esc)}, "ab", ExitKey::Esc},
+        EditCase{"esc gives back the start text", "ab", 1, Chars("xyz") + std::vector<Key>{Key::Ascii(ascii::Esc)},
+                 "ab", ExitKey::Esc},
         EditCase{"tab", "ab", 1, Chars("\t"), "ab", ExitKey::Tab},
         EditCase{"up", "ab", 1, {Key::Extended(scan::Up)}, "ab", ExitKey::Up},
         EditCase{"down", "ab", 1, {Key::Extended(scan::Down)}, "ab", ExitKey::Down}),
@@ -286,7 +288,7 @@ TEST(MessageLines, CentreMessagesAndAlertsAndRestoreTheTitle) {
   EXPECT_EQ(w.Row(25, 33, 48), "Saving Data File");
   EXPECT_EQ(w.Attr(25, 33), MakeAttribute(15, 1));
   EXPECT_EQ(w.Attr(25, 80), MakeAttribute(7, 0));  // column 80 is never written
-  ShowAlert(w.ctx, "Disk Not Ready");  // 14 long: 33 blanks then the text
+  ShowAlert(w.ctx, "Disk Not Ready");              // 14 long: 33 blanks then the text
   EXPECT_EQ(w.Row(1), std::string(33, ' ') + "Disk Not Ready" + std::string(33, ' '));
   EXPECT_EQ(w.Attr(1, 1), MakeAttribute(15, 4));
   EXPECT_EQ(w.ctx.text.CursorRow, 2);

@@ -28,8 +28,14 @@ TEST(DateCodec, EveryDayFrom1900To2027RoundTrips) {
 TEST(DateCodec, YearsFrom2028KeepTheirTwoDigits) {
   // The year field holds 1900-2027; later years are stored as two-digit
   // years instead of wrapping to 00.
-  struct Case { int year; int field; const char* text; } cases[] = {
-      {2027, 127, "01/01/27"}, {2028, 28, "01/01/28"}, {2031, 31, "01/01/31"},
+  struct Case {
+    int year;
+    int field;
+    const char* text;
+  } cases[] = {
+      {2027, 127, "01/01/27"},
+      {2028, 28, "01/01/28"},
+      {2031, 31, "01/01/31"},
       {2099, 99, "01/01/99"},
   };
   for (const auto& c : cases) {
@@ -79,10 +85,10 @@ TEST_P(PackedTimeWord, PacksAndUnpacksBitForBit) {
 }
 
 const TimeWordCase kTimeWords[] = {
-    {"SecondsOnly", 0, 0, 2, 0x0001},          // 2 s -> 1 in bit 0
-    {"MinuteOnly", 0, 1, 0, 0x0020},           // bit 5
-    {"HourOnly", 1, 0, 0, 0x0800},             // bit 11
-    {"FourteenFiveTwo", 14, 5, 2, 0x70A1},     // 0111 0|000 101|0 0001
+    {"SecondsOnly", 0, 0, 2, 0x0001},       // 2 s -> 1 in bit 0
+    {"MinuteOnly", 0, 1, 0, 0x0020},        // bit 5
+    {"HourOnly", 1, 0, 0, 0x0800},          // bit 11
+    {"FourteenFiveTwo", 14, 5, 2, 0x70A1},  // 0111 0|000 101|0 0001
     {"OddSecondDropsItsLowBit", 13, 45, 59, 0x6DBD},
     {"LastOfTheDay", 23, 59, 58, 0xBF7D},
     {"SixteenSetsTheTopBit", 16, 0, 0, 0x8000},
@@ -110,13 +116,11 @@ TEST_P(PackedDateWord, PacksAndUnpacksBitForBit) {
 }
 
 const DateWordCase kDateWords[] = {
-    {"FirstDayOf1900", 1, 1, 1900, 0x0000, 1900},
-    {"DayOnly", 1, 2, 1900, 0x0001, 1900},       // day - 1 in bit 0
-    {"MonthOnly", 2, 1, 1900, 0x0020, 1900},     // month - 1 in bit 5
-    {"YearOnly", 1, 1, 1901, 0x0200, 1901},      // year - 1900 in bit 9
-    {"June22nd1999", 6, 22, 1999, 0xC6B5, 1999},  // 1100 011|0 101|1 0101
-    {"LastDayOf1999", 12, 31, 1999, 0xC77E, 1999},
-    {"TwoDigitLoggerYear", 7, 4, 96, 0xC0C3, 1996},
+    {"FirstDayOf1900", 1, 1, 1900, 0x0000, 1900},  {"DayOnly", 1, 2, 1900, 0x0001, 1900},  // day - 1 in bit 0
+    {"MonthOnly", 2, 1, 1900, 0x0020, 1900},                                               // month - 1 in bit 5
+    {"YearOnly", 1, 1, 1901, 0x0200, 1901},                                                // year - 1900 in bit 9
+    {"June22nd1999", 6, 22, 1999, 0xC6B5, 1999},                                           // 1100 011|0 101|1 0101
+    {"LastDayOf1999", 12, 31, 1999, 0xC77E, 1999}, {"TwoDigitLoggerYear", 7, 4, 96, 0xC0C3, 1996},
     {"March2nd2026", 3, 2, 2026, 0xFC41, 2026},
 };
 
@@ -132,18 +136,22 @@ TEST(DateCodec, Formats) {
 }
 
 TEST(DateCodec, ParseDateByPosition) {
-  struct Case { const char* text; CalendarDate want; } cases[] = {
-      {"07-04-1996", {7, 4, 1996}},
-      {"07/04/96", {7, 4, 1996}},
-      {"07/04/00", {7, 4, 1900}},
-      {"01-01-1900", {1, 1, 3800}},  // 1900 is "1900 or less": 1900 is added
+  struct Case {
+    const char* text;
+    CalendarDate want;
+  } cases[] = {
+      {"07-04-1996", {7, 4, 1996}},   {"07/04/96", {7, 4, 1996}},
+      {"07/04/00", {7, 4, 1900}},     {"01-01-1900", {1, 1, 3800}},  // 1900 is "1900 or less": 1900 is added
       {"12-31-2024", {12, 31, 2024}},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseDate(c.text), c.want) << c.text;
 }
 
 TEST(DateCodec, ParseTimeByPosition) {
-  struct Case { const char* text; ClockTime want; } cases[] = {
+  struct Case {
+    const char* text;
+    ClockTime want;
+  } cases[] = {
       {"14:30", {14, 30, 0}},
       {"14:30:15", {14, 30, 15}},
       {"14:30:1", {14, 30, 0}},  // only an 8-character text has seconds
@@ -160,9 +168,9 @@ TEST(DateCodec, OnlyDatesAndTimesTheCalendarAndClockHave) {
   struct DateCase {
     int Year, Month, Day;
     bool Exists;
-  } dates[] = {{2026, 1, 31, true},  {2026, 12, 31, true},  {2026, 13, 1, false}, {2026, 0, 1, false},
-               {2026, 2, 28, true},  {2026, 2, 29, false},  {2024, 2, 29, true},  {2000, 2, 29, true},
-               {2100, 2, 29, false}, {2026, 2, 31, false},  {2026, 4, 31, false}, {2026, 4, 30, true},
+  } dates[] = {{2026, 1, 31, true},  {2026, 12, 31, true}, {2026, 13, 1, false}, {2026, 0, 1, false},
+               {2026, 2, 28, true},  {2026, 2, 29, false}, {2024, 2, 29, true},  {2000, 2, 29, true},
+               {2100, 2, 29, false}, {2026, 2, 31, false}, {2026, 4, 31, false}, {2026, 4, 30, true},
                {2026, 6, 0, false},  {2026, 16, 32, false}};
   for (const DateCase& c : dates)
     EXPECT_EQ(DateExists(c.Year, c.Month, c.Day), c.Exists) << c.Year << "-" << c.Month << "-" << c.Day;
@@ -172,8 +180,7 @@ TEST(DateCodec, OnlyDatesAndTimesTheCalendarAndClockHave) {
   } times[] = {{{0, 0, 0}, true},    {{23, 59, 58}, true}, {{24, 0, 0}, false},
                {{25, 0, 0}, false},  {{12, 60, 0}, false}, {{12, 61, 0}, false},
                {{12, 0, 60}, false}, {{12, 0, 62}, false}, {{-1, 0, 0}, false}};
-  for (const TimeCase& c : times)
-    EXPECT_EQ(TimeExists(c.Time), c.Exists) << FormatTime(c.Time);
+  for (const TimeCase& c : times) EXPECT_EQ(TimeExists(c.Time), c.Exists) << FormatTime(c.Time);
 }
 
 }  // namespace
