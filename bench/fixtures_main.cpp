@@ -48,7 +48,7 @@ class FixtureFiles : public LinuxFiles {
 
 bool WriteBytes(const std::string& path, const std::string& bytes) {
   FixtureFiles files;
-  return files.ReplaceWhole(path, bytes).Error == 0;
+  return !files.ReplaceWhole(path, bytes).Error;
 }
 
 bool WriteData(const std::string& path, long count) {

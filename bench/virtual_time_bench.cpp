@@ -81,7 +81,7 @@ void BM_SyncedSaveOf1500Records(benchmark::State& state) {
   LinuxFiles files;
   for (auto _ : state) {
     ReplaceResult r = files.ReplaceWhole("RUN.001", bytes);
-    if (r.Error != 0) state.SkipWithError("the save failed");
+    if (r.Error) state.SkipWithError("the save failed");
   }
 }
 BENCHMARK(BM_SyncedSaveOf1500Records)->Unit(benchmark::kMillisecond)->MinTime(2.0);
