@@ -26,7 +26,8 @@ namespace vtx {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: vtx-report [--limit L] [--interval N] [--paper a4|letter] [-o OUT.pdf] [--json] FILE...\n";
+    "usage: vtx-report [--limit L] [--interval N] [--paper a4|letter] [-o OUT.pdf] [--json] FILE...\n"
+    "       [--twa L] [--stel L] [--ceiling L] [--standard acgih|niosh|cal-osha] [--shift HH:MM+H]\n";
 
 constexpr const char* kHelp =
     "Works out what the readings of VTX data files mean against a limit (the\n"
@@ -40,6 +41,14 @@ constexpr const char* kHelp =
     "  -o OUT.pdf       the PDF (without it: the first FILE's name and .pdf;\n"
     "                   with --json and without -o no PDF is made)\n"
     "  --json           the figures as one JSON object on standard output\n"
+    "  --twa L          the shift's time-weighted average limit, in the unit of the data\n"
+    "  --stel L         the 15-minute limit\n"
+    "  --ceiling L      the ceiling\n"
+    "  --standard NAME  the limits of acgih, niosh or cal-osha for mercury vapour in\n"
+    "                   mg/m3 (each overridden by its own option; check the limits\n"
+    "                   in force where the survey is made)\n"
+    "  --shift HH:MM+H  shifts start each day at HH:MM and last H hours, 1 to 24\n"
+    "                   (00:00+24, the calendar day)\n"
     "  --help           this text\n"
     "  --version        the version\n"
     "\n"
@@ -51,6 +60,7 @@ struct Options {
   bool Json = false;
   bool Help = false, Version = false;
   std::optional<double> Limit;
+  SurveyLimits Survey;  // the limits given, the standard's filled in
   int Interval = 15;
   std::optional<Paper> PaperChoice;
   std::string Output;
@@ -116,7 +126,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::o
       value = a.substr(equals + 1);
       hasValue = true;
     }
-    if (name != "--limit" && name != "--interval" && name != "--paper" && name != "-o" && name != "--output")
+    if (name != "--limit" && name != "--interval" && name != "--paper" && name != "-o" && name != "--output" &&
+        name != "--twa" && name != "--stel" && name != "--ceiling" && name != "--standard" && name != "--shift")
       return fail("unknown option " + a);
     if (!hasValue) {
       if (i + 1 >= args.size()) return fail(name + " needs a value");
@@ -125,6 +136,17 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::o
     if (name == "--limit") {
       o.Limit = PositiveNumber(value);
       if (!o.Limit) return fail("--limit must be a number above 0 in the unit of the data, such as .05: " + value);
+    } else if (name == "--twa" || name == "--stel" || name == "--ceiling") {
+      const std::optional<double> limit = PositiveNumber(value);
+      if (!limit) return fail(name + " must be a number above 0 in the unit of the data, such as .05: " + value);
+      (name == "--twa" ? o.Survey.Twa : name == "--stel" ? o.Survey.Stel : o.Survey.Ceiling) = limit;
+    } else if (name == "--standard") {
+      o.Survey.Named = ParseStandard(Lowered(value));
+      if (!o.Survey.Named) return fail("--standard must be acgih, niosh or cal-osha: " + value);
+    } else if (name == "--shift") {
+      o.Survey.Shift = ParseShift(value);
+      if (!o.Survey.Shift)
+        return fail("--shift must be HH:MM+H, the start of each day's shift and its whole hours, 1 to 24: " + value);
     } else if (name == "--interval") {
       const std::optional<int> minutes = WholeNumber(value);
       if (!minutes || *minutes < 1 || *minutes > 60)
@@ -142,6 +164,18 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::o
   }
   if (o.Help || o.Version) return o;
   if (o.Names.empty()) return fail("no data file named");
+  if (o.Survey.Named) {
+    // A limit given by its own option stands over the standard's.
+    const StandardLimits& named = LimitsOf(*o.Survey.Named);
+    if (!o.Survey.Twa) o.Survey.Twa = named.Twa;
+    if (!o.Survey.Stel) o.Survey.Stel = named.Stel;
+    if (!o.Survey.Ceiling) o.Survey.Ceiling = named.Ceiling;
+    // The shift's average is its exposure over its own hours: over the
+    // calendar day it would be a third of the 8-hour figure the limit is for.
+    if (!o.Survey.Shift)
+      return fail(std::string("--standard ") + named.Name + " needs the shift, such as --shift 08:00+" +
+                  std::to_string(named.Hours));
+  }
   return o;
 }
 
@@ -298,12 +332,19 @@ int RunReport(const std::vector<std::string>& args, Files& files, const ReportEn
   content.Header.Unit = UnitsWithoutBlanks(UnitsTextFor(content.Model));
   content.Version = env.Version;
   content.Line = &line;
+  if (options->Survey.Named && content.Header.Unit != "mg/m3") {
+    err << "vtx-report: --standard " << LimitsOf(*options->Survey.Named).Name
+        << " gives its limits in mg/m3 and the data are in " << content.Header.Unit
+        << "; give the limits with --twa, --stel and --ceiling\n";
+    return 2;
+  }
   content.Figures = ComputeFigures(line, options->Limit);
+  const std::vector<ShiftFigures> shifts = ComputeShifts(line, options->Survey);
   content.SummaryInterval = options->Interval;
 
   int status = 0;
   if (options->Json) {
-    out << FiguresJson(content.Header, line, content.Figures) << "\n";
+    out << FiguresJson(content.Header, line, content.Figures, SurveyJsonMembers(options->Survey, shifts)) << "\n";
     out.flush();
     if (!out) {
       err << "vtx-report: standard output could not be written\n";
