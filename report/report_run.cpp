@@ -18,6 +18,7 @@
 #include "records/config_record.h"
 #include "records/data_record.h"
 #include "report/summary_rows.h"
+#include "report/survey_info.h"
 #include "util/date_codec.h"
 #include "platform/files/file_primitives.h"
 
@@ -27,7 +28,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: vtx-report [--limit L] [--interval N] [--paper a4|letter] [-o OUT.pdf] [--json] FILE...\n"
-    "       [--twa L] [--stel L] [--ceiling L] [--standard acgih|niosh|cal-osha] [--shift HH:MM+H]\n";
+    "       [--twa L] [--stel L] [--ceiling L] [--standard acgih|niosh|cal-osha] [--shift HH:MM+H]\n"
+    "       [--info FILE] [--csv FILE]\n";
 
 constexpr const char* kHelp =
     "Works out what the readings of VTX data files mean against a limit (the\n"
@@ -49,6 +51,8 @@ constexpr const char* kHelp =
     "                   in force where the survey is made)\n"
     "  --shift HH:MM+H  shifts start each day at HH:MM and last H hours, 1 to 24\n"
     "                   (00:00+24, the calendar day)\n"
+    "  --info FILE      the survey's details, lines Key = value\n"
+    "  --csv FILE       the table of the shifts, for a spreadsheet\n"
     "  --help           this text\n"
     "  --version        the version\n"
     "\n"
@@ -64,6 +68,7 @@ struct Options {
   int Interval = 15;
   std::optional<Paper> PaperChoice;
   std::string Output;
+  std::string InfoName, CsvName;
   std::vector<std::string> Names;
 };
 
@@ -127,7 +132,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::o
       hasValue = true;
     }
     if (name != "--limit" && name != "--interval" && name != "--paper" && name != "-o" && name != "--output" &&
-        name != "--twa" && name != "--stel" && name != "--ceiling" && name != "--standard" && name != "--shift")
+        name != "--twa" && name != "--stel" && name != "--ceiling" && name != "--standard" && name != "--shift" &&
+        name != "--info" && name != "--csv")
       return fail("unknown option " + a);
     if (!hasValue) {
       if (i + 1 >= args.size()) return fail(name + " needs a value");
@@ -147,6 +153,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::o
       o.Survey.Shift = ParseShift(value);
       if (!o.Survey.Shift)
         return fail("--shift must be HH:MM+H, the start of each day's shift and its whole hours, 1 to 24: " + value);
+    } else if (name == "--info" || name == "--csv") {
+      if (value.empty()) return fail(name + " needs a file name");
+      (name == "--info" ? o.InfoName : o.CsvName) = value;
     } else if (name == "--interval") {
       const std::optional<int> minutes = WholeNumber(value);
       if (!minutes || *minutes < 1 || *minutes > 60)
@@ -273,6 +282,19 @@ std::string ConflictText(const RecordConflict& c, const std::vector<std::string>
   return text;
 }
 
+// The shift table goes in place of a file only when that file is one
+// already: --csv onto a data file cannot cost a reading either.
+std::string CsvProblem(Files& files, const std::string& name) {
+  FileStatus status;
+  if (files.Stat(name, status)) return "";
+  if (status.Type != FileStatus::Kind::Regular) return "exists and is not a regular file; not replaced";
+  const std::string header = kShiftTableHeader;
+  std::string head;
+  if (files.ReadWhole(name, head, header.size())) return "exists and cannot be read; not replaced";
+  if (head != header && !head.empty()) return "exists and is not a table of shifts; not replaced";
+  return "";
+}
+
 // The PDF goes in place of a file only when that file is a PDF already.
 std::string OutputProblem(Files& files, const std::string& name) {
   FileStatus status;
@@ -297,6 +319,22 @@ int RunReport(const std::vector<std::string>& args, Files& files, const ReportEn
   if (options->Version) {
     out << "vtx-report " << env.Version << "\n";
     return 0;
+  }
+
+  SurveyInfo info;
+  if (!options->InfoName.empty()) {
+    std::string bytes;
+    if (const ErrorNumber error = files.ReadWhole(options->InfoName, bytes)) {
+      err << "vtx-report: " << options->InfoName << ": " << FileReadProblem(files, options->InfoName, error)
+          << "; no report made\n";
+      return 1;
+    }
+    info = ParseSurveyInfo(bytes);
+    if (info.BadLine > 0) {
+      err << "vtx-report: " << options->InfoName << ": line " << info.BadLine << ": " << info.Problem
+          << "; no report made\n";
+      return 2;
+    }
   }
 
   // Every file first: a report holds all of them or is not made.
@@ -344,11 +382,25 @@ int RunReport(const std::vector<std::string>& args, Files& files, const ReportEn
 
   int status = 0;
   if (options->Json) {
-    out << FiguresJson(content.Header, line, content.Figures, SurveyJsonMembers(options->Survey, shifts)) << "\n";
+    out << FiguresJson(content.Header, line, content.Figures,
+                       SurveyJsonMembers(options->Survey, shifts) +
+                           ",\"info\":" + (options->InfoName.empty() ? std::string("null") : SurveyInfoJson(info)))
+        << "\n";
     out.flush();
     if (!out) {
       err << "vtx-report: standard output could not be written\n";
       status = 1;
+    }
+  }
+  if (!options->CsvName.empty()) {
+    const std::string& name = options->CsvName;
+    if (const std::string problem = CsvProblem(files, name); !problem.empty()) {
+      err << "vtx-report: " << name << ": " << problem << "\n";
+      return 1;
+    }
+    if (const ReplaceResult written = files.ReplaceWhole(name, ShiftTableCsv(shifts)); written.Error) {
+      err << "vtx-report: " << name << ": cannot be written (" << FileWriteProblem(written.Error) << ")\n";
+      return 1;
     }
   }
   if (options->Json && options->Output.empty()) return status;

@@ -327,7 +327,7 @@ TEST_F(ReportRun, TheJsonHoldsTheLimitsInForceAndARowPerShift) {
           R"("stel_shortest_gap_minutes":null,"peak":0.08,"peak_time":"2026-06-22T14:30:00",)"
           R"("minutes_at_or_above_ceiling":0,"minutes_at_or_above_3x_twa":15,)"
           R"("readings_at_or_above_5x_twa":0,)"
-          R"("verdicts":{"twa":"fail","stel":"fail","ceiling":"pass","excursion":"pass"}}],"limit":null})"
+          R"("verdicts":{"twa":"fail","stel":"fail","ceiling":"pass","excursion":"pass"}}],"info":null,"limit":null})"
           "\n"),
       std::string::npos)
       << out_;
@@ -364,6 +364,40 @@ TEST_F(ReportRun, AStandardIsRefusedForDataInPpm) {
   EXPECT_EQ(out_, "");
   EXPECT_FALSE(std::filesystem::exists("RUN.001.pdf"));
   EXPECT_EQ(Run({"--json", "--twa", "1", "--shift", "08:00+8", "RUN.001"}), 0) << err_;  // its own limits are taken
+}
+
+TEST_F(ReportRun, TheInfoFileGoesIntoTheJsonAndABadLineMakesNoReport) {
+  Write("RUN.001", FileBytes(TwoHours()));
+  Write("survey.txt", "# week 26\nWorker = A. Smith\nInstrument = analyser 4\n");
+  EXPECT_EQ(Run({"--json", "--info", "survey.txt", "RUN.001"}), 0) << err_;
+  EXPECT_NE(out_.find(R"(,"info":{"Worker":"A. Smith","Instrument":"analyser 4"},"limit":null)"), std::string::npos)
+      << out_;
+  EXPECT_EQ(Run({"--json", "RUN.001"}), 0) << err_;
+  EXPECT_NE(out_.find(R"(,"info":null,)"), std::string::npos) << out_;
+
+  Write("survey.txt", "Worker = A. Smith\nInstrument analyser 4\n");
+  EXPECT_EQ(Run({"--json", "--info", "survey.txt", "-o", "out.pdf", "RUN.001"}), 2);
+  EXPECT_EQ(err_, "vtx-report: survey.txt: line 2: not Key = value; no report made\n");
+  EXPECT_EQ(out_, "");
+  EXPECT_FALSE(std::filesystem::exists("out.pdf"));
+  EXPECT_EQ(Run({"--json", "--info", "gone.txt", "RUN.001"}), 1);
+  EXPECT_NE(err_.find("vtx-report: gone.txt: no such file"), std::string::npos) << err_;
+}
+
+TEST_F(ReportRun, TheShiftTableIsWrittenAndReplacesOnlyAShiftTable) {
+  Write("RUN.001", FileBytes(TwoHours()));
+  EXPECT_EQ(Run({"--json", "--shift", "14:30+2", "--twa", ".025", "--csv", "shifts.csv", "RUN.001"}), 0) << err_;
+  const std::string table = Read("shifts.csv");
+  EXPECT_EQ(table.substr(table.find("\r\n") + 2),
+            "2026-06-22T14:30:00,2026-06-22T16:30:00,90,0.035,0.08,,,0.08,2026-06-22T14:30:00,,15,0,fail,n/a,n/a,"
+            "pass\r\n");
+  EXPECT_EQ(Run({"--json", "--csv", "shifts.csv", "RUN.001"}), 0) << err_;  // its own table is replaced
+  EXPECT_NE(Read("shifts.csv").find(",n/a,n/a,n/a,n/a\r\n"), std::string::npos);
+
+  const std::string data = Read("RUN.001");
+  EXPECT_EQ(Run({"--json", "--csv", "RUN.001", "RUN.001"}), 1);
+  EXPECT_EQ(err_, "vtx-report: RUN.001: exists and is not a table of shifts; not replaced\n");
+  EXPECT_EQ(Read("RUN.001"), data);
 }
 
 TEST_F(ReportRun, ThePdfGoesBesideTheFirstFileOrWhereToldAndReplacesAPdf) {
