@@ -411,6 +411,9 @@ int RunReport(const std::vector<std::string>& args, Files& files, const ReportEn
     return 1;
   }
   content.SummaryRows = SummaryRows(line, options->Interval);
+  content.Limits = options->Survey;
+  content.Shifts = shifts;
+  content.Info = info.Entries;
   ReadAlarms(files, line, content, err, status);
   const ReportPdfResult pdf = DrawReportPdf(content, options->PaperChoice.value_or(env.LocalePaper));
   if (!pdf.Problem.empty()) {

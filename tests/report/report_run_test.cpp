@@ -400,6 +400,24 @@ TEST_F(ReportRun, TheShiftTableIsWrittenAndReplacesOnlyAShiftTable) {
   EXPECT_EQ(Read("RUN.001"), data);
 }
 
+TEST_F(ReportRun, ThePdfShowsTheSurveyDetailsEachShiftsVerdictsAndLinesToSign) {
+  Write("RUN.001", FileBytes(TwoHours()));
+  Write("survey.txt", "Worker = A. Smith\nCalibration before = zero 0.000, span 0.100\n");
+  EXPECT_EQ(Run({"--shift", "14:30+2", "--twa", ".025", "--stel", ".075", "--info", "survey.txt", "-o", "r.pdf",
+                 "RUN.001"}),
+            0)
+      << err_;
+  const std::string text = test::PdfText("r.pdf");
+  EXPECT_NE(text.find("Worker: A. Smith"), std::string::npos) << text;
+  EXPECT_NE(text.find("Calibration before: zero 0.000, span 0.100"), std::string::npos) << text;
+  EXPECT_NE(text.find("TWA 0.025, STEL 0.075, ceiling not given; shifts 14:30+2"), std::string::npos) << text;
+  EXPECT_TRUE(std::regex_search(text, std::regex(R"(2026-06-22 14:30:00 +2026-06-22 16:30:00 +0\.0350 +0\.0800 +1 +- +)"
+                                                 R"(FAIL +FAIL +n/a +PASS)")))
+      << text;
+  EXPECT_TRUE(std::regex_search(text, std::regex(R"(Sampled by: +Name _+ +Date _+)"))) << text;
+  EXPECT_TRUE(std::regex_search(text, std::regex(R"(Reviewed by: +Name _+ +Date _+)"))) << text;
+}
+
 TEST_F(ReportRun, ThePdfGoesBesideTheFirstFileOrWhereToldAndReplacesAPdf) {
   Write("RUN.001", FileBytes(TwoHours()));
   EXPECT_EQ(Run({"--limit", ".05", "RUN.001"}), 0) << err_;
