@@ -487,8 +487,57 @@ class ReportDrawer {
   Pages& p_;
 };
 
+std::string Judged(Verdict verdict) {
+  switch (verdict) {
+    case Verdict::Pass: return "PASS";
+    case Verdict::Fail: return "FAIL";
+    case Verdict::NotApplicable: break;
+  }
+  return "n/a";
+}
+
+std::string LimitsLine(const SurveyLimits& l) {
+  auto limit = [](const char* name, const std::optional<double>& v) {
+    return std::string(name) + " " + (v ? ExactNumber(*v) : std::string("not given"));
+  };
+  std::string text = limit("TWA", l.Twa) + ", " + limit("STEL", l.Stel) + ", " + limit("ceiling", l.Ceiling) +
+                     "; shifts " + ShiftText(l.ShiftInForce());
+  if (l.Named) text += std::string("; limits of ") + LimitsOf(*l.Named).Source;
+  return text;
+}
+
+void ShiftFlow(const ReportContent& c, std::vector<FlowLine>& flow) {
+  flow.push_back({FlowLine::Heading, "Shifts"});
+  flow.push_back({FlowLine::Note, LimitsLine(c.Limits)});
+  flow.push_back({FlowLine::Note,
+                  "TWA: the shift's exposure over its hours; STEL: 15-minute averages at or above the limit; "
+                  "excursion: over 30 min at 3 x or a reading at 5 x the TWA limit."});
+  constexpr const char* kRow = "%-19s %-19s %7s %7s %4s %7s %4s %4s %7s %9s";
+  char head[200];
+  std::snprintf(head, sizeof head, kRow, "Start", "End", "TWA", "Max 15", "STEL", "Ceiling", "TWA", "STEL", "Ceiling",
+                "Excursion");
+  flow.push_back({FlowLine::ColumnHead, head});
+  auto number = [](const std::optional<double>& v, int decimals) {
+    return v ? FixedNumber(*v, decimals) : std::string("-");
+  };
+  for (const ShiftFigures& s : c.Shifts) {
+    char row[200];
+    std::snprintf(row, sizeof row, kRow, ShownTime(s.Start).c_str(), ShownTime(s.End).c_str(),
+                  FixedNumber(s.TwaShift, 4).c_str(), number(s.Max15MinAverage, 4).c_str(),
+                  s.StelExcursions ? std::to_string(*s.StelExcursions).c_str() : "-",
+                  number(s.MinutesAtOrAboveCeiling, 1).c_str(), Judged(s.TwaVerdict).c_str(),
+                  Judged(s.StelVerdict).c_str(), Judged(s.CeilingVerdict).c_str(), Judged(s.ExcursionVerdict).c_str());
+    flow.push_back({FlowLine::Mono, row});
+  }
+}
+
 std::vector<FlowLine> TablesFlow(const ReportContent& c) {
   std::vector<FlowLine> flow;
+  if (!c.Info.empty()) {
+    flow.push_back({FlowLine::Heading, "Survey details"});
+    for (const auto& [key, value] : c.Info) flow.push_back({FlowLine::Mono, key + ": " + value});
+  }
+  if (!c.Shifts.empty()) ShiftFlow(c, flow);
   flow.push_back({FlowLine::Heading, "Summary table, every " + std::to_string(c.SummaryInterval) + " min"});
   flow.push_back({FlowLine::Note,
                   "Each line closes a summary interval by the stored table's rules; the last line "
@@ -498,6 +547,10 @@ std::vector<FlowLine> TablesFlow(const ReportContent& c) {
   flow.push_back({FlowLine::Heading, "Alarm events in the span (ALARM.LOG)"});
   if (!c.AlarmNote.empty()) flow.push_back({FlowLine::Note, c.AlarmNote});
   for (const AlarmEvent& e : c.Alarms) flow.push_back({FlowLine::Mono, DisplayText(e.Line)});
+  flow.push_back({FlowLine::Heading, "Signatures"});
+  for (const char* who : {"Sampled by", "Reviewed by"})
+    flow.push_back({FlowLine::Mono, std::string(who) + (who[0] == 'S' ? ":  " : ": ") +
+                                        "Name ______________________________  Date ____________"});
   return flow;
 }
 

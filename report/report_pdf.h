@@ -14,6 +14,7 @@
 #include "report/alarm_events.h"
 #include "report/figures.h"
 #include "report/report_text.h"
+#include "report/shifts.h"
 
 namespace vtx {
 
@@ -41,6 +42,10 @@ struct ReportContent {
   // The alarm events of the span; without them, AlarmNote says why.
   std::vector<AlarmEvent> Alarms;
   std::string AlarmNote;
+  // The survey's limits, its shifts and its details, when given.
+  SurveyLimits Limits;
+  std::vector<ShiftFigures> Shifts;
+  std::vector<std::pair<std::string, std::string>> Info;
 };
 
 struct ReportPdfResult {

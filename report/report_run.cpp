@@ -18,6 +18,7 @@
 #include "records/config_record.h"
 #include "records/data_record.h"
 #include "report/summary_rows.h"
+#include "report/survey_info.h"
 #include "util/date_codec.h"
 #include "platform/files/file_primitives.h"
 
@@ -26,7 +27,9 @@ namespace vtx {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: vtx-report [--limit L] [--interval N] [--paper a4|letter] [-o OUT.pdf] [--json] FILE...\n";
+    "usage: vtx-report [--limit L] [--interval N] [--paper a4|letter] [-o OUT.pdf] [--json] FILE...\n"
+    "       [--twa L] [--stel L] [--ceiling L] [--standard acgih|niosh|cal-osha] [--shift HH:MM+H]\n"
+    "       [--info FILE] [--csv FILE]\n";
 
 constexpr const char* kHelp =
     "Works out what the readings of VTX data files mean against a limit (the\n"
@@ -40,6 +43,16 @@ constexpr const char* kHelp =
     "  -o OUT.pdf       the PDF (without it: the first FILE's name and .pdf;\n"
     "                   with --json and without -o no PDF is made)\n"
     "  --json           the figures as one JSON object on standard output\n"
+    "  --twa L          the shift's time-weighted average limit, in the unit of the data\n"
+    "  --stel L         the 15-minute limit\n"
+    "  --ceiling L      the ceiling\n"
+    "  --standard NAME  the limits of acgih, niosh or cal-osha for mercury vapour in\n"
+    "                   mg/m3 (each overridden by its own option; check the limits\n"
+    "                   in force where the survey is made)\n"
+    "  --shift HH:MM+H  shifts start each day at HH:MM and last H hours, 1 to 24\n"
+    "                   (00:00+24, the calendar day)\n"
+    "  --info FILE      the survey's details, lines Key = value\n"
+    "  --csv FILE       the table of the shifts, for a spreadsheet\n"
     "  --help           this text\n"
     "  --version        the version\n"
     "\n"
@@ -51,9 +64,11 @@ struct Options {
   bool Json = false;
   bool Help = false, Version = false;
   std::optional<double> Limit;
+  SurveyLimits Survey;  // the limits given, the standard's filled in
   int Interval = 15;
   std::optional<Paper> PaperChoice;
   std::string Output;
+  std::string InfoName, CsvName;
   std::vector<std::string> Names;
 };
 
@@ -116,7 +131,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::o
       value = a.substr(equals + 1);
       hasValue = true;
     }
-    if (name != "--limit" && name != "--interval" && name != "--paper" && name != "-o" && name != "--output")
+    if (name != "--limit" && name != "--interval" && name != "--paper" && name != "-o" && name != "--output" &&
+        name != "--twa" && name != "--stel" && name != "--ceiling" && name != "--standard" && name != "--shift" &&
+        name != "--info" && name != "--csv")
       return fail("unknown option " + a);
     if (!hasValue) {
       if (i + 1 >= args.size()) return fail(name + " needs a value");
@@ -125,6 +142,20 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::o
     if (name == "--limit") {
       o.Limit = PositiveNumber(value);
       if (!o.Limit) return fail("--limit must be a number above 0 in the unit of the data, such as .05: " + value);
+    } else if (name == "--twa" || name == "--stel" || name == "--ceiling") {
+      const std::optional<double> limit = PositiveNumber(value);
+      if (!limit) return fail(name + " must be a number above 0 in the unit of the data, such as .05: " + value);
+      (name == "--twa" ? o.Survey.Twa : name == "--stel" ? o.Survey.Stel : o.Survey.Ceiling) = limit;
+    } else if (name == "--standard") {
+      o.Survey.Named = ParseStandard(Lowered(value));
+      if (!o.Survey.Named) return fail("--standard must be acgih, niosh or cal-osha: " + value);
+    } else if (name == "--shift") {
+      o.Survey.Shift = ParseShift(value);
+      if (!o.Survey.Shift)
+        return fail("--shift must be HH:MM+H, the start of each day's shift and its whole hours, 1 to 24: " + value);
+    } else if (name == "--info" || name == "--csv") {
+      if (value.empty()) return fail(name + " needs a file name");
+      (name == "--info" ? o.InfoName : o.CsvName) = value;
     } else if (name == "--interval") {
       const std::optional<int> minutes = WholeNumber(value);
       if (!minutes || *minutes < 1 || *minutes > 60)
@@ -142,6 +173,18 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::o
   }
   if (o.Help || o.Version) return o;
   if (o.Names.empty()) return fail("no data file named");
+  if (o.Survey.Named) {
+    // A limit given by its own option stands over the standard's.
+    const StandardLimits& named = LimitsOf(*o.Survey.Named);
+    if (!o.Survey.Twa) o.Survey.Twa = named.Twa;
+    if (!o.Survey.Stel) o.Survey.Stel = named.Stel;
+    if (!o.Survey.Ceiling) o.Survey.Ceiling = named.Ceiling;
+    // The shift's average is its exposure over its own hours: over the
+    // calendar day it would be a third of the 8-hour figure the limit is for.
+    if (!o.Survey.Shift)
+      return fail(std::string("--standard ") + named.Name + " needs the shift, such as --shift 08:00+" +
+                  std::to_string(named.Hours));
+  }
   return o;
 }
 
@@ -239,6 +282,19 @@ std::string ConflictText(const RecordConflict& c, const std::vector<std::string>
   return text;
 }
 
+// The shift table goes in place of a file only when that file is one
+// already: --csv onto a data file cannot cost a reading either.
+std::string CsvProblem(Files& files, const std::string& name) {
+  FileStatus status;
+  if (files.Stat(name, status)) return "";
+  if (status.Type != FileStatus::Kind::Regular) return "exists and is not a regular file; not replaced";
+  const std::string header = kShiftTableHeader;
+  std::string head;
+  if (files.ReadWhole(name, head, header.size())) return "exists and cannot be read; not replaced";
+  if (head != header && !head.empty()) return "exists and is not a table of shifts; not replaced";
+  return "";
+}
+
 // The PDF goes in place of a file only when that file is a PDF already.
 std::string OutputProblem(Files& files, const std::string& name) {
   FileStatus status;
@@ -263,6 +319,22 @@ int RunReport(const std::vector<std::string>& args, Files& files, const ReportEn
   if (options->Version) {
     out << "vtx-report " << env.Version << "\n";
     return 0;
+  }
+
+  SurveyInfo info;
+  if (!options->InfoName.empty()) {
+    std::string bytes;
+    if (const ErrorNumber error = files.ReadWhole(options->InfoName, bytes)) {
+      err << "vtx-report: " << options->InfoName << ": " << FileReadProblem(files, options->InfoName, error)
+          << "; no report made\n";
+      return 1;
+    }
+    info = ParseSurveyInfo(bytes);
+    if (info.BadLine > 0) {
+      err << "vtx-report: " << options->InfoName << ": line " << info.BadLine << ": " << info.Problem
+          << "; no report made\n";
+      return 2;
+    }
   }
 
   // Every file first: a report holds all of them or is not made.
@@ -298,16 +370,37 @@ int RunReport(const std::vector<std::string>& args, Files& files, const ReportEn
   content.Header.Unit = UnitsWithoutBlanks(UnitsTextFor(content.Model));
   content.Version = env.Version;
   content.Line = &line;
+  if (options->Survey.Named && content.Header.Unit != "mg/m3") {
+    err << "vtx-report: --standard " << LimitsOf(*options->Survey.Named).Name
+        << " gives its limits in mg/m3 and the data are in " << content.Header.Unit
+        << "; give the limits with --twa, --stel and --ceiling\n";
+    return 2;
+  }
   content.Figures = ComputeFigures(line, options->Limit);
+  const std::vector<ShiftFigures> shifts = ComputeShifts(line, options->Survey);
   content.SummaryInterval = options->Interval;
 
   int status = 0;
   if (options->Json) {
-    out << FiguresJson(content.Header, line, content.Figures) << "\n";
+    out << FiguresJson(content.Header, line, content.Figures,
+                       SurveyJsonMembers(options->Survey, shifts) +
+                           ",\"info\":" + (options->InfoName.empty() ? std::string("null") : SurveyInfoJson(info)))
+        << "\n";
     out.flush();
     if (!out) {
       err << "vtx-report: standard output could not be written\n";
       status = 1;
+    }
+  }
+  if (!options->CsvName.empty()) {
+    const std::string& name = options->CsvName;
+    if (const std::string problem = CsvProblem(files, name); !problem.empty()) {
+      err << "vtx-report: " << name << ": " << problem << "\n";
+      return 1;
+    }
+    if (const ReplaceResult written = files.ReplaceWhole(name, ShiftTableCsv(shifts)); written.Error) {
+      err << "vtx-report: " << name << ": cannot be written (" << FileWriteProblem(written.Error) << ")\n";
+      return 1;
     }
   }
   if (options->Json && options->Output.empty()) return status;
@@ -318,6 +411,9 @@ int RunReport(const std::vector<std::string>& args, Files& files, const ReportEn
     return 1;
   }
   content.SummaryRows = SummaryRows(line, options->Interval);
+  content.Limits = options->Survey;
+  content.Shifts = shifts;
+  content.Info = info.Entries;
   ReadAlarms(files, line, content, err, status);
   const ReportPdfResult pdf = DrawReportPdf(content, options->PaperChoice.value_or(env.LocalePaper));
   if (!pdf.Problem.empty()) {

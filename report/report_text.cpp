@@ -59,7 +59,8 @@ std::string DisplayText(const std::string& bytes) {
 }
 
 
-std::string FiguresJson(const ReportHeader& header, const Timeline& line, const ExposureFigures& f) {
+std::string FiguresJson(const ReportHeader& header, const Timeline& line, const ExposureFigures& f,
+                        const std::string& surveyMembers) {
   const bool any = !line.Records.empty();
   std::string files = "[";
   for (std::size_t i = 0; i < header.Files.size(); ++i) files += (i ? "," : "") + JsonString(header.Files[i]);
@@ -75,10 +76,40 @@ std::string FiguresJson(const ReportHeader& header, const Timeline& line, const 
       ",\"unsampled_minutes\":" + FigureNumber(f.UnsampledMinutes) +
       ",\"twa_sampled\":" + OptionalNumber(f.TwaSampled) + ",\"twa_8h\":" + OptionalNumber(f.Twa8h) +
       ",\"max_15min_average\":" + OptionalNumber(f.Max15MinAverage) + ",\"peak\":" + OptionalNumber(f.Peak) +
-      ",\"peak_time\":" + (f.Peak ? JsonString(IsoTime(f.PeakTime)) : "null") +
+      ",\"peak_time\":" + (f.Peak ? JsonString(IsoTime(f.PeakTime)) : "null") + surveyMembers +
       ",\"limit\":" + (f.Limit ? ExactNumber(*f.Limit) : "null");
   if (f.Limit) json += ",\"minutes_above_limit\":" + OptionalNumber(f.MinutesAboveLimit);
   return json + "}";
+}
+
+std::string SurveyJsonMembers(const SurveyLimits& limits, const std::vector<ShiftFigures>& shifts) {
+  auto limit = [](const std::optional<double>& value) { return value ? ExactNumber(*value) : std::string("null"); };
+  std::string json = ",\"limits\":{\"twa\":" + limit(limits.Twa) + ",\"stel\":" + limit(limits.Stel) +
+                     ",\"ceiling\":" + limit(limits.Ceiling) +
+                     ",\"shift\":" + (limits.Shift ? JsonString(ShiftText(*limits.Shift)) : "null") +
+                     ",\"standard\":" + (limits.Named ? JsonString(LimitsOf(*limits.Named).Name) : "null") +
+                     "},\"shifts\":[";
+  for (std::size_t i = 0; i < shifts.size(); ++i) {
+    const ShiftFigures& s = shifts[i];
+    json += std::string(i ? "," : "") + "{\"start\":" + JsonString(IsoTime(s.Start)) +
+            ",\"end\":" + JsonString(IsoTime(s.End)) + ",\"sampled_minutes\":" + FigureNumber(s.SampledMinutes) +
+            ",\"twa_shift\":" + FigureNumber(s.TwaShift) +
+            ",\"max_15min_average\":" + OptionalNumber(s.Max15MinAverage);
+    if (s.StelExcursions)
+      json += ",\"stel_excursions\":" + std::to_string(*s.StelExcursions) +
+              ",\"stel_shortest_gap_minutes\":" + OptionalNumber(s.StelShortestGapMinutes);
+    json +=
+        ",\"peak\":" + OptionalNumber(s.Peak) + ",\"peak_time\":" + (s.Peak ? JsonString(IsoTime(s.PeakTime)) : "null");
+    if (s.MinutesAtOrAboveCeiling)
+      json += ",\"minutes_at_or_above_ceiling\":" + FigureNumber(*s.MinutesAtOrAboveCeiling);
+    if (s.MinutesAtOrAbove3xTwa)
+      json += ",\"minutes_at_or_above_3x_twa\":" + FigureNumber(*s.MinutesAtOrAbove3xTwa) +
+              ",\"readings_at_or_above_5x_twa\":" + std::to_string(s.ReadingsAtOrAbove5xTwa.value_or(0));
+    json += std::string(",\"verdicts\":{\"twa\":\"") + VerdictText(s.TwaVerdict) + "\",\"stel\":\"" +
+            VerdictText(s.StelVerdict) + "\",\"ceiling\":\"" + VerdictText(s.CeilingVerdict) + "\",\"excursion\":\"" +
+            VerdictText(s.ExcursionVerdict) + "\"}}";
+  }
+  return json + "]";
 }
 
 }  // namespace vtx

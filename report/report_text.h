@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "report/figures.h"
+#include "report/shifts.h"
 
 namespace vtx {
 
@@ -36,6 +37,12 @@ struct ReportHeader {
 // numbers as numbers, null for a figure there is none of (the sample
 // interval of a single record among them); without a limit
 // "limit" is null and "minutes_above_limit" is left out.
-std::string FiguresJson(const ReportHeader& header, const Timeline& line, const ExposureFigures& f);
+// The survey's members, when given, go in before "limit".
+std::string FiguresJson(const ReportHeader& header, const Timeline& line, const ExposureFigures& f,
+                        const std::string& surveyMembers = "");
+
+// The members a survey adds to that object, each after a comma: "limits"
+// (null for a limit not given) and "shifts", the figures of each shift.
+std::string SurveyJsonMembers(const SurveyLimits& limits, const std::vector<ShiftFigures>& shifts);
 
 }  // namespace vtx

@@ -88,7 +88,15 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"IntervalPastAnHour", {"--interval", "61", "RUN.001"}, "from 1 to 60"},
                       UsageCase{"IntervalFraction", {"--interval", "7.5", "RUN.001"}, "from 1 to 60: 7.5"},
                       UsageCase{"PaperUnknown", {"--paper", "b5", "RUN.001"}, "--paper must be a4 or letter"},
-                      UsageCase{"UnknownOption", {"--pdf", "RUN.001"}, "unknown option --pdf"}),
+                      UsageCase{"UnknownOption", {"--pdf", "RUN.001"}, "unknown option --pdf"},
+                      UsageCase{"TwaZero", {"--twa", "0", "RUN.001"}, "--twa must be a number above 0"},
+                      UsageCase{"StelNotFinite", {"--stel=nan", "RUN.001"}, "--stel must be a number above 0"},
+                      UsageCase{"CeilingWithoutValue", {"RUN.001", "--ceiling"}, "--ceiling needs a value"},
+                      UsageCase{"StandardUnknown", {"--standard", "osha", "RUN.001"}, "--standard must be acgih"},
+                      UsageCase{"StandardWithoutShift",
+                                {"--standard", "niosh", "RUN.001"},
+                                "--standard niosh needs the shift, such as --shift 08:00+10"},
+                      UsageCase{"ShiftOfNoHours", {"--shift", "08:00+0", "RUN.001"}, "--shift must be HH:MM+H"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(ReportRun, HelpAndVersionOnStandardOutput) {
@@ -305,6 +313,109 @@ TEST_F(ReportRun, TheUnitIsTheConfiguredInstrumentsWhateverTheCaseOfItsName) {
   Write("config.dat", std::string(bytes.begin(), bytes.end()));
   EXPECT_EQ(Run({"--json", "RUN.001"}), 0);
   EXPECT_NE(out_.find(R"("unit":"ppm")"), std::string::npos) << out_;
+}
+
+TEST_F(ReportRun, TheJsonHoldsTheLimitsInForceAndARowPerShift) {
+  Write("RUN.001", FileBytes(TwoHours()));  // 14:00 to 16:00: .03, 15 minutes of .08, .04
+  EXPECT_EQ(Run({"--json", "--shift", "14:30+2", "--twa", ".025", "--stel=.075", "--ceiling", ".1", "RUN.001"}), 0)
+      << err_;
+  EXPECT_NE(
+      out_.find(
+          R"("peak_time":"2026-06-22T14:30:00","limits":{"twa":0.025,"stel":0.075,"ceiling":0.1,"shift":"14:30+2",)"
+          R"("standard":null},"shifts":[{"start":"2026-06-22T14:30:00","end":"2026-06-22T16:30:00",)"
+          R"("sampled_minutes":90,"twa_shift":0.035,"max_15min_average":0.08,"stel_excursions":1,)"
+          R"("stel_shortest_gap_minutes":null,"peak":0.08,"peak_time":"2026-06-22T14:30:00",)"
+          R"("minutes_at_or_above_ceiling":0,"minutes_at_or_above_3x_twa":15,)"
+          R"("readings_at_or_above_5x_twa":0,)"
+          R"("verdicts":{"twa":"fail","stel":"fail","ceiling":"pass","excursion":"pass"}}],"info":null,"limit":null})"
+          "\n"),
+      std::string::npos)
+      << out_;
+  // Without the options: the calendar day, nothing judged.
+  EXPECT_EQ(Run({"--json", "RUN.001"}), 0) << err_;
+  EXPECT_NE(out_.find(R"("limits":{"twa":null,"stel":null,"ceiling":null,"shift":null,"standard":null},)"
+                      R"("shifts":[{"start":"2026-06-22T00:00:00","end":"2026-06-23T00:00:00",)"),
+            std::string::npos)
+      << out_;
+  EXPECT_NE(out_.find(R"("verdicts":{"twa":"n/a","stel":"n/a","ceiling":"n/a","excursion":"n/a"})"), std::string::npos);
+  EXPECT_EQ(out_.find("stel_excursions"), std::string::npos);
+}
+
+TEST_F(ReportRun, AStandardGivesItsLimitsAndAnOptionOverridesOne) {
+  Write("RUN.001", FileBytes(TwoHours()));
+  EXPECT_EQ(Run({"--json", "--standard", "niosh", "--ceiling", ".08", "--shift", "14:00+10", "RUN.001"}), 0) << err_;
+  EXPECT_NE(out_.find(R"("limits":{"twa":0.05,"stel":null,"ceiling":0.08,"shift":"14:00+10","standard":"niosh"})"),
+            std::string::npos)
+      << out_;
+  // (30 x .03 + 15 x .08 + 75 x .04) / 600 minutes
+  EXPECT_NE(out_.find(R"("twa_shift":0.0085,)"), std::string::npos) << out_;
+  EXPECT_NE(out_.find(R"("minutes_at_or_above_ceiling":15,)"), std::string::npos) << out_;
+  EXPECT_NE(out_.find(R"("verdicts":{"twa":"pass","stel":"n/a","ceiling":"fail","excursion":"pass"})"),
+            std::string::npos)
+      << out_;
+}
+
+TEST_F(ReportRun, AStandardIsRefusedForDataInPpm) {
+  Write("RUN.001", FileBytes(TwoHours()));
+  const auto bytes = test::WithInstrumentType(ConfigRecord{}, 548).ToBytes();
+  Write("CONFIG.DAT", std::string(bytes.begin(), bytes.end()));
+  EXPECT_EQ(Run({"--json", "--standard", "acgih", "--shift", "08:00+8", "RUN.001"}), 2);
+  EXPECT_NE(err_.find("--standard acgih gives its limits in mg/m3 and the data are in ppm"), std::string::npos) << err_;
+  EXPECT_EQ(out_, "");
+  EXPECT_FALSE(std::filesystem::exists("RUN.001.pdf"));
+  EXPECT_EQ(Run({"--json", "--twa", "1", "--shift", "08:00+8", "RUN.001"}), 0) << err_;  // its own limits are taken
+}
+
+TEST_F(ReportRun, TheInfoFileGoesIntoTheJsonAndABadLineMakesNoReport) {
+  Write("RUN.001", FileBytes(TwoHours()));
+  Write("survey.txt", "# week 26\nWorker = A. Smith\nInstrument = analyser 4\n");
+  EXPECT_EQ(Run({"--json", "--info", "survey.txt", "RUN.001"}), 0) << err_;
+  EXPECT_NE(out_.find(R"(,"info":{"Worker":"A. Smith","Instrument":"analyser 4"},"limit":null)"), std::string::npos)
+      << out_;
+  EXPECT_EQ(Run({"--json", "RUN.001"}), 0) << err_;
+  EXPECT_NE(out_.find(R"(,"info":null,)"), std::string::npos) << out_;
+
+  Write("survey.txt", "Worker = A. Smith\nInstrument analyser 4\n");
+  EXPECT_EQ(Run({"--json", "--info", "survey.txt", "-o", "out.pdf", "RUN.001"}), 2);
+  EXPECT_EQ(err_, "vtx-report: survey.txt: line 2: not Key = value; no report made\n");
+  EXPECT_EQ(out_, "");
+  EXPECT_FALSE(std::filesystem::exists("out.pdf"));
+  EXPECT_EQ(Run({"--json", "--info", "gone.txt", "RUN.001"}), 1);
+  EXPECT_NE(err_.find("vtx-report: gone.txt: no such file"), std::string::npos) << err_;
+}
+
+TEST_F(ReportRun, TheShiftTableIsWrittenAndReplacesOnlyAShiftTable) {
+  Write("RUN.001", FileBytes(TwoHours()));
+  EXPECT_EQ(Run({"--json", "--shift", "14:30+2", "--twa", ".025", "--csv", "shifts.csv", "RUN.001"}), 0) << err_;
+  const std::string table = Read("shifts.csv");
+  EXPECT_EQ(table.substr(table.find("\r\n") + 2),
+            "2026-06-22T14:30:00,2026-06-22T16:30:00,90,0.035,0.08,,,0.08,2026-06-22T14:30:00,,15,0,fail,n/a,n/a,"
+            "pass\r\n");
+  EXPECT_EQ(Run({"--json", "--csv", "shifts.csv", "RUN.001"}), 0) << err_;  // its own table is replaced
+  EXPECT_NE(Read("shifts.csv").find(",n/a,n/a,n/a,n/a\r\n"), std::string::npos);
+
+  const std::string data = Read("RUN.001");
+  EXPECT_EQ(Run({"--json", "--csv", "RUN.001", "RUN.001"}), 1);
+  EXPECT_EQ(err_, "vtx-report: RUN.001: exists and is not a table of shifts; not replaced\n");
+  EXPECT_EQ(Read("RUN.001"), data);
+}
+
+TEST_F(ReportRun, ThePdfShowsTheSurveyDetailsEachShiftsVerdictsAndLinesToSign) {
+  Write("RUN.001", FileBytes(TwoHours()));
+  Write("survey.txt", "Worker = A. Smith\nCalibration before = zero 0.000, span 0.100\n");
+  EXPECT_EQ(Run({"--shift", "14:30+2", "--twa", ".025", "--stel", ".075", "--info", "survey.txt", "-o", "r.pdf",
+                 "RUN.001"}),
+            0)
+      << err_;
+  const std::string text = test::PdfText("r.pdf");
+  EXPECT_NE(text.find("Worker: A. Smith"), std::string::npos) << text;
+  EXPECT_NE(text.find("Calibration before: zero 0.000, span 0.100"), std::string::npos) << text;
+  EXPECT_NE(text.find("TWA 0.025, STEL 0.075, ceiling not given; shifts 14:30+2"), std::string::npos) << text;
+  EXPECT_TRUE(std::regex_search(text, std::regex(R"(2026-06-22 14:30:00 +2026-06-22 16:30:00 +0\.0350 +0\.0800 +1 +- +)"
+                                                 R"(FAIL +FAIL +n/a +PASS)")))
+      << text;
+  EXPECT_TRUE(std::regex_search(text, std::regex(R"(Sampled by: +Name _+ +Date _+)"))) << text;
+  EXPECT_TRUE(std::regex_search(text, std::regex(R"(Reviewed by: +Name _+ +Date _+)"))) << text;
 }
 
 TEST_F(ReportRun, ThePdfGoesBesideTheFirstFileOrWhereToldAndReplacesAPdf) {
