@@ -149,7 +149,10 @@ std::vector<ShiftFigures> ComputeShifts(const Timeline& line, const SurveyLimits
         s.PeakTime = rec.Time;
       }
       if (rec.Time + kFifteenMinutes > end) continue;
-      const std::int64_t window = ExposureBetween(line, sampled, from, rec.Time, rec.Time + kFifteenMinutes);
+      // A record before this one stands at most until this one's time, so
+      // the window's sum starts here: a day of one-minute readings costs 15
+      // terms a window, not the whole day.
+      const std::int64_t window = ExposureBetween(line, sampled, i, rec.Time, rec.Time + kFifteenMinutes);
       const double average = static_cast<double>(window) / 1000.0 / static_cast<double>(kFifteenMinutes);
       if (!s.Max15MinAverage || average > *s.Max15MinAverage) s.Max15MinAverage = average;
       if (!limits.Stel) continue;
