@@ -10,6 +10,7 @@
 #include "records/alarm_log_line.h"
 #include "records/data_record.h"
 #include "records/value_field.h"
+#include "util/csv_text.h"
 #include "util/json_text.h"
 #include "util/number_format.h"
 
@@ -40,16 +41,6 @@ std::string StatusText(double code) {
 }
 
 bool IsDigitAt(std::string_view text, std::size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; }
-
-std::string CsvField(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + '"';
-}
 
 // The level as AlarmLogLine writes it: digits with a point, no zero before
 // it (".05"), the exponent form "1E-08" for the very small; nothing else.

@@ -1,6 +1,7 @@
 #include "report/survey_info.h"
 
 #include "report/report_text.h"
+#include "util/csv_text.h"
 #include "util/json_text.h"
 #include "util/utf8.h"
 
@@ -25,15 +26,6 @@ bool IsUtf8(const std::string& text) {
     at += length;
   }
   return true;
-}
-
-// A field as RFC 4180 wants it: quoted, its quotes doubled, when it holds
-// a comma, a quote or a line end.
-std::string CsvField(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (const char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return quoted + "\"";
 }
 
 std::string Optional(const std::optional<double>& value) { return value ? FigureNumber(*value) : ""; }
