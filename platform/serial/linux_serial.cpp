@@ -50,6 +50,18 @@ int ConfigureSerialLine(int fd) {
   return 0;
 }
 
+namespace {
+
+// A pseudo-terminal's numbers name it only within its devpts instance: a
+// container or a chroot with one of its own has a pts of the same numbers
+// that is another device. Any other device is the same whatever node it
+// was opened through.
+bool SameDevice(const struct stat& wanted, bool perInstance, const struct stat& other) {
+  return S_ISCHR(other.st_mode) && other.st_rdev == wanted.st_rdev && (!perInstance || other.st_dev == wanted.st_dev);
+}
+
+}  // namespace
+
 bool IsOwnTerminal(int fd) {
   struct stat port {};
   if (fstat(fd, &port) != 0 || !S_ISCHR(port.st_mode) || !isatty(fd)) return false;
@@ -57,9 +69,11 @@ bool IsOwnTerminal(int fd) {
   // /dev/tty and every other name of the device give the same answer.
   pid_t controlled = tcgetsid(fd);
   if (controlled >= 0 && controlled == getsid(0)) return true;
+  struct statfs fs {};
+  const bool perInstance = ::fstatfs(fd, &fs) == 0 && fs.f_type == DEVPTS_SUPER_MAGIC;
   for (int own : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
     struct stat s {};
-    if (isatty(own) && fstat(own, &s) == 0 && S_ISCHR(s.st_mode) && s.st_rdev == port.st_rdev) return true;
+    if (isatty(own) && fstat(own, &s) == 0 && SameDevice(port, perInstance, s)) return true;
   }
   return false;
 }
@@ -98,10 +112,6 @@ std::string ProcessName(const std::string& commPath) {
 std::string DeviceHolder(const std::string& device) {
   struct stat wanted {};
   if (::stat(device.c_str(), &wanted) != 0) return {};
-  // A pseudo-terminal's numbers name it only within its devpts instance: a
-  // container or a chroot with one of its own has a pts of the same numbers
-  // that is another device. Any other device is the same whatever node it
-  // was opened through.
   struct statfs fs {};
   const bool perInstance = ::statfs(device.c_str(), &fs) == 0 && fs.f_type == DEVPTS_SUPER_MAGIC;
   DIR* proc = opendir("/proc");
@@ -120,7 +130,7 @@ std::string DeviceHolder(const std::string& device) {
     while (const dirent* fdEntry = readdir(fds)) {
       struct stat open {};
       if (fdEntry->d_name[0] == '.' || ::stat((fdDir + "/" + fdEntry->d_name).c_str(), &open) != 0) continue;
-      if (S_ISCHR(open.st_mode) && open.st_rdev == wanted.st_rdev && (!perInstance || open.st_dev == wanted.st_dev)) {
+      if (SameDevice(wanted, perInstance, open)) {
         const std::string name = ProcessName(std::string("/proc/") + entry->d_name + "/comm");
         holder = (name.empty() ? std::string("a program") : name) + " (pid " + entry->d_name + ")";
         break;

@@ -454,6 +454,50 @@ TEST_F(PtyPort, ABusyDeviceNamesTheProgramThatHoldsIt) {
 // A process in a container or chroot of its own holds the pts of the same
 // number in its own devpts instance: another device, which is not the
 // holder named.
+// The program's own terminal is a pts of the host's; a pts of the same
+// number in a devpts instance of its own (a chroot's, where the simulator
+// made its port) is another device, not the terminal VTX runs in.
+TEST_F(PtyPort, APtyOfTheSameNumberInAnotherDevptsIsNotTheOwnTerminal) {
+  const int index = std::stoi(slavePath_.substr(slavePath_.rfind('/') + 1));
+  test::TempDirectory dir;
+  const std::string pts = dir.PathOf("pts");
+  ASSERT_EQ(mkdir(pts.c_str(), 0755), 0);
+  const std::string ptmx = pts + "/ptmx", same = pts + "/" + std::to_string(index);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // 0: told apart; 1: taken for the own terminal; 2: the own terminal not
+    // seen at all; 77: no devpts instance of its own can be made here.
+    const int own = open(slavePath_.c_str(), O_RDWR | O_NOCTTY);
+    if (own < 0 || dup2(own, STDIN_FILENO) < 0) _exit(2);
+    if (!IsOwnTerminal(own)) _exit(2);
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("devpts", pts.c_str(), "devpts", 0, "newinstance,ptmxmode=0666") != 0)
+      _exit(77);
+    for (int n = -1; n < index;) {
+      const int m = open(ptmx.c_str(), O_RDWR | O_NOCTTY);
+      if (m < 0 || ioctl(m, TIOCGPTN, &n) != 0) _exit(77);
+      if (n != index) continue;
+      int unlock = 0;
+      const int other = ioctl(m, TIOCSPTLCK, &unlock) == 0 ? open(same.c_str(), O_RDWR | O_NOCTTY) : -1;
+      if (other < 0) _exit(77);
+      _exit(IsOwnTerminal(other) ? 1 : 0);
+    }
+    _exit(77);
+  }
+  int status = 0;
+  for (int waited = 0; waited < 10000 && waitpid(child, &status, WNOHANG) == 0; ++waited) usleep(1000);
+  if (waitpid(child, &status, WNOHANG) == 0) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    FAIL() << "the child did not end within 10 s";
+  }
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no devpts instance of its own can be made here";
+  EXPECT_NE(WEXITSTATUS(status), 2) << "the own terminal was not seen";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the other instance's pts was taken for the own terminal";
+}
+
 TEST_F(PtyPort, APtyOfTheSameNumberInAnotherDevptsIsNotTheHolder) {
   const int index = std::stoi(slavePath_.substr(slavePath_.rfind('/') + 1));
   test::TempDirectory dir;
