@@ -193,6 +193,7 @@ class Files {
 
 class Shell;        // platform/process/shell.h
 class LiveOutlets;  // platform/live/live_outlets.h
+class GpsReceiver;  // platform/gps/gps_receiver.h
 
 // The first parallel printer port. Nothing here ever blocks: a byte the
 // printer cannot take now is refused, and the caller offers it again after
@@ -236,6 +237,8 @@ struct Platform {
   PrinterPort& printer;
   // The stream, broker and alarm command; none when no variable sets one.
   LiveOutlets* live = nullptr;
+  // The GPS, in survey mode only; none otherwise.
+  GpsReceiver* gps = nullptr;
 };
 
 inline constexpr double kTicksPerSecond = 18.2;

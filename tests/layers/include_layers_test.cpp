@@ -74,6 +74,8 @@ const std::vector<Room> kRooms = {
     {"platform/clock", {"linux_clock.h", "linux_waiter.h", "demo_speed.h"}},
     {"platform/libraries", {"shared_library.h"}},
     {"platform/headless", {"headless_platform.h"}},
+    // The GPS: what survey mode asks of it, and gpsd read on its own thread.
+    {"platform/gps", {"gps_receiver.h", "linux_gps.h"}},
 };
 
 struct Include {
