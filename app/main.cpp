@@ -213,6 +213,7 @@ int main(int argc, char** argv) {
   DemoWaiter demoWaiter(linuxWaiter, demoTime);
   Waiter& waiter = demo ? static_cast<Waiter&>(demoWaiter) : linuxWaiter;
   LinuxTerminal terminal;
+  linuxWaiter.WatchOutputOf(&terminal);
   LinuxFiles files;
   LinuxShell shell(terminal);
   LinuxPrinterPort printer(line.Printer ? PrinterTargetNamed(line.Printer->c_str()) : PrinterTargetFromEnvironment());

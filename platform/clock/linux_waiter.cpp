@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "platform/serial/linux_serial.h"
+#include "platform/terminal/linux_terminal.h"
 #include "platform/terminal/terminal_signals.h"
 #include "platform/process/termination_signals.h"
 
@@ -42,13 +43,15 @@ timespec PollTimeout(double seconds) {
 void LinuxWaiter::Wait(double maxSeconds, bool watchSerial) {
   if (int sig = PendingTerminationSignal()) throw Terminated{sig};
   const double started = MonotonicSeconds();
-  pollfd fds[4];
+  pollfd fds[5];
   int n = 0;
   fds[n++] = {keyboardFd_, POLLIN, 0};
   if (const int signalFd = TerminationSignalFd(); signalFd >= 0) fds[n++] = {signalFd, POLLIN, 0};
   // A size change or a typed stop ends the wait: the terminal acts on it
   // when the pump next collects the keys.
   if (const int terminalFd = TerminalSignalFd(); terminalFd >= 0) fds[n++] = {terminalFd, POLLIN, 0};
+  if (const int outputFd = terminal_ != nullptr ? terminal_->PendingOutputFd() : -1; outputFd >= 0)
+    fds[n++] = {outputFd, POLLOUT, 0};
   int serialFd = watchSerial ? serial_.PollFd() : -1;
   const int serialAt = n;
   if (serialFd >= 0) fds[n++] = {serialFd, POLLIN, 0};

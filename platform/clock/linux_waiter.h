@@ -8,6 +8,7 @@
 namespace vtx {
 
 class LinuxSerialPort;
+class LinuxTerminal;
 
 // Sleeps in poll() on the keyboard, the serial port and the signal pipes
 // (termination, and the terminal's size change and stop). A
@@ -20,10 +21,14 @@ class LinuxWaiter : public Waiter {
  public:
   explicit LinuxWaiter(LinuxSerialPort& serial, int keyboardFd = 0) : serial_(serial), keyboardFd_(keyboardFd) {}
   void Wait(double maxSeconds, bool watchSerial) override;
+  // The terminal whose waiting output ends a wait once it can take more,
+  // so a screen held back on a slow link is shown as soon as it can be.
+  void WatchOutputOf(const LinuxTerminal* terminal) { terminal_ = terminal; }
 
  private:
   LinuxSerialPort& serial_;
   int keyboardFd_;
+  const LinuxTerminal* terminal_ = nullptr;
 };
 
 // A wait's time as ppoll() takes it, rounded up to the microsecond.

@@ -1,5 +1,6 @@
 #include "platform/terminal/linux_terminal.h"
 
+#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -28,6 +29,20 @@ namespace {
 // How long the rest of a key's sequence may take after its ESC: a lone ESC
 // is the Escape key once this has passed with nothing more.
 constexpr int kEscapeDelayMs = 25;
+
+// How long the way out waits for a terminal that takes nothing (a stalled
+// link, a frozen emulator) before it gives the modes back regardless.
+constexpr int kLeaveDrainMs = 2000;
+
+// The terminal's output on a descriptor of its own that never blocks: the
+// flag belongs to the open file, and the one inherited is the shell's too,
+// which must stay as it was. Where no second open is possible, the
+// inherited descriptor is used as it is.
+int NonBlockingOutput(int outFd) {
+  const std::string path = "/proc/self/fd/" + std::to_string(outFd);
+  const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  return fd >= 0 ? fd : outFd;
+}
 
 const char* TermName() {
   const char* term = std::getenv("TERM");
@@ -58,7 +73,7 @@ std::string TerminalTypeProblem() {
   return {};
 }
 
-LinuxTerminal::LinuxTerminal(int inFd, int outFd) : inFd_(inFd), outFd_(outFd) {
+LinuxTerminal::LinuxTerminal(int inFd, int outFd) : inFd_(inFd), outFd_(outFd), writeFd_(NonBlockingOutput(outFd)) {
   // The locale's character set only: it says whether the terminal takes
   // UTF-8. Numbers stay in the C locale's form, as the instrument and the
   // files write them (a decimal comma would read ".050" as 0).
@@ -78,7 +93,10 @@ LinuxTerminal::LinuxTerminal(int inFd, int outFd) : inFd_(inFd), outFd_(outFd) {
   TakeTerminal();
 }
 
-LinuxTerminal::~LinuxTerminal() { Close(); }
+LinuxTerminal::~LinuxTerminal() {
+  Close();
+  if (writeFd_ != outFd_) close(writeFd_);
+}
 
 // Keys one by one as typed, unechoed, Return as CR; Ctrl-C still
 // interrupts. Ctrl-S would stop every screen write (and with it a sampling
@@ -103,8 +121,13 @@ void LinuxTerminal::TakeTerminal() {
 
 void LinuxTerminal::GiveTerminalBack() {
   if (!taken_) return;
+  held_ = Held::Nothing;
   Send(writer_->Leave());
-  if (haveSaved_) tcsetattr(inFd_, TCSADRAIN, &saved_);
+  DrainFor(kLeaveDrainMs);
+  // At once rather than after the output drains: a terminal that takes
+  // nothing would never let the modes go back. What was written has had
+  // its output processing already (it is done as a byte is written).
+  if (haveSaved_) tcsetattr(inFd_, TCSANOW, &saved_);
   taken_ = false;
 }
 
@@ -114,18 +137,52 @@ void LinuxTerminal::Close() {
   open_ = false;
 }
 
+// Every byte goes out in order; what the terminal cannot take now waits in
+// pending_ for the next chance, and the program goes on meanwhile.
 void LinuxTerminal::Send(const std::string& bytes) {
-  for (std::size_t done = 0; done < bytes.size();) {
-    const ssize_t wrote = write(outFd_, bytes.data() + done, bytes.size() - done);
+  pending_ += bytes;
+  Flush();
+}
+
+void LinuxTerminal::Flush() {
+  std::size_t done = 0;
+  while (done < pending_.size()) {
+    const ssize_t wrote = write(writeFd_, pending_.data() + done, pending_.size() - done);
     if (wrote > 0) {
       done += static_cast<std::size_t>(wrote);
-    } else if (wrote < 0 && errno == EAGAIN) {
-      pollfd fd{outFd_, POLLOUT, 0};
-      poll(&fd, 1, 1000);
-    } else if (wrote < 0 && errno != EINTR) {
-      return;  // the terminal is gone; the waiter ends the program
+    } else if (wrote < 0 && errno == EINTR) {
+      continue;
+    } else if (wrote < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      break;
+    } else {
+      done = pending_.size();  // the terminal is gone; the waiter ends the program
     }
   }
+  pending_.erase(0, done);
+}
+
+void LinuxTerminal::DrainFor(int maxMs) {
+  for (int left = maxMs; !pending_.empty() && left > 0; left -= 50) {
+    pollfd fd{writeFd_, POLLOUT, 0};
+    poll(&fd, 1, 50);
+    Flush();
+  }
+}
+
+bool LinuxTerminal::StillSending() {
+  Flush();
+  return !pending_.empty();
+}
+
+int LinuxTerminal::PendingOutputFd() const { return pending_.empty() ? -1 : writeFd_; }
+
+// Once the terminal has taken everything, the newest screen held back meanwhile.
+void LinuxTerminal::ShowHeld() {
+  if (held_ == Held::Nothing || StillSending()) return;
+  const Held what = held_;
+  held_ = Held::Nothing;
+  if (what == Held::Picture) ShowPicture();
+  else Present(last_);
 }
 
 void LinuxTerminal::AskSize() {
@@ -152,6 +209,13 @@ void LinuxTerminal::ShowTooSmallNotice() {
 void LinuxTerminal::Present(const DisplayGrid& grid) {
   if (!open_ || !taken_) return;
   last_ = grid;
+  // A terminal still busy with an earlier screen gets only the newest one,
+  // when it is ready for it: screens are never queued up behind a slow link.
+  if (StillSending()) {
+    held_ = Held::Grid;
+    return;
+  }
+  held_ = Held::Nothing;
   // The whole screen is drawn anew over an image (the notice's clear removes it).
   if (pictureShown_) Send(writer_->Notice({}));
   pictureShown_ = false;
@@ -179,13 +243,22 @@ bool LinuxTerminal::PresentPicture(const Graphics& screen) {
   if (!open_ || !taken_ || !sixel_ || !LargeEnough() || !PictureFits(screen)) return false;
   lastPicture_ = EncodeSixel(screen);
   if (lastPicture_.empty()) return false;
+  if (StillSending()) {
+    held_ = Held::Picture;
+    return true;
+  }
+  held_ = Held::Nothing;
+  ShowPicture();
+  return true;
+}
+
+void LinuxTerminal::ShowPicture() {
   if (!pictureShown_) {
     // The cells under the image and past it are blank.
     Send(writer_->Notice({}));
     pictureShown_ = true;
   }
   RepaintPicture();
-  return true;
 }
 
 // The image goes from the top left corner, past the cell renderer: it is no
@@ -252,6 +325,7 @@ std::optional<Key> LinuxTerminal::Read() {
     writer_->Invalidate();
     RepresentLast();
   }
+  ShowHeld();
   ReadWaitingBytes(0);
   for (;;) {
     std::optional<Key> key = keys_->Next();

@@ -50,6 +50,11 @@ class LinuxTerminal : public Display, public Keyboard, public ToneOutput {
   void Start(int freq, double ticks) override;
   void Stop() override {}
 
+  // The descriptor to watch for room while output waits for the terminal
+  // to take it (a slow or stalled link); -1 when nothing waits. The next
+  // key read sends what waits, and the newest screen held back meanwhile.
+  int PendingOutputFd() const;
+
   bool Utf8() const { return utf8_; }
   bool Sixel() const { return sixel_; }
 
@@ -64,8 +69,18 @@ class LinuxTerminal : public Display, public Keyboard, public ToneOutput {
   void RepresentLast();
   void ReadWaitingBytes(int waitMs);
   void Send(const std::string& bytes);
+  void Flush();
+  void DrainFor(int maxMs);
+  bool StillSending();
+  void ShowHeld();
+  void ShowPicture();
 
   int inFd_, outFd_;
+  int writeFd_;          // outFd_'s terminal, opened again without blocking
+  std::string pending_;  // sent, and not yet taken by the terminal
+  // The newest screen, held back while the terminal was still taking an
+  // earlier one.
+  enum class Held { Nothing, Grid, Picture } held_ = Held::Nothing;
   bool open_ = false;
   bool taken_ = false;  // the terminal is in the program's modes
   bool utf8_ = false;
