@@ -408,8 +408,8 @@ TEST_F(ReportRun, ThePdfShowsTheSurveyDetailsEachShiftsVerdictsAndLinesToSign) {
             0)
       << err_;
   const std::string text = test::PdfText("r.pdf");
-  EXPECT_NE(text.find("Worker: A. Smith"), std::string::npos) << text;
-  EXPECT_NE(text.find("Calibration before: zero 0.000, span 0.100"), std::string::npos) << text;
+  EXPECT_TRUE(std::regex_search(text, std::regex(R"(Worker +A\. Smith)"))) << text;
+  EXPECT_TRUE(std::regex_search(text, std::regex(R"(Calibration before +zero 0\.000, span 0\.100)"))) << text;
   EXPECT_NE(text.find("TWA 0.025, STEL 0.075, ceiling not given; shifts 14:30+2"), std::string::npos) << text;
   EXPECT_TRUE(std::regex_search(text, std::regex(R"(2026-06-22 14:30:00 +2026-06-22 16:30:00 +0\.0350 +0\.0800 +1 +- +)"
                                                  R"(FAIL +FAIL +n/a +PASS)")))
