@@ -650,18 +650,15 @@ class ReportDrawer {
   }
 
   // Each limit as a line across the plot in its ink, labelled at its right
-  // end over a white ground; a label that would cover another moves left of
-  // it. The scale takes the limits in, so only a limit above the largest
-  // scale has no line: a note above the plot says so.
+  // end over a white ground: above its line, or below it where that would
+  // cover another limit's line or leave the plot; a label that would cover
+  // another moves left of it. The scale takes the limits in, so only a limit
+  // above the largest scale has no line: a note above the plot says so.
   void DrawLimitLines(const GraphFrame& f) {
     cairo_t* cr = p_.Context();
     const double bottom = f.Top + f.Height;
-    struct Box {
-      double X0, X1, Y0, Y1;
-    };
-    std::vector<Box> placed;
+    std::vector<std::pair<const LimitLine*, double>> drawn;  // and its y
     std::string above;
-    p_.Font(kSans, 7.5);
     for (const LimitLine& l : limits_) {
       // The scale's top is a single-precision figure (0.1 as 0.099999994):
       // a limit at the top of its row is on the plot.
@@ -672,10 +669,23 @@ class ReportDrawer {
       const double y = std::round(bottom - f.Height * l.Value / scale_.FullScale) + 0.5;
       p_.SetColour(l.Colour);
       p_.Line(f.Left, y, f.Left + f.Width, y, 1);
-      const double width = p_.TextWidth(l.Label);
-      // Above its line, or below it where the plot's top is too near.
-      const bool below = y - 11 < f.Top;
-      const double y0 = below ? y + 2 : y - 11, y1 = y0 + 9;
+      drawn.push_back({&l, y});
+    }
+    struct Box {
+      double X0, X1, Y0, Y1;
+    };
+    std::vector<Box> placed;
+    p_.Font(kSans, 7.5);
+    for (const auto& [l, y] : drawn) {
+      const double width = p_.TextWidth(l->Label);
+      auto coversALine = [&](double y0) {
+        for (const auto& [other, otherY] : drawn)
+          if (other != l && otherY > y0 - 0.5 && otherY < y0 + 9.5) return true;
+        return false;
+      };
+      double y0 = y - 11;
+      if (y0 < f.Top || (coversALine(y0) && y + 11 <= bottom && !coversALine(y + 2))) y0 = y + 2;
+      const double y1 = y0 + 9;
       double x1 = f.Left + f.Width - 1;
       for (bool moved = true; moved;) {
         moved = false;
@@ -688,8 +698,8 @@ class ReportDrawer {
       cairo_set_source_rgb(cr, 1, 1, 1);
       cairo_rectangle(cr, x1 - width - 3, y0, width + 3, 9);
       cairo_fill(cr);
-      p_.SetColour(l.Colour);
-      p_.RightText(x1 - 1, y1 - 1.5, l.Label);
+      p_.SetColour(l->Colour);
+      p_.RightText(x1 - 1, y1 - 1.5, l->Label);
       placed.push_back({x1 - width - 3, x1, y0, y1});
     }
     if (!above.empty()) {

@@ -149,6 +149,27 @@ TEST_F(ReportPdfSurvey, EachLimitIsALineOfItsOwnInkAtItsValue) {
   EXPECT_TRUE(r.ShiftGraphs.empty()) << "one calendar day is one shift: its graph is the whole span's";
 }
 
+// Limits 0.005 apart on the scale of 0.2 stand 6 points apart: no label
+// covers the other's line, and each is whole across the plot.
+TEST_F(ReportPdfSurvey, TheLabelsOfCloseLimitsCoverNoLine) {
+  SurveyLimits l;
+  l.Twa = 0.025;
+  l.Ceiling = 0.2;
+  const ReportPdfResult r = Make(TwoHours(), l, 0.03, "close.pdf");
+  const PagePixels page = test::PdfPage(Path("close.pdf"), 1, Path("close"));
+  const GraphFrame& f = r.Graph;
+  for (const auto& [ink, value] : {std::pair{kTwaInk, 0.025}, std::pair{kLimitInk, 0.03}}) {
+    const int row = RowOf(f, value, 0.2);
+    int whole = 0;
+    for (int x = static_cast<int>(f.Left) + 2; x <= static_cast<int>(f.Left + f.Width) - 2; ++x)
+      whole += HasInk(page, x, row - 1, ink) || HasInk(page, x, row, ink) || HasInk(page, x, row + 1, ink) ? 1 : 0;
+    EXPECT_EQ(whole, static_cast<int>(f.Left + f.Width) - static_cast<int>(f.Left) - 3) << "the line of " << value;
+  }
+  const std::string text = test::PdfText(Path("close.pdf"), 1, 1);
+  EXPECT_NE(text.find("TWA 0.025"), std::string::npos);
+  EXPECT_NE(text.find("limit 0.03"), std::string::npos);
+}
+
 // Only the limits set are drawn: the TWA limit alone, or none at all.
 TEST_F(ReportPdfSurvey, NoLineWhereNoLimitIsSet) {
   SurveyLimits twaOnly;
