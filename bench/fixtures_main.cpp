@@ -6,12 +6,15 @@
 //                                         (the records the program loads), for less
 //   vtx_bench_fixtures alarm PATH LINES   an ALARM.LOG of LINES alarm lines
 //   vtx_bench_fixtures folder DIR FILES   FILES data files of one record each
+//   vtx_bench_fixtures week DIR           the report's week: RUN.001 to RUN.007
+//                                         and survey.txt
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <string>
 
+#include "bench/report_week.h"
 #include "platform/files/linux_files.h"
 #include "records/alarm_log_line.h"
 #include "records/data_record.h"
@@ -101,8 +104,14 @@ bool WriteFolder(const std::string& dir, long files) {
 }  // namespace vtx
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "week") {
+    std::vector<std::string> names;
+    if (vtx::bench::WriteReportWeek(argv[2], names)) return 0;
+    std::cerr << "vtx_bench_fixtures: could not write the week in " << argv[2] << "\n";
+    return 1;
+  }
   if (argc != 4) {
-    std::cerr << "usage: vtx_bench_fixtures data|table|alarm|folder PATH COUNT\n";
+    std::cerr << "usage: vtx_bench_fixtures data|table|alarm|folder PATH COUNT | week DIR\n";
     return 2;
   }
   const std::string what = argv[1], path = argv[2];

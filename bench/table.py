@@ -52,6 +52,7 @@ def bench_rows(path):
     week = bench.get("BM_WeekAtOneMinute")
     save = bench.get("BM_SyncedSaveOf1500Records")
     table = bench.get("BM_TableOf1500WithSummaries")
+    report = bench.get("BM_WeekReportPdf")
     out = []
     if week:
         out.append(dict(measure="virtual week at 1 min (no syncs)", peer="goal", peer_value=3000.0,
@@ -63,6 +64,10 @@ def bench_rows(path):
     if table:
         out.append(dict(measure="1500-record table, summaries, paged", peer="-", peer_value=None,
                         ours=table["real_time"], unit="ms", goal=""))
+    if report:
+        out.append(dict(measure="vtx-report: a week's PDF (7 shifts at 1 min, info)", peer="goal", peer_value=500.0,
+                        ours=report["real_time"], unit="ms", goal="< 0.5 s", limit=500.0,
+                        note="10,080 readings in 7 files, 3 limits, a graph per shift; read, drawn, synced"))
     return out
 
 

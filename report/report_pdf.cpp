@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "records/scale.h"
 #include "records/summaries.h"
@@ -17,16 +18,25 @@ namespace {
 
 constexpr double kMargin = 50;
 constexpr double kGraphHeight = 230;
+// The first page's graph gives up height to a long table of the survey's
+// details, down to this.
+constexpr double kLeastGraphHeight = 120;
+// Below a graph's plot: the ticks, their times and dates and the axis's name.
+constexpr double kBelowGraph = 62;
+// A shift's graph in the flow: its title, the plot and what stands below it,
+// so that two fit on a page of either paper.
+constexpr double kShiftGraphSlot = 24 + kGraphHeight + 50;
+// A value of the survey's details runs on to at most this many lines.
+constexpr int kInfoValueLines = 3;
+constexpr double kInfoLine = 9.5;
 constexpr double kLabelRoom = 44;  // left of the plot, for the scale's labels
 constexpr const char* kSans = "DejaVu Sans";
 constexpr const char* kMono = "DejaVu Sans Mono";
 constexpr int kHeaderFileLines = 3;
 
-struct Rgb {
-  double R, G, B;
-};
+using Rgb = Ink;
 constexpr Rgb kBlack{0, 0, 0}, kGrey{0.4, 0.4, 0.4}, kGrid{0.85, 0.85, 0.85};
-constexpr Rgb kCurve{0.0, 0.2, 0.8}, kLimit{0.85, 0.0, 0.0};
+constexpr Rgb kCurve{0.0, 0.2, 0.8};
 
 std::string Trimmed(const std::string& text) {
   const std::size_t first = text.find_first_not_of(' ');
@@ -104,13 +114,25 @@ std::vector<FigureRow> FigureRows(const ReportContent& c) {
   return rows;
 }
 
-// One line of the pages after the first: a heading, or a line in the
-// fixed-width font.
+// A part of a line in an ink of its own, bold or not.
+struct Piece {
+  std::string Text;
+  Rgb Colour = kBlack;
+  bool Bold = false;
+};
+
+// One line of the pages after the first: a heading, a line in the
+// fixed-width font (in pieces of their own ink where it has them), or the
+// graph of a shift.
 struct FlowLine {
   // A column head is a fixed-width line that is said again at the top of
   // each page its lines run on to.
-  enum Kind { Heading, ColumnHead, Mono, Note } Type;
+  enum Kind { Heading, ColumnHead, Mono, Note, Graph };
+  FlowLine(Kind type, std::string text) : Type(type), Text(std::move(text)) {}
+  Kind Type;
   std::string Text;
+  std::vector<Piece> Pieces;  // when given, Text is their concatenation
+  std::size_t Shift = 0;      // of a graph: its index in the shifts
 };
 
 class Pages {
@@ -139,6 +161,23 @@ class Pages {
     if (natural > width) cairo_set_font_size(cr_, size * width / natural);
     Text(x, y, text);
     cairo_set_font_size(cr_, size);
+  }
+  // The pieces one after the other from x, all smaller where together they
+  // would not fit in width.
+  void PiecesText(double x, double y, const std::vector<Piece>& pieces, const char* face, double width, double size) {
+    std::string whole;
+    for (const Piece& piece : pieces) whole += piece.Text;
+    Font(face, size);
+    const double natural = TextWidth(whole);
+    const double fitted = natural > width ? size * width / natural : size;
+    cairo_move_to(cr_, x, y);
+    for (const Piece& piece : pieces) {
+      Font(face, fitted, piece.Bold);
+      SetColour(piece.Colour);
+      cairo_show_text(cr_, piece.Text.c_str());  // moves the point on past it
+    }
+    Font(face, size);
+    SetColour(kBlack);
   }
   void RightText(double x, double y, const std::string& text) { Text(x - TextWidth(text), y, text); }
   void CentredText(double x, double y, const std::string& text) { Text(x - TextWidth(text) / 2, y, text); }
@@ -272,9 +311,67 @@ class CurvePen {
   double lastX_ = 0, lastY_ = 0;
 };
 
+// A limit as the graphs draw it: its label ("TWA 0.025") and its ink.
+struct LimitLine {
+  std::string Label;
+  double Value = 0;
+  Rgb Colour;
+};
+
+std::vector<LimitLine> LimitLines(const ReportContent& c) {
+  std::vector<LimitLine> lines;
+  const SurveyLimits& l = c.Limits;
+  if (l.Twa) lines.push_back({"TWA " + ExactNumber(*l.Twa), *l.Twa, kTwaInk});
+  if (l.Stel) lines.push_back({"STEL " + ExactNumber(*l.Stel), *l.Stel, kStelInk});
+  if (l.Ceiling) lines.push_back({"Ceiling " + ExactNumber(*l.Ceiling), *l.Ceiling, kCeilingInk});
+  if (c.Figures.Limit) lines.push_back({"limit " + ExactNumber(*c.Figures.Limit), *c.Figures.Limit, kLimitInk});
+  return lines;
+}
+
+// The stored graph's rule: the largest reading decides the scale, a status
+// counting as 0. Every limit is taken in too, so that its line shows.
+ScaleChoice GraphScale(const Timeline& line, const std::vector<LimitLine>& limits) {
+  float largest = 0;
+  for (const TimedRecord& r : line.Records)
+    if (!r.Value.IsStatus()) largest = std::max(largest, static_cast<float>(r.Value.Value()));
+  for (const LimitLine& l : limits) largest = std::max(largest, static_cast<float>(l.Value));
+  return ChooseScale(largest);
+}
+
+// The words of the text in at most maxLines lines no wider than width; the
+// last, when the text runs on, cut after a whole word and ended with "…".
+std::vector<std::string> WrapWords(Pages& p, const std::string& text, double width, int maxLines) {
+  std::vector<std::string> words;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t start = text.find_first_not_of(' ', at);
+    if (start == std::string::npos) break;
+    const std::size_t end = std::min(text.find(' ', start), text.size());
+    words.push_back(text.substr(start, end - start));
+    at = end;
+  }
+  std::vector<std::string> lines(1);
+  std::size_t i = 0;
+  for (; i < words.size(); ++i) {
+    const std::string joined = lines.back().empty() ? words[i] : lines.back() + " " + words[i];
+    if (lines.back().empty() || p.TextWidth(joined) <= width) {
+      lines.back() = joined;
+      continue;
+    }
+    if (static_cast<int>(lines.size()) == maxLines) break;
+    lines.push_back(words[i]);
+  }
+  if (i < words.size()) {
+    std::string& last = lines.back();
+    while (p.TextWidth(last + " \u2026") > width && last.find(' ') != std::string::npos) last.erase(last.rfind(' '));
+    last += " \u2026";
+  }
+  return lines;
+}
+
 class ReportDrawer {
  public:
-  ReportDrawer(const ReportContent& c, Pages& p) : c_(c), p_(p) {}
+  ReportDrawer(const ReportContent& c, Pages& p)
+      : c_(c), p_(p), limits_(LimitLines(c)), scale_(GraphScale(*c.Line, limits_)) {}
 
   // The first page; returns the flow lines it did not hold. Without
   // graph, the graph's place is left empty (for counting the pages).
@@ -311,11 +408,21 @@ class ReportDrawer {
     p_.SetColour(kBlack);
     y += 16;
 
-    GraphFrame frame{kMargin + kLabelRoom, y + 10, right - kMargin - kLabelRoom, kGraphHeight};
-    if (graph) DrawGraph(frame);
-    y = frame.Top + frame.Height + 62;
-
+    // The survey's details take the room the graph can give up and no more,
+    // so the figures stay on this page.
     const std::vector<FigureRow> rows = FigureRows(c_);
+    const double figuresHeight = 17 + 24.0 * static_cast<double>(rows.size());
+    const double room = size.Height - kMargin - figuresHeight - kBelowGraph - 10;
+    double graphHeight = kGraphHeight;
+    if (!c_.Info.empty()) {
+      y = InfoTable(y, room - kLeastGraphHeight - y);
+      graphHeight = std::clamp(room - y, kLeastGraphHeight, kGraphHeight);
+    }
+
+    GraphFrame frame{kMargin + kLabelRoom, y + 10, right - kMargin - kLabelRoom, graphHeight};
+    if (graph) DrawGraph(frame, line.Interval > 0 ? line.First() : line.First() - 30, std::nullopt);
+    y = frame.Top + frame.Height + kBelowGraph;
+
     p_.Font(kSans, 11, true);
     p_.Text(kMargin, y, "Figures");
     y += 17;
@@ -334,31 +441,45 @@ class ReportDrawer {
     return frame;
   }
 
-  // Lays the flow lines out from page 2 on; draws them when draw is set.
-  // Returns the number of pages they take.
-  int FlowPages(const std::vector<FlowLine>& flow, bool draw, int firstPage, int pages) {
+  // Lays the flow lines out from page 2 on; draws them when draw is set,
+  // and then says where each shift's graph went. Returns the number of
+  // pages they take.
+  int FlowPages(const std::vector<FlowLine>& flow, bool draw, int firstPage, int pages,
+                std::vector<ShiftGraph>* graphs = nullptr) {
     const PageSize size = p_.Size();
     const double bottom = size.Height - kMargin - 10;
     int page = 0;
     double y = bottom + 1;  // no page started yet
     const FlowLine* columnHead = nullptr;
+    auto height = [](const FlowLine& line) {
+      return line.Type == FlowLine::Heading ? 30 : line.Type == FlowLine::Graph ? kShiftGraphSlot : 10.5;
+    };
     auto drawLine = [&](const FlowLine& line) {
       if (draw) {
         if (line.Type == FlowLine::Heading) {
           p_.Font(kSans, 11, true);
           p_.FittedText(kMargin, y + 20, line.Text, size.Width - 2 * kMargin, 11);
+        } else if (line.Type == FlowLine::Graph) {
+          const ShiftFigures& shift = c_.Shifts[line.Shift];
+          p_.Font(kSans, 10, true);
+          p_.FittedText(kMargin, y + 16, line.Text, size.Width - 2 * kMargin, 10);
+          const GraphFrame frame{kMargin + kLabelRoom, y + 34, size.Width - 2 * kMargin - kLabelRoom, kGraphHeight};
+          DrawGraph(frame, shift.Start, shift.End);
+          if (graphs) graphs->push_back({firstPage + page - 1, frame});
+        } else if (!line.Pieces.empty()) {
+          p_.PiecesText(kMargin, y + 8, line.Pieces, kMono, size.Width - 2 * kMargin, 8);
         } else {
           // A column head stands over its columns only in the rows' font.
           p_.Font(line.Type == FlowLine::Note ? kSans : kMono, 8);
           p_.FittedText(kMargin, y + 8, line.Text, size.Width - 2 * kMargin, 8);
         }
       }
-      y += line.Type == FlowLine::Heading ? 30 : 10.5;
+      y += height(line);
     };
     for (const FlowLine& line : flow) {
       if (line.Type == FlowLine::Heading) columnHead = nullptr;
       // A heading keeps at least its next lines with it.
-      const double needed = line.Type == FlowLine::Heading ? 30 + 3 * 10.5 : 10.5;
+      const double needed = line.Type == FlowLine::Heading ? 30 + 3 * 10.5 : height(line);
       if (y + needed > bottom) {
         if (draw && page > 0) {
           p_.Footer(firstPage + page - 1, pages);
@@ -385,20 +506,73 @@ class ReportDrawer {
     return shown;
   }
 
-  void DrawGraph(const GraphFrame& f) {
+  // The survey's details from y down as a table of key and value, a value
+  // wrapped at its words; in no more than height, the rows that do not fit
+  // counted in a last line. Returns the y below it.
+  double InfoTable(double y, double height) {
+    const PageSize size = p_.Size();
+    const double right = size.Width - kMargin;
+    p_.Font(kSans, 8, true);
+    double keyWidth = 0;
+    for (const auto& entry : c_.Info) keyWidth = std::max(keyWidth, p_.TextWidth(DisplayText(entry.first)));
+    keyWidth = std::min(keyWidth, 150.0);
+    const double valueLeft = kMargin + keyWidth + 10, valueWidth = right - valueLeft;
+    p_.Font(kSans, 8);
+    std::vector<std::vector<std::string>> values;
+    for (const auto& entry : c_.Info)
+      values.push_back(WrapWords(p_, DisplayText(entry.second), valueWidth, kInfoValueLines));
+
+    const double heading = 13, rowGap = 2;
+    double used = heading;
+    std::size_t shown = 0;
+    for (; shown < values.size(); ++shown) {
+      const double row = kInfoLine * static_cast<double>(values[shown].size()) + rowGap;
+      // The last row shown leaves room for the line that counts the rest.
+      const double rest = shown + 1 < values.size() ? kInfoLine + rowGap : 0;
+      if (used + row + rest + 8 > height) break;
+      used += row;
+    }
+    p_.Font(kSans, 9, true);
+    p_.Text(kMargin, y + 9, "Survey details");
+    y += heading;
+    for (std::size_t i = 0; i < shown; ++i) {
+      p_.SetColour(kGrid);
+      p_.Line(kMargin, std::round(y) + 0.5, right, std::round(y) + 0.5, 0.5);
+      p_.SetColour(kBlack);
+      p_.Font(kSans, 8, true);
+      p_.FittedText(kMargin, y + 8, DisplayText(c_.Info[i].first), keyWidth, 8);
+      p_.Font(kSans, 8);
+      for (const std::string& text : values[i]) {
+        p_.FittedText(valueLeft, y + 8, text, valueWidth, 8);
+        y += kInfoLine;
+      }
+      y += rowGap;
+    }
+    if (shown < values.size()) {
+      p_.Font(kSans, 8);
+      p_.SetColour(kGrey);
+      const std::size_t more = values.size() - shown;
+      p_.Text(kMargin, y + 8,
+              "and " + std::to_string(more) + (more == 1 ? " more detail" : " more details") +
+                  " not shown here: the JSON (--json) holds them all");
+      p_.SetColour(kBlack);
+      y += kInfoLine + rowGap;
+    }
+    p_.SetColour(kGrid);
+    p_.Line(kMargin, std::round(y) + 0.5, right, std::round(y) + 0.5, 0.5);
+    p_.SetColour(kBlack);
+    return y + 8;  // clear of the unit over the graph's scale
+  }
+
+  // A graph of the time line from from to the end given (none: the span's
+  // end), on the one scale every graph of the report shares.
+  void DrawGraph(const GraphFrame& f, std::int64_t from, std::optional<std::int64_t> end) {
     const Timeline& line = *c_.Line;
-    // The stored graph's rule: the largest reading decides the scale, a
-    // status counting as 0. The limit is taken in too, so its line shows.
-    float largest = 0;
-    for (const TimedRecord& r : line.Records)
-      if (!r.Value.IsStatus()) largest = std::max(largest, static_cast<float>(r.Value.Value()));
-    if (c_.Figures.Limit) largest = std::max(largest, static_cast<float>(*c_.Figures.Limit));
-    const ScaleChoice scale = ChooseScale(largest);
+    const ScaleChoice& scale = scale_;
     const double bottom = f.Top + f.Height;
     // A single record has no interval: a minute about it, so its point
     // stands clear of the axis.
-    const std::int64_t from = line.Interval > 0 ? line.First() : line.First() - 30;
-    const std::int64_t to = std::max(line.End(), from + 60);
+    const std::int64_t to = end ? *end : std::max(line.End(), from + 60);
     auto xOf = [&](std::int64_t t) {
       return f.Left + f.Width * static_cast<double>(t - from) / static_cast<double>(to - from);
     };
@@ -446,7 +620,8 @@ class ReportDrawer {
     p_.Line(f.Left, std::round(bottom) + 0.5, f.Left + f.Width, std::round(bottom) + 0.5);
 
     // The curve: a status record or unsampled time breaks it, as a status
-    // leaves a gap in the stored graph.
+    // leaves a gap in the stored graph. Of a part of the span, only its
+    // records and the one that stands into it are taken.
     cairo_save(cr);
     cairo_rectangle(cr, f.Left, f.Top - 1, f.Width + 1, f.Height + 2);
     cairo_clip(cr);
@@ -454,8 +629,11 @@ class ReportDrawer {
     cairo_set_line_width(cr, 1);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     CurvePen pen(cr, f.Left);
-    for (std::size_t i = 0; i < line.Records.size(); ++i) {
+    const auto first = std::lower_bound(line.Records.begin(), line.Records.end(), from - line.Interval,
+                                        [](const TimedRecord& r, std::int64_t t) { return r.Time < t; });
+    for (std::size_t i = static_cast<std::size_t>(first - line.Records.begin()); i < line.Records.size(); ++i) {
       const TimedRecord& r = line.Records[i];
+      if (r.Time > to) break;
       if (r.Value.IsStatus()) {
         pen.Break();
         continue;
@@ -467,24 +645,73 @@ class ReportDrawer {
     cairo_stroke(cr);
     cairo_restore(cr);
 
-    if (c_.Figures.Limit && *c_.Figures.Limit <= scale.FullScale) {
-      const double y = std::round(yOf(*c_.Figures.Limit)) + 0.5;
-      p_.SetColour(kLimit);
-      p_.Line(f.Left, y, f.Left + f.Width, y, 1);
-      p_.Font(kSans, 7.5);
-      const std::string label = "limit " + ExactNumber(*c_.Figures.Limit);
-      const double width = p_.TextWidth(label);
-      cairo_set_source_rgb(cr, 1, 1, 1);
-      cairo_rectangle(cr, f.Left + f.Width - width - 4, y - 11, width + 3, 9);
-      cairo_fill(cr);
-      p_.SetColour(kLimit);
-      p_.RightText(f.Left + f.Width - 2, y - 3.5, label);
-    }
+    DrawLimitLines(f);
     p_.SetColour(kBlack);
+  }
+
+  // Each limit as a line across the plot in its ink, labelled at its right
+  // end over a white ground: above its line, or below it where that would
+  // cover another limit's line or leave the plot; a label that would cover
+  // another moves left of it. The scale takes the limits in, so only a limit
+  // above the largest scale has no line: a note above the plot says so.
+  void DrawLimitLines(const GraphFrame& f) {
+    cairo_t* cr = p_.Context();
+    const double bottom = f.Top + f.Height;
+    std::vector<std::pair<const LimitLine*, double>> drawn;  // and its y
+    std::string above;
+    for (const LimitLine& l : limits_) {
+      // The scale's top is a single-precision figure (0.1 as 0.099999994):
+      // a limit at the top of its row is on the plot.
+      if (l.Value > scale_.FullScale * (1 + 1e-6)) {
+        above += (above.empty() ? "" : ", ") + l.Label;
+        continue;
+      }
+      const double y = std::round(bottom - f.Height * l.Value / scale_.FullScale) + 0.5;
+      p_.SetColour(l.Colour);
+      p_.Line(f.Left, y, f.Left + f.Width, y, 1);
+      drawn.push_back({&l, y});
+    }
+    struct Box {
+      double X0, X1, Y0, Y1;
+    };
+    std::vector<Box> placed;
+    p_.Font(kSans, 7.5);
+    for (const auto& [l, y] : drawn) {
+      const double width = p_.TextWidth(l->Label);
+      auto coversALine = [&](double y0) {
+        for (const auto& [other, otherY] : drawn)
+          if (other != l && otherY > y0 - 0.5 && otherY < y0 + 9.5) return true;
+        return false;
+      };
+      double y0 = y - 11;
+      if (y0 < f.Top || (coversALine(y0) && y + 11 <= bottom && !coversALine(y + 2))) y0 = y + 2;
+      const double y1 = y0 + 9;
+      double x1 = f.Left + f.Width - 1;
+      for (bool moved = true; moved;) {
+        moved = false;
+        for (const Box& b : placed)
+          if (b.Y0 < y1 && y0 < b.Y1 && b.X0 < x1 && x1 - width - 3 < b.X1) {
+            x1 = b.X0 - 4;
+            moved = true;
+          }
+      }
+      cairo_set_source_rgb(cr, 1, 1, 1);
+      cairo_rectangle(cr, x1 - width - 3, y0, width + 3, 9);
+      cairo_fill(cr);
+      p_.SetColour(l->Colour);
+      p_.RightText(x1 - 1, y1 - 1.5, l->Label);
+      placed.push_back({x1 - width - 3, x1, y0, y1});
+    }
+    if (!above.empty()) {
+      p_.SetColour(kBlack);
+      p_.RightText(f.Left + f.Width, f.Top - 6, above + ": above the graph's top, " + ExactNumber(scale_.FullScale));
+    }
   }
 
   const ReportContent& c_;
   Pages& p_;
+  std::vector<LimitLine> limits_;
+  ScaleChoice scale_;
 };
 
 std::string Judged(Verdict verdict) {
@@ -494,6 +721,15 @@ std::string Judged(Verdict verdict) {
     case Verdict::NotApplicable: break;
   }
   return "n/a";
+}
+
+Rgb VerdictInk(Verdict verdict) {
+  switch (verdict) {
+    case Verdict::Pass: return kPassInk;
+    case Verdict::Fail: return kFailInk;
+    case Verdict::NotApplicable: break;
+  }
+  return kNotApplicableInk;
 }
 
 std::string LimitsLine(const SurveyLimits& l) {
@@ -520,23 +756,43 @@ void ShiftFlow(const ReportContent& c, std::vector<FlowLine>& flow) {
   auto number = [](const std::optional<double>& v, int decimals) {
     return v ? FixedNumber(*v, decimals) : std::string("-");
   };
+  // The verdicts in the columns of the head, each word in its ink (and a
+  // failure in bold, for a print in black and white).
+  constexpr int kVerdictWidths[] = {4, 4, 7, 9};
   for (const ShiftFigures& s : c.Shifts) {
-    char row[200];
-    std::snprintf(row, sizeof row, kRow, ShownTime(s.Start).c_str(), ShownTime(s.End).c_str(),
-                  FixedNumber(s.TwaShift, 4).c_str(), number(s.Max15MinAverage, 4).c_str(),
+    char figures[200];
+    std::snprintf(figures, sizeof figures, "%-19s %-19s %7s %7s %4s %7s", ShownTime(s.Start).c_str(),
+                  ShownTime(s.End).c_str(), FixedNumber(s.TwaShift, 4).c_str(), number(s.Max15MinAverage, 4).c_str(),
                   s.StelExcursions ? std::to_string(*s.StelExcursions).c_str() : "-",
-                  number(s.MinutesAtOrAboveCeiling, 1).c_str(), Judged(s.TwaVerdict).c_str(),
-                  Judged(s.StelVerdict).c_str(), Judged(s.CeilingVerdict).c_str(), Judged(s.ExcursionVerdict).c_str());
-    flow.push_back({FlowLine::Mono, row});
+                  number(s.MinutesAtOrAboveCeiling, 1).c_str());
+    FlowLine row{FlowLine::Mono, figures};
+    row.Pieces.push_back({figures});
+    const Verdict verdicts[] = {s.TwaVerdict, s.StelVerdict, s.CeilingVerdict, s.ExcursionVerdict};
+    for (int k = 0; k < 4; ++k) {
+      const std::string word = Judged(verdicts[k]);
+      const std::string pad(static_cast<std::size_t>(kVerdictWidths[k]) - word.size() + 1, ' ');
+      row.Pieces.push_back({pad});
+      row.Pieces.push_back({word, VerdictInk(verdicts[k]), verdicts[k] == Verdict::Fail});
+      row.Text += pad + word;
+    }
+    flow.push_back(row);
+  }
+  if (c.Shifts.size() > kMostShiftGraphs) {
+    flow.push_back({FlowLine::Note, "A graph of each shift is drawn for up to " + std::to_string(kMostShiftGraphs) +
+                                        " shifts: these " + std::to_string(c.Shifts.size()) +
+                                        " are in the graph of the whole span on page 1."});
+  } else if (c.Shifts.size() > 1) {
+    for (std::size_t i = 0; i < c.Shifts.size(); ++i) {
+      FlowLine graph{FlowLine::Graph, "Shift " + std::to_string(i + 1) + " of " + std::to_string(c.Shifts.size()) +
+                                          ": " + ShownTime(c.Shifts[i].Start) + " to " + ShownTime(c.Shifts[i].End)};
+      graph.Shift = i;
+      flow.push_back(graph);
+    }
   }
 }
 
 std::vector<FlowLine> TablesFlow(const ReportContent& c) {
   std::vector<FlowLine> flow;
-  if (!c.Info.empty()) {
-    flow.push_back({FlowLine::Heading, "Survey details"});
-    for (const auto& [key, value] : c.Info) flow.push_back({FlowLine::Mono, key + ": " + value});
-  }
   if (!c.Shifts.empty()) ShiftFlow(c, flow);
   flow.push_back({FlowLine::Heading, "Summary table, every " + std::to_string(c.SummaryInterval) + " min"});
   flow.push_back({FlowLine::Note,
@@ -586,7 +842,7 @@ ReportPdfResult DrawReportPdf(const ReportContent& content, Paper paper) {
   result.Graph = drawer.FirstPage(overflow);
   pages.Footer(1, result.Pages);
   cairo_show_page(cr);
-  drawer.FlowPages(flow, true, 2, result.Pages);
+  drawer.FlowPages(flow, true, 2, result.Pages, &result.ShiftGraphs);
 
   cairo_destroy(cr);
   cairo_surface_finish(surface);

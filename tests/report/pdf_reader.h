@@ -1,11 +1,13 @@
 // A PDF read back as a person would see it, through poppler's own tools:
 // its text (pdftotext), its page count and size (pdfinfo), and a page as
-// pixels at 72 dots an inch (pdftoppm), one pixel to a point.
+// pixels (pdftoppm), at 72 dots an inch one pixel to a point; each tool
+// bounded by a minute.
 #pragma once
 
 #include <png.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <regex>
 #include <string>
 #include <vector>
@@ -15,7 +17,14 @@
 namespace vtx::test {
 
 inline std::string PdfText(const std::string& path) {
-  return RunCommandStdout("pdftotext -layout " + ShellQuote(path) + " - 2>/dev/null").Output;
+  return RunCommandStdout("timeout 60 pdftotext -layout " + ShellQuote(path) + " - 2>/dev/null").Output;
+}
+
+// The text of pages from to to alone.
+inline std::string PdfText(const std::string& path, int from, int to) {
+  return RunCommandStdout("timeout 60 pdftotext -layout -f " + std::to_string(from) + " -l " + std::to_string(to) +
+                          " " + ShellQuote(path) + " - 2>/dev/null")
+      .Output;
 }
 
 // A word of a page's text and the box it stands in, in points from the
@@ -27,9 +36,9 @@ struct PdfWord {
 
 inline std::vector<PdfWord> PdfWords(const std::string& path, int page) {
   const std::string page_ = std::to_string(page);
-  const std::string xml =
-      RunCommandStdout("pdftotext -bbox -f " + page_ + " -l " + page_ + " " + ShellQuote(path) + " - 2>/dev/null")
-          .Output;
+  const std::string xml = RunCommandStdout("timeout 60 pdftotext -bbox -f " + page_ + " -l " + page_ + " " +
+                                           ShellQuote(path) + " - 2>/dev/null")
+                              .Output;
   std::vector<PdfWord> words;
   const std::regex word(
       R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
@@ -39,7 +48,7 @@ inline std::vector<PdfWord> PdfWords(const std::string& path, int page) {
 }
 
 inline std::string PdfInfo(const std::string& path) {
-  return RunCommandStdout("pdfinfo " + ShellQuote(path) + " 2>/dev/null").Output;
+  return RunCommandStdout("timeout 60 pdfinfo " + ShellQuote(path) + " 2>/dev/null").Output;
 }
 
 struct PagePixels {
@@ -66,13 +75,23 @@ struct PagePixels {
     const Colour c = At(x, y);
     return c.R > 150 && c.G < 110 && c.B < 110;
   }
+  // Within tolerance of an ink given in parts of one, in each channel.
+  bool Near(int x, int y, double r, double g, double b, int tolerance = 30) const {
+    const Colour c = At(x, y);
+    auto close = [&](int have, double want) {
+      return std::abs(have - static_cast<int>(want * 255 + 0.5)) <= tolerance;
+    };
+    return close(c.R, r) && close(c.G, g) && close(c.B, b);
+  }
 };
 
-// Page page of the PDF at 72 dpi; an empty picture when it cannot be made.
-inline PagePixels PdfPage(const std::string& path, int page, const std::string& scratch) {
+// Page page of the PDF at dpi dots an inch; an empty picture when it
+// cannot be made.
+inline PagePixels PdfPage(const std::string& path, int page, const std::string& scratch, int dpi = 72) {
   PagePixels p;
-  const CommandResult r = RunCommand("pdftoppm -r 72 -png -singlefile -f " + std::to_string(page) + " -l " +
-                                     std::to_string(page) + " " + ShellQuote(path) + " " + ShellQuote(scratch));
+  const CommandResult r =
+      RunCommand("timeout 60 pdftoppm -r " + std::to_string(dpi) + " -png -singlefile -f " + std::to_string(page) +
+                 " -l " + std::to_string(page) + " " + ShellQuote(path) + " " + ShellQuote(scratch));
   if (r.Status != 0) return p;
   png_image image{};
   image.version = PNG_IMAGE_VERSION;

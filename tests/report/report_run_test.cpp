@@ -12,6 +12,7 @@
 #include <regex>
 #include <sstream>
 
+#include "bench/report_week.h"
 #include "platform/files/linux_files.h"
 #include "records/alarm_log_line.h"
 #include "tests/report/pdf_reader.h"
@@ -408,14 +409,48 @@ TEST_F(ReportRun, ThePdfShowsTheSurveyDetailsEachShiftsVerdictsAndLinesToSign) {
             0)
       << err_;
   const std::string text = test::PdfText("r.pdf");
-  EXPECT_NE(text.find("Worker: A. Smith"), std::string::npos) << text;
-  EXPECT_NE(text.find("Calibration before: zero 0.000, span 0.100"), std::string::npos) << text;
+  EXPECT_TRUE(std::regex_search(text, std::regex(R"(Worker +A\. Smith)"))) << text;
+  EXPECT_TRUE(std::regex_search(text, std::regex(R"(Calibration before +zero 0\.000, span 0\.100)"))) << text;
   EXPECT_NE(text.find("TWA 0.025, STEL 0.075, ceiling not given; shifts 14:30+2"), std::string::npos) << text;
   EXPECT_TRUE(std::regex_search(text, std::regex(R"(2026-06-22 14:30:00 +2026-06-22 16:30:00 +0\.0350 +0\.0800 +1 +- +)"
                                                  R"(FAIL +FAIL +n/a +PASS)")))
       << text;
   EXPECT_TRUE(std::regex_search(text, std::regex(R"(Sampled by: +Name _+ +Date _+)"))) << text;
   EXPECT_TRUE(std::regex_search(text, std::regex(R"(Reviewed by: +Name _+ +Date _+)"))) << text;
+}
+
+// The week the benchmark measures: seven shifts of 08:00+8, each row with
+// its verdicts (06-23 over the STEL limit, 06-25 over the ceiling and the
+// excursion rule, 06-27 over the TWA limit), a graph of each shift, the
+// limits labelled, the details on the first page and the lines to sign.
+TEST_F(ReportRun, AWeeksPdfHasARowAndAGraphOfEachShift) {
+  std::vector<std::string> args;
+  ASSERT_TRUE(bench::WriteReportWeek(dir_.Path(), args));
+  const std::vector<std::string> options = bench::WeekReportOptions();
+  args.insert(args.begin(), options.begin(), options.end());
+  args.insert(args.begin(), {"-o", "week.pdf"});
+  ASSERT_EQ(Run(args), 0) << err_;
+  const std::string text = test::PdfText("week.pdf");
+  const char* verdicts[] = {"PASS +PASS +PASS +PASS", "PASS +FAIL +PASS +PASS", "PASS +PASS +PASS +PASS",
+                            "PASS +PASS +FAIL +FAIL", "PASS +PASS +PASS +PASS", "FAIL +PASS +PASS +PASS",
+                            "PASS +PASS +PASS +PASS"};
+  for (int day = 0; day < 7; ++day) {
+    const std::string date = "2026-06-" + std::to_string(22 + day);
+    EXPECT_TRUE(std::regex_search(text, std::regex(date + " 08:00:00 +" + date +
+                                                   " 16:00:00 +[0-9.]+ +[0-9.]+ +[0-9]+ +"
+                                                   "[0-9.]+ +" +
+                                                   verdicts[day] + "\n")))
+        << date << "\n"
+        << text;
+    EXPECT_NE(text.find("Shift " + std::to_string(day + 1) + " of 7: " + date + " 08:00:00 to " + date + " 16:00:00"),
+              std::string::npos)
+        << date;
+  }
+  const std::string first = test::PdfText("week.pdf", 1, 1);
+  for (const char* label : {"TWA 0.025", "STEL 0.075", "Ceiling 0.1", "Calibration after", "A. Smith"})
+    EXPECT_NE(first.find(label), std::string::npos) << label;
+  EXPECT_EQ(text.find("A. Smith", first.size()), std::string::npos) << "the details on the first page alone";
+  EXPECT_TRUE(std::regex_search(text, std::regex(R"(Reviewed by: +Name _+ +Date _+)")));
 }
 
 TEST_F(ReportRun, ThePdfGoesBesideTheFirstFileOrWhereToldAndReplacesAPdf) {
