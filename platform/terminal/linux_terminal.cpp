@@ -176,9 +176,11 @@ bool LinuxTerminal::StillSending() {
 
 int LinuxTerminal::PendingOutputFd() const { return pending_.empty() ? -1 : writeFd_; }
 
-// Once the terminal has taken everything, the newest screen held back meanwhile.
+// What waits goes on to the terminal (all of it, whether a screen is held
+// back or not: the waiter watches for room as long as any waits); once the
+// terminal has taken everything, the newest screen held back meanwhile.
 void LinuxTerminal::ShowHeld() {
-  if (held_ == Held::Nothing || StillSending()) return;
+  if (StillSending() || held_ == Held::Nothing) return;
   const Held what = held_;
   held_ = Held::Nothing;
   if (what == Held::Picture) ShowPicture();

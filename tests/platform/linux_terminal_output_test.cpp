@@ -63,6 +63,11 @@ void Report(int fd) {
   if (write(fd, &byte, 1) != 1) _exit(3);
 }
 
+// Written straight to the terminal once nothing waits any more, so the test
+// knows it has read everything: a pty may drop what its master has not read
+// when the slave's last holder goes, so the child stays until then.
+constexpr std::string_view kDrained = "<<drained>>";
+
 // A variable set for one test and put back after it.
 class ScopedVariable {
  public:
@@ -115,21 +120,37 @@ class StalledTerminal : public ::testing::Test {
     toParent_[1] = -1;
   }
 
-  // Everything the child sent, read until it has gone.
-  std::string ReadAll() {
+  // What the terminal was sent, read until the child's end mark (not
+  // included), or as far as a bound that only a fault reaches.
+  std::optional<std::string> ReadUntilDrained() {
     std::string bytes;
     char buffer[4096];
-    for (int quiet = 0; quiet < 200;) {
+    for (int quiet = 0; quiet < 200 && bytes.find(kDrained) == std::string::npos;) {
       pollfd p{master_, POLLIN, 0};
       if (poll(&p, 1, 100) <= 0) {
         ++quiet;
         continue;
       }
       const ssize_t got = read(master_, buffer, sizeof buffer);
-      if (got <= 0) break;  // EIO: the slave's last holder has gone
+      if (got <= 0) break;
       bytes.append(buffer, static_cast<std::size_t>(got));
     }
-    return bytes;
+    const std::size_t mark = bytes.find(kDrained);
+    if (mark == std::string::npos) return std::nullopt;
+    return bytes.substr(0, mark);
+  }
+
+  // Reads the terminal, as a terminal that takes output again does, until
+  // the child reports.
+  bool ReadUntilReport(int boundMs) {
+    char buffer[4096];
+    for (int waited = 0; waited < boundMs; waited += 50) {
+      pollfd p[2] = {{toParent_[0], POLLIN, 0}, {master_, POLLIN, 0}};
+      if (poll(p, 2, 50) <= 0) continue;
+      if (p[0].revents & POLLIN) return AwaitByte(toParent_[0], 0);
+      if ((p[1].revents & POLLIN) && read(master_, buffer, sizeof buffer) <= 0) return false;
+    }
+    return false;
   }
 
   int master_ = -1, slave_ = -1;
@@ -154,16 +175,19 @@ TEST_F(StalledTerminal, ScreensAreDrawnOnAndTheNewestIsShownOnceItTakesOutputAga
       terminal.Read();
       if (terminal.PendingOutputFd() < 0) break;
     }
-    Report(report);
-    _exit(0);  // the terminal stays as drawn, for the replay
+    if (terminal.PendingOutputFd() >= 0 || write(slave, kDrained.data(), kDrained.size()) < 0) _exit(4);
+    // Held open until the test has read everything; the terminal stays as
+    // drawn, for the replay.
+    poll(nullptr, 0, 30000);  // the test ends the child sooner
+    _exit(0);
   });
   ASSERT_TRUE(AwaitByte(toParent_[0], 20000)) << "a screen write blocked on a terminal that took nothing";
-  const std::string bytes = ReadAll();
-  ASSERT_TRUE(AwaitByte(toParent_[0], 1000)) << "what waited was never sent";
+  const std::optional<std::string> bytes = ReadUntilDrained();
+  ASSERT_TRUE(bytes) << "what waited was never sent";
 
   test::TmuxReplay replay(kScreenCols, kScreenRows);
   if (!replay.Ready()) GTEST_SKIP() << "tmux is not available";
-  ASSERT_TRUE(replay.Feed(bytes));
+  ASSERT_TRUE(replay.Feed(*bytes));
   const test::EmulatedScreen screen = replay.Screen();
   std::string first;
   for (int c = 0; c < 10; ++c) first += static_cast<char>(screen.Rows[0][c].Glyph);
@@ -171,6 +195,28 @@ TEST_F(StalledTerminal, ScreensAreDrawnOnAndTheNewestIsShownOnceItTakesOutputAga
   const char letter = static_cast<char>('A' + (kFrames - 1) % 26);
   for (int r = 1; r < kScreenRows; r += 6)
     EXPECT_EQ(static_cast<char>(screen.Rows[r][40].Glyph), letter) << "row " << r;
+}
+
+TEST_F(StalledTerminal, WhatWaitsGoesOutWhenNoScreenIsHeldBack) {
+  InChild([](int slave, int report) {
+    LinuxTerminal terminal(slave, slave);
+    // Screens until one fills the terminal: it is the newest, drawn in part,
+    // and nothing is held back behind it.
+    int shown = 0;
+    while (terminal.PendingOutputFd() < 0 && shown < kFrames) terminal.Present(Frame(shown++));
+    Report(report);
+    for (int round = 0; round < 4000 && terminal.PendingOutputFd() >= 0; ++round) {
+      pollfd p{terminal.PendingOutputFd(), POLLOUT, 0};
+      poll(&p, 1, 50);
+      terminal.Read();
+    }
+    if (terminal.PendingOutputFd() >= 0 || write(slave, kDrained.data(), kDrained.size()) < 0) _exit(4);
+    poll(nullptr, 0, 30000);  // the test ends the child sooner
+    _exit(0);
+  });
+  ASSERT_TRUE(AwaitByte(toParent_[0], 20000)) << "a screen write blocked on a terminal that took nothing";
+  const std::optional<std::string> bytes = ReadUntilDrained();
+  ASSERT_TRUE(bytes) << "the rest of the screen stayed waiting while the terminal had room";
 }
 
 TEST_F(StalledTerminal, TheWayOutGivesTheModesBackWithoutWaitingForIt) {
@@ -204,11 +250,7 @@ TEST_F(StalledTerminal, AWaitEndsOnceTheTerminalTakesOutputAgain) {
   });
   ASSERT_TRUE(AwaitByte(toParent_[0], 20000)) << "a screen write blocked on a terminal that took nothing";
   // Reading makes room; the held screen must not wait for the next key.
-  char buffer[65536];
-  pollfd p{master_, POLLIN, 0};
-  ASSERT_EQ(poll(&p, 1, 5000), 1);
-  ASSERT_GT(read(master_, buffer, sizeof buffer), 0);
-  EXPECT_TRUE(AwaitByte(toParent_[0], 20000)) << "the wait slept on while the terminal could take the held screen";
+  EXPECT_TRUE(ReadUntilReport(20000)) << "the wait slept on while the terminal could take the held screen";
 }
 
 TEST(TerminalOutput, TheInheritedDescriptorStaysBlocking) {
