@@ -20,8 +20,8 @@ namespace vtx {
 struct SurveyReportContent {
   std::string SurveyName;  // the file, as named
   std::string Version;
-  const std::vector<SurveyPoint>* Points = nullptr;
-  const SurveySummary* Summary = nullptr;
+  const std::vector<SurveyPoint>* Points = nullptr;  // one at least: a survey without a point has no report
+  const SurveySummary* Summary = nullptr;            // of those points
 };
 
 // Where the plan went on the first page: its frame, and the scale and

@@ -130,6 +130,21 @@ TEST_F(SurveyExport, GeoJsonIsOneFeatureCollectionOfThePointsWithAFixLongitudeFi
   EXPECT_EQ(r.Output, "Kitchen -0.12345 51.501233 0.062 None\nHall 18.4 -33.9 0.05 None\n") << out_;
 }
 
+TEST_F(SurveyExport, TheBuiltProgramGivesTheKitchensPointToAGis) {
+  Write("survey.csv",
+        kHeader + "\r\n2027-01-02T10:15:07+01:00,0.062,mg/m3,,Kitchen,51.5012330,-0.1234500,,17.0,2d,sample\r\n");
+  const test::CommandResult r =
+      test::RunCommandStdout("timeout 60 " + test::ShellQuote(std::string(VTX_BINARY_DIR) + "/vtx-export") +
+                             " --survey survey.csv --geojson </dev/null");
+  EXPECT_EQ(r.Status, 0);
+  EXPECT_EQ(r.Output,
+            "{\"type\":\"FeatureCollection\",\"features\":[\n"
+            R"({"type":"Feature","geometry":{"type":"Point","coordinates":[-0.1234500,51.5012330]},)"
+            R"("properties":{"time":"2027-01-02T10:15:07+01:00","value":0.062,"unit":"mg/m3","status":null,)"
+            R"("location":"Kitchen","fix":"2d","source":"sample"}})"
+            "\n]}\n");
+}
+
 TEST_F(SurveyExport, GeoJsonOfASurveyWithoutAnyFixIsAnEmptyCollection) {
   Write("s.csv", kHeader +
                      "\r\n2027-01-02T10:20:00Z,,ppm,58,Cellar,,,,,none,sample\r\n"
