@@ -19,6 +19,7 @@
 #include "records/data_record.h"
 #include "report/summary_rows.h"
 #include "report/survey_info.h"
+#include "report/survey_points_run.h"
 #include "util/date_codec.h"
 #include "platform/files/file_primitives.h"
 
@@ -29,7 +30,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: vtx-report [--limit L] [--interval N] [--paper a4|letter] [-o OUT.pdf] [--json] FILE...\n"
     "       [--twa L] [--stel L] [--ceiling L] [--standard acgih|niosh|cal-osha] [--shift HH:MM+H]\n"
-    "       [--info FILE] [--csv FILE]\n";
+    "       [--info FILE] [--csv FILE]\n"
+    "       vtx-report --survey FILE --action-level L [--paper a4|letter] [-o OUT.pdf] [--json]\n";
 
 constexpr const char* kHelp =
     "Works out what the readings of VTX data files mean against a limit (the\n"
@@ -53,6 +55,8 @@ constexpr const char* kHelp =
     "                   (00:00+24, the calendar day)\n"
     "  --info FILE      the survey's details, lines Key = value\n"
     "  --csv FILE       the table of the shifts, for a spreadsheet\n"
+    "  --survey FILE    a survey file's points against --action-level L instead\n"
+    "                   (vtx-report --survey FILE --help tells more)\n"
     "  --help           this text\n"
     "  --version        the version\n"
     "\n"
@@ -310,6 +314,7 @@ std::string OutputProblem(Files& files, const std::string& name) {
 
 int RunReport(const std::vector<std::string>& args, Files& files, const ReportEnvironment& env, std::ostream& out,
               std::ostream& err) {
+  if (AsksForSurveyReport(args)) return RunSurveyReport(args, files, env, OutputProblem, out, err);
   const std::optional<Options> options = ParseOptions(args, err);
   if (!options) return 2;
   if (options->Help) {
