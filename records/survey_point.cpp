@@ -226,6 +226,11 @@ SurveyFileKind SurveyFileKindOf(std::string_view start) {
 
 SurveyFile ParseSurveyFile(std::string_view text) {
   SurveyFile file;
+  // vtx makes the file with its first point; an empty one holds none yet.
+  if (text.empty()) {
+    file.Problem = SurveyFileProblem{1, "is empty: no point is stored in it yet"};
+    return file;
+  }
   if (FirstLine(text) != kSurveyHeader) {
     file.Problem = SurveyFileProblem{1, "is not the survey file's header"};
     return file;

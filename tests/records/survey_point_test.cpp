@@ -148,6 +148,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "2 fields", 2}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+TEST(SurveyFile, AnEmptyFileIsSaidToBeEmptyNotForeign) {
+  const SurveyFile file = ParseSurveyFile("");
+  ASSERT_TRUE(file.Problem);
+  EXPECT_EQ(file.Problem->Line, 1u);
+  EXPECT_NE(file.Problem->What.find("empty"), std::string::npos) << file.Problem->What;
+}
+
 TEST(SurveyFile, AnotherHeaderIsRefusedAtTheFirstLine) {
   const SurveyFile file = ParseSurveyFile("time,value\r\n1,2\r\n");
   ASSERT_TRUE(file.Problem);
