@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "records/live_record.h"
-#include "core/clock.h"
 #include "records/reading.h"
+#include "records/survey_point.h"
 
 namespace vtx {
 
@@ -32,13 +32,16 @@ LiveReading LiveReadingOf(Context& ctx, const Reading& reading, LiveSource sourc
 // reading, and what they still cannot, on the message line, where it
 // stands until the screen's next message.
 void SendLiveReading(Context& ctx, const LiveReading& reading);
-// What the outlets could not do and still cannot, on the message line; for
-// a screen drawn afresh after a reading.
+// What the outlets could not do and still cannot, and a survey point that
+// could not be stored, on the message line; for a screen drawn afresh after
+// a reading.
 void ShowLiveProblems(Context& ctx);
+// A survey point to the outlets (the alarm command takes no notice of it).
+void SendLiveSurvey(Context& ctx, const SurveyPoint& point);
 // An alarm rise or fall to the outlets, the alarm command with it.
 void SendLiveAlarm(Context& ctx, const LiveReading& reading, bool rise, float alarmLevel);
 
-// The single sample: the field just received, at the moment it is shown.
-void SendLiveSample(Context& ctx, const std::string& field, const ClockReading& now, const std::string& unitsText);
+// The single sample: the reading just received, at the moment it is shown.
+void SendLiveSample(Context& ctx, const Reading& reading, const std::string& unitsText);
 
 }  // namespace vtx
