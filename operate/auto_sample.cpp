@@ -234,7 +234,7 @@ void ProcessReading(Context& ctx, const RunSettings& s, RunState& run, LiveGraph
     point = SurveyPointOf(ctx, reading, s.UnitsText, Cp437ToUtf8(run.FileName), position, SurveySource::Run);
     AppendSurveyPoint(ctx, *point);
   }
-  SendLiveReading(ctx, LiveReadingOf(ctx, reading, LiveSource::Run, s.UnitsText, run.FileName));
+  SendLiveReading(ctx, LiveReadingOf(ctx, reading, LiveSource::Run, s.UnitsText, run.FileName), ctx.survey.Problem);
   if (point) SendLiveSurvey(ctx, *point);
   run.HeaderText = HeaderText(run.FileName, ClockDateText(reading.Date), FormatTime(reading.Time));
   if (s.AlarmChecking) CheckAlarm(ctx, s, run, reading);
@@ -320,7 +320,7 @@ void AutoSampleRun(Context& ctx, int firstFileNumber) {
     if (run->Redraw) {
       DrawLiveGraph(ctx, graph, s, *run);
       // The redraw's own message line leaves the outlets' problems in view.
-      if (run->Count() > 0) ShowLiveProblems(ctx);
+      if (run->Count() > 0) ShowLiveProblems(ctx, ctx.survey.Problem);
       if (run->Count() > 1) run->Redraw = false;
     } else {
       UpdateLiveGraph(ctx, graph, s, *run);

@@ -30,22 +30,22 @@ LiveReading LiveReadingOf(Context& ctx, const Reading& reading, LiveSource sourc
           ctx.platform.clock.Now().UtcOffsetSeconds};
 }
 
-void SendLiveReading(Context& ctx, const LiveReading& reading) {
+void SendLiveReading(Context& ctx, const LiveReading& reading, const std::string& alsoStanding) {
   LiveOutlets* live = ctx.platform.live;
+  if (!live && alsoStanding.empty()) return;
   if (live) live->Send({LiveEvent::Kind::Reading, ++ctx.LiveSeq, reading});
   // A failure comes to light some time after the event that caused it (a
   // command runs on, a broker answers later): it is shown at the next
   // reading, the moment the user's eye is on the screen's news, and one
   // that stands is shown again at every reading until it clears.
-  ShowLiveProblems(ctx);
+  ShowLiveProblems(ctx, alsoStanding);
 }
 
-void ShowLiveProblems(Context& ctx) {
+void ShowLiveProblems(Context& ctx, const std::string& alsoStanding) {
   LiveOutlets* live = ctx.platform.live;
   std::vector<std::string> problems;
   if (live) problems = live->TakeProblems();
-  // A survey point that could not be stored stands beside them until one is.
-  if (!ctx.survey.Problem.empty()) problems.push_back(ctx.survey.Problem);
+  if (!alsoStanding.empty()) problems.push_back(alsoStanding);
   const std::string line = ProblemLine(problems);
   if (!line.empty()) ShowMessage(ctx, line);
 }

@@ -30,12 +30,14 @@ LiveReading LiveReadingOf(Context& ctx, const Reading& reading, LiveSource sourc
 
 // The reading to the outlets; then what they could not do since the last
 // reading, and what they still cannot, on the message line, where it
-// stands until the screen's next message.
-void SendLiveReading(Context& ctx, const LiveReading& reading);
-// What the outlets could not do and still cannot, and a survey point that
-// could not be stored, on the message line; for a screen drawn afresh after
-// a reading.
-void ShowLiveProblems(Context& ctx);
+// stands until the screen's next message. A problem of the screen's own
+// that stands as theirs do (a survey point not stored), when not empty,
+// stands beside them, outlets or none.
+void SendLiveReading(Context& ctx, const LiveReading& reading, const std::string& alsoStanding = "");
+// What the outlets could not do and still cannot, and the screen's own
+// standing problem, on the message line; for a screen drawn afresh after a
+// reading.
+void ShowLiveProblems(Context& ctx, const std::string& alsoStanding = "");
 // A survey point to the outlets (the alarm command takes no notice of it).
 void SendLiveSurvey(Context& ctx, const SurveyPoint& point);
 // An alarm rise or fall to the outlets, the alarm command with it.

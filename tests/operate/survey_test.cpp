@@ -415,6 +415,8 @@ TEST_F(Survey, ARunGoesOnWhenItsPointsCannotBeStored) {
   TestLiveOutlets live;
   w.platform.live = &live;
   live.Problems = {"Stream x: No space left on device"};
+  const std::string failed = FitToWidth(
+      "Error Writing File: survey.csv: no room: the disk is full, or the file would pass the file-size limit", 78);
   std::vector<std::string> seen;  // every text the message line held at a wait, each change once
   w.ctx.pump.SetRenderer([&] {
     std::string line = GraphText(w, 25, 1, 80);
@@ -427,13 +429,32 @@ TEST_F(Survey, ARunGoesOnWhenItsPointsCannotBeStored) {
   w.files.FailNth(FileCall::Write, 2, ENOSPC);
   RunReadings(w, {".030", ".031", ".032"});
   EXPECT_EQ(ReadRecords("RUN.001").size(), 3u);
-  const std::string failed = FitToWidth(
-      "Error Writing File: survey.csv: no room: the disk is full, or the file would pass the file-size limit", 78);
   EXPECT_EQ(std::count(seen.begin(), seen.end(), "Stream x: No space left on device | " + FitToWidth(failed, 37)), 1)
       << ::testing::PrintToString(seen);
   EXPECT_EQ(std::count(seen.begin(), seen.end(), FitToWidth(failed, 78)), 1) << ::testing::PrintToString(seen);
   EXPECT_EQ(Values(ParseSurveyFile(ReadText("survey.csv"))), (std::vector<double>{0.031, 0.032}));
   EXPECT_EQ(w.ctx.survey.Problem, "");
+}
+
+// Without a live outlet the point that was not stored is said all the same.
+TEST_F(Survey, ARunWithoutOutletsSaysItsPointsProblem) {
+  SurveyWorld w;
+  PrepareGraphics(w);
+  std::vector<std::string> seen;
+  w.ctx.pump.SetRenderer([&] {
+    std::string line = GraphText(w, 25, 1, 80);
+    line.erase(0, line.find_first_not_of(' '));
+    line.erase(line.find_last_not_of(' ') + 1);
+    if (seen.empty() || seen.back() != line) seen.push_back(line);
+  });
+  // Each reading's data file (its temporary) is made before its point's
+  // append: the third point fails, after the screen's redraws are over.
+  w.files.FailNth(FileCall::Create, 6, EACCES);
+  RunReadings(w, {".030", ".031", ".032"});
+  EXPECT_EQ(ReadRecords("RUN.001").size(), 3u);
+  EXPECT_NE(std::find(seen.begin(), seen.end(), "Error Writing File: survey.csv: permission denied"), seen.end())
+      << ::testing::PrintToString(seen);
+  EXPECT_EQ(Values(ParseSurveyFile(ReadText("survey.csv"))), (std::vector<double>{0.030, 0.031}));
 }
 
 // ---- the live outlets --------------------------------------------------------
