@@ -1,7 +1,8 @@
-// The program entry: --help and --version, the serial devices and the
-// printer as options beside their variables (every other setting is in
-// CONFIG.DAT), the sound output VTX_SOUND chooses, the Linux platform, one
-// context, the run, and the terminal given back however the run ends.
+// The program entry: --help and --version, the serial devices, the printer
+// and the survey file as options beside their variables (every other
+// setting is in CONFIG.DAT), the sound output VTX_SOUND chooses, the Linux
+// platform, one context, the run, and the terminal given back however the
+// run ends.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -15,11 +16,13 @@
 #include "core/context.h"
 #include "core/error_handler.h"
 #include "app/startup.h"
+#include "operate/survey.h"
 #include "platform/process/broken_pipes.h"
 #include "platform/clock/demo_speed.h"
 #include "platform/screen/graphics_modes.h"
 #include "platform/clock/linux_clock.h"
 #include "platform/files/linux_files.h"
+#include "platform/gps/linux_gps.h"
 #include "platform/live/linux_live_outlets.h"
 #include "platform/printer/linux_printer.h"
 #include "platform/serial/linux_serial.h"
@@ -42,7 +45,7 @@ namespace {
 #endif
 
 constexpr const char* kUsage =
-    "usage: vtx [--com1 DEVICE] [--com2 DEVICE] [--printer TARGET]\n"
+    "usage: vtx [--com1 DEVICE] [--com2 DEVICE] [--printer TARGET] [--survey FILE]\n"
     "       vtx --help | --version\n";
 
 void PrintHelp() {
@@ -58,6 +61,7 @@ void PrintHelp() {
       "  --com2 DEVICE     the serial device of COM2, in place of VTX_COM2 (a new\n"
       "                    CONFIG.DAT has COM2)\n"
       "  --printer TARGET  the printer, in place of VTX_PRINTER\n"
+      "  --survey FILE     survey mode, its points in FILE, in place of VTX_SURVEY\n"
       "  --help            this text\n"
       "  --version         the version\n"
       "\n"
@@ -72,6 +76,9 @@ void PrintHelp() {
       "  VTX_MQTT            mqtt[s]://[USER@]HOST[:PORT]/PREFIX: the same to a broker\n"
       "  VTX_MQTT_PASSWORD_FILE, VTX_MQTT_CA, VTX_MQTT_DISCOVERY=homeassistant\n"
       "  VTX_ALARM_COMMAND   run by /bin/sh -c at each alarm rise and fall\n"
+      "  VTX_SURVEY          survey mode: each sample stored with its location and\n"
+      "                      position in this CSV file, and each reading of a run\n"
+      "  VTX_GPSD            HOST:PORT of gpsd in survey mode (127.0.0.1:2947)\n"
       "  VTX_DEMO_SPEED      1 to 3600: the clock that many times as fast" VTX_DEMO_SPEED_NOTE
       "\n"
       "  NO_COLOR            set and not empty: no colours (highlights in reverse video)\n"
@@ -86,7 +93,7 @@ void PrintHelp() {
 struct CommandLine {
   bool Help = false;
   bool Version = false;
-  std::optional<std::string> Com1, Com2, Printer;
+  std::optional<std::string> Com1, Com2, Printer, Survey;
 };
 
 // A usage error: its message and the usage on standard error, status 2.
@@ -110,6 +117,7 @@ int HandleOptions(int argc, char** argv, CommandLine& line) {
       {"--com1", "a serial device", &CommandLine::Com1},
       {"--com2", "a serial device", &CommandLine::Com2},
       {"--printer", "a device, a file or |command", &CommandLine::Printer},
+      {"--survey", "a file", &CommandLine::Survey},
   };
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -146,6 +154,13 @@ int HandleOptions(int argc, char** argv, CommandLine& line) {
 // The live outlets for the whole run. They end when main returns, after
 // the terminal is given back: what they could not do and no screen showed
 // is then said on stderr.
+// A variable's value, none when it is unset or empty.
+std::optional<std::string> SetVariable(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || *value == '\0') return std::nullopt;
+  return std::string(value);
+}
+
 struct LiveOutletsForRun {
   std::unique_ptr<vtx::LinuxLiveOutlets> Outlets;
   ~LiveOutletsForRun() {
@@ -173,6 +188,22 @@ int main(int argc, char** argv) {
   if (!live || (live->Mqtt && !LoadMqttLibrary(liveProblem))) {
     std::fprintf(stderr, "vtx: %s\n", liveProblem.c_str());
     return 1;
+  }
+  // Survey mode, when a survey file is named: gpsd's address and the file
+  // itself are checked before the screen is taken, so a walk does not start
+  // with points that could not be stored.
+  LinuxFiles files;
+  const std::optional<std::string> surveyFile = line.Survey ? line.Survey : SetVariable("VTX_SURVEY");
+  const std::string gpsd = SetVariable("VTX_GPSD").value_or(kDefaultGpsd);
+  if (surveyFile) {
+    if (const std::optional<std::string> problem = GpsdAddressProblem(gpsd)) {
+      std::fprintf(stderr, "vtx: %s\n", problem->c_str());
+      return 2;
+    }
+    if (const std::optional<std::string> problem = SurveyFileProblem(files, *surveyFile)) {
+      std::fprintf(stderr, "vtx: %s\n", problem->c_str());
+      return 1;
+    }
   }
   // A full-screen program needs a terminal to draw on and to read keys from.
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
@@ -214,13 +245,17 @@ int main(int argc, char** argv) {
   Waiter& waiter = demo ? static_cast<Waiter&>(demoWaiter) : linuxWaiter;
   LinuxTerminal terminal;
   linuxWaiter.WatchOutputOf(&terminal);
-  LinuxFiles files;
   LinuxShell shell(terminal);
   LinuxPrinterPort printer(line.Printer ? PrinterTargetNamed(line.Printer->c_str()) : PrinterTargetFromEnvironment());
   std::unique_ptr<ToneOutput> tone =
       recorder ? std::move(recorder) : OpenToneOutput(*sound, terminal, STDIN_FILENO, "default");
-  Platform platform{clock, terminal, waiter, terminal, *tone, serial, files, shell, printer, outlets.Outlets.get()};
+  // gpsd is asked in survey mode only.
+  std::unique_ptr<GpsReceiver> gps;
+  if (surveyFile) gps = MakeGpsdReceiver(gpsd);
+  Platform platform{clock,    terminal, waiter, terminal, *tone, serial, files, shell, printer, outlets.Outlets.get(),
+                    gps.get()};
   Context ctx(platform);
+  if (surveyFile) ctx.survey.File = *surveyFile;
   ctx.Utf8 = terminal.Utf8();
   ctx.graphics.SetModeFilter(GraphicsModeFilter(std::getenv("VTX_ADAPTER"), terminal.CanShowGraphics()));
   // A terminal that can show no graphics screen is one outside a UTF-8

@@ -13,6 +13,7 @@
 #include "core/graphics_card.h"
 #include "core/link_state.h"
 #include "core/screen_state.h"
+#include "core/survey_state.h"
 #include "core/tone_state.h"
 #include "platform/screen/cell_screen.h"
 #include "platform/event_pump.h"
@@ -36,6 +37,7 @@ struct Context {
   AlertDisplay alerts;  // how core/error_handler shows a failure: attached by ui/ at start-up
   ConfigRecord config;  // core/config
   LinkState link;       // link/
+  SurveyState survey;   // operate/survey; its file set by app/main
   GraphicsCard GraphicsAdapter = GraphicsCard::None;        // app/startup (DetectGraphicsAdapter), fixed at start-up
   NoGraphicsCause WhyNoGraphics = NoGraphicsCause::Untold;  // app/main, from the terminal and VTX_ADAPTER
   bool Utf8 = true;                                         // the terminal shows Unicode glyphs

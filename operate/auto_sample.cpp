@@ -21,6 +21,7 @@
 #include "operate/live_graph.h"
 #include "operate/live_out.h"
 #include "operate/run_state.h"
+#include "operate/survey.h"
 #include "print/graph_picture.h"
 #include "core/clock.h"
 #include "core/keys.h"
@@ -202,6 +203,9 @@ void UpdateSummary(const RunSettings& s, RunState& run, const LiveGraph& graph) 
 }
 
 void ProcessReading(Context& ctx, const RunSettings& s, RunState& run, LiveGraph& graph, const Reading& reading) {
+  // Where the reading was taken, asked as it arrives (survey mode alone has
+  // a GPS).
+  const std::optional<GpsPosition> position = CurrentPosition(ctx);
   // A reading above the full scale (a status never is one) needs the
   // scale redrawn.
   const Level level = reading.Decoded.Value;
@@ -222,7 +226,16 @@ void ProcessReading(Context& ctx, const RunSettings& s, RunState& run, LiveGraph
   SaveDataFile(ctx, run.FileName, run.Count(), run.Data);
   const std::string& status = reading.Decoded.StatusMessage;
   ShowMessage(ctx, status.empty() ? "<ESC> to Halt Sampling" : status);
-  SendLiveReading(ctx, LiveReadingOf(ctx, reading, LiveSource::Run, s.UnitsText, run.FileName));
+  // In survey mode the reading, once safe in its data file, is a point of
+  // the run's track too; one that cannot be stored is said with the
+  // outlets' problems, and the run goes on.
+  std::optional<SurveyPoint> point;
+  if (ctx.survey.On()) {
+    point = SurveyPointOf(ctx, reading, s.UnitsText, Cp437ToUtf8(run.FileName), position, SurveySource::Run);
+    AppendSurveyPoint(ctx, *point);
+  }
+  SendLiveReading(ctx, LiveReadingOf(ctx, reading, LiveSource::Run, s.UnitsText, run.FileName), ctx.survey.Problem);
+  if (point) SendLiveSurvey(ctx, *point);
   run.HeaderText = HeaderText(run.FileName, ClockDateText(reading.Date), FormatTime(reading.Time));
   if (s.AlarmChecking) CheckAlarm(ctx, s, run, reading);
   UpdateSummary(s, run, graph);
@@ -307,7 +320,7 @@ void AutoSampleRun(Context& ctx, int firstFileNumber) {
     if (run->Redraw) {
       DrawLiveGraph(ctx, graph, s, *run);
       // The redraw's own message line leaves the outlets' problems in view.
-      if (run->Count() > 0) ShowLiveProblems(ctx);
+      if (run->Count() > 0) ShowLiveProblems(ctx, ctx.survey.Problem);
       if (run->Count() > 1) run->Redraw = false;
     } else {
       UpdateLiveGraph(ctx, graph, s, *run);

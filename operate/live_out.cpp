@@ -3,7 +3,6 @@
 #include "core/clock.h"
 #include "core/context.h"
 #include "platform/live/live_outlets.h"
-#include "records/value_field.h"
 #include "ui/toolkit.h"
 #include "util/word_fit.h"
 
@@ -31,22 +30,30 @@ LiveReading LiveReadingOf(Context& ctx, const Reading& reading, LiveSource sourc
           ctx.platform.clock.Now().UtcOffsetSeconds};
 }
 
-void SendLiveReading(Context& ctx, const LiveReading& reading) {
+void SendLiveReading(Context& ctx, const LiveReading& reading, const std::string& alsoStanding) {
   LiveOutlets* live = ctx.platform.live;
-  if (!live) return;
-  live->Send({LiveEvent::Kind::Reading, ++ctx.LiveSeq, reading});
+  if (!live && alsoStanding.empty()) return;
+  if (live) live->Send({LiveEvent::Kind::Reading, ++ctx.LiveSeq, reading});
   // A failure comes to light some time after the event that caused it (a
   // command runs on, a broker answers later): it is shown at the next
   // reading, the moment the user's eye is on the screen's news, and one
   // that stands is shown again at every reading until it clears.
-  ShowLiveProblems(ctx);
+  ShowLiveProblems(ctx, alsoStanding);
 }
 
-void ShowLiveProblems(Context& ctx) {
+void ShowLiveProblems(Context& ctx, const std::string& alsoStanding) {
+  LiveOutlets* live = ctx.platform.live;
+  std::vector<std::string> problems;
+  if (live) problems = live->TakeProblems();
+  if (!alsoStanding.empty()) problems.push_back(alsoStanding);
+  const std::string line = ProblemLine(problems);
+  if (!line.empty()) ShowMessage(ctx, line);
+}
+
+void SendLiveSurvey(Context& ctx, const SurveyPoint& point) {
   LiveOutlets* live = ctx.platform.live;
   if (!live) return;
-  const std::string line = ProblemLine(live->TakeProblems());
-  if (!line.empty()) ShowMessage(ctx, line);
+  live->Send({LiveEvent::Kind::Survey, ++ctx.LiveSeq, {}, 0, point});
 }
 
 void SendLiveAlarm(Context& ctx, const LiveReading& reading, bool rise, float alarmLevel) {
@@ -55,10 +62,9 @@ void SendLiveAlarm(Context& ctx, const LiveReading& reading, bool rise, float al
   live->Send({rise ? LiveEvent::Kind::AlarmRise : LiveEvent::Kind::AlarmFall, ++ctx.LiveSeq, reading, alarmLevel});
 }
 
-void SendLiveSample(Context& ctx, const std::string& field, const ClockReading& now, const std::string& unitsText) {
+void SendLiveSample(Context& ctx, const Reading& reading, const std::string& unitsText) {
   if (!ctx.platform.live) return;
-  SendLiveReading(ctx,
-                  LiveReadingOf(ctx, {DecodeValueField(field), now.Date, now.Time}, LiveSource::Sample, unitsText, ""));
+  SendLiveReading(ctx, LiveReadingOf(ctx, reading, LiveSource::Sample, unitsText, ""));
 }
 
 }  // namespace vtx

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "records/live_record.h"
-#include "core/clock.h"
 #include "records/reading.h"
+#include "records/survey_point.h"
 
 namespace vtx {
 
@@ -30,15 +30,20 @@ LiveReading LiveReadingOf(Context& ctx, const Reading& reading, LiveSource sourc
 
 // The reading to the outlets; then what they could not do since the last
 // reading, and what they still cannot, on the message line, where it
-// stands until the screen's next message.
-void SendLiveReading(Context& ctx, const LiveReading& reading);
-// What the outlets could not do and still cannot, on the message line; for
-// a screen drawn afresh after a reading.
-void ShowLiveProblems(Context& ctx);
+// stands until the screen's next message. A problem of the screen's own
+// that stands as theirs do (a survey point not stored), when not empty,
+// stands beside them, outlets or none.
+void SendLiveReading(Context& ctx, const LiveReading& reading, const std::string& alsoStanding = "");
+// What the outlets could not do and still cannot, and the screen's own
+// standing problem, on the message line; for a screen drawn afresh after a
+// reading.
+void ShowLiveProblems(Context& ctx, const std::string& alsoStanding = "");
+// A survey point to the outlets (the alarm command takes no notice of it).
+void SendLiveSurvey(Context& ctx, const SurveyPoint& point);
 // An alarm rise or fall to the outlets, the alarm command with it.
 void SendLiveAlarm(Context& ctx, const LiveReading& reading, bool rise, float alarmLevel);
 
-// The single sample: the field just received, at the moment it is shown.
-void SendLiveSample(Context& ctx, const std::string& field, const ClockReading& now, const std::string& unitsText);
+// The single sample: the reading just received, at the moment it is shown.
+void SendLiveSample(Context& ctx, const Reading& reading, const std::string& unitsText);
 
 }  // namespace vtx

@@ -1,13 +1,16 @@
 #include "operate/operate_menu.h"
 
 #include <cctype>
+#include <optional>
 
 #include "core/context.h"
 #include "link/replies.h"
 #include "link/serial_link.h"
+#include "records/value_field.h"
 #include "operate/auto_sample.h"
 #include "operate/instrument_commands.h"
 #include "operate/live_out.h"
+#include "operate/survey.h"
 #include "core/clock.h"
 #include "core/keys.h"
 #include "ui/no_response_box.h"
@@ -73,13 +76,24 @@ void TakeOneSample(Context& ctx) {
     }
     CloseExchangePort(ctx);
     std::string line = "     No Sample    ";
+    std::optional<Reading> reading;
+    std::optional<GpsPosition> position;
     if (!field.empty()) {
       // The clock is read once: the time shown is the sample's own.
       const ClockReading now = ReadClock(ctx);
-      SendLiveSample(ctx, field, now, units);
+      reading = Reading{DecodeValueField(field), now.Date, now.Time};
+      // And the position once, as the reading is shown: the one the
+      // message line shows is the one stored.
+      position = CurrentPosition(ctx);
+      SendLiveSample(ctx, *reading, units);
       line = field + units + " " + FormatTime(now.Time);
     }
     PrintAt(ctx, Row(12), Column(33), line);
+    if (reading && ctx.survey.On()) {
+      // The question takes the place of the key press, and erases the box.
+      AskSurveyPoint(ctx, *reading, units, position);
+      return;
+    }
   } else {
     CloseExchangePort(ctx);
     PrintAt(ctx, Row(12), Column(33), "     No Sample    ");

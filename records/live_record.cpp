@@ -51,6 +51,31 @@ std::string Fields(const LiveReading& r, std::int64_t seq) {
          ",\"note\":" + (status ? JsonString(LiveStatusNote(r.Value)) : std::string("null"));
 }
 
+std::string Decimals(double value, int decimals) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+std::string OrNull(const std::optional<double>& value, int decimals) {
+  return value ? Decimals(*value, decimals) : std::string("null");
+}
+
+// The survey point's object: the survey file's fields, by the same names.
+std::string SurveyObject(const SurveyPoint& p) {
+  const bool status = p.Value.IsStatus();
+  const std::optional<GpsPosition>& at = p.Position;
+  return "{\"time\":\"" + SurveyTime(p) +
+         "\",\"value\":" + (status ? std::string("null") : LiveThousandths(p.Value.Value())) +
+         ",\"unit\":" + JsonString(p.Unit) + ",\"status\":" + (status ? StatusCode(p.Value) : std::string("null")) +
+         ",\"location\":" + JsonString(p.Location) +
+         ",\"latitude\":" + (at ? Decimals(at->Latitude, 7) : std::string("null")) +
+         ",\"longitude\":" + (at ? Decimals(at->Longitude, 7) : std::string("null")) +
+         ",\"altitude_m\":" + (at ? OrNull(at->AltitudeM, 1) : std::string("null")) +
+         ",\"horizontal_error_m\":" + (at ? OrNull(at->HorizontalErrorM, 1) : std::string("null")) + ",\"fix\":\"" +
+         std::string(GpsFixName(at)) + "\",\"source\":\"" + std::string(SurveySourceName(p.Source)) + "\"}";
+}
+
 }  // namespace
 
 std::string LiveUnit(const std::string& unitsText) { return Trimmed(unitsText); }
@@ -71,6 +96,8 @@ std::string LiveTime(const CalendarDate& date, const ClockTime& time, std::optio
 }
 
 std::string LiveEventJson(const LiveEvent& event) {
+  if (event.Type == LiveEvent::Kind::Survey)
+    return "{\"seq\":" + std::to_string(event.Seq) + ",\"survey\":" + SurveyObject(event.Point) + "}";
   const std::string fields = Fields(event.Reading, event.Seq);
   if (!event.IsAlarm()) return fields + "}";
   return fields + ",\"event\":\"" + LiveEventName(event.Type) + "\",\"level\":" + LevelText(event.AlarmLevel) + "}";
@@ -78,7 +105,8 @@ std::string LiveEventJson(const LiveEvent& event) {
 
 std::string LiveEventName(LiveEvent::Kind kind) {
   switch (kind) {
-    case LiveEvent::Kind::Reading: return "";
+    case LiveEvent::Kind::Reading:
+    case LiveEvent::Kind::Survey: return "";
     case LiveEvent::Kind::AlarmRise: return "rise";
     case LiveEvent::Kind::AlarmFall: return "fall";
   }

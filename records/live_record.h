@@ -9,6 +9,7 @@
 #include <string>
 
 #include "records/level.h"
+#include "records/survey_point.h"
 #include "util/date_codec.h"
 #include "util/json_text.h"
 
@@ -39,25 +40,32 @@ std::string LiveUnit(const std::string& unitsText);
 std::string LiveTime(const CalendarDate& date, const ClockTime& time,
                      std::optional<int> utcOffsetSeconds = std::nullopt);
 
-// What the outlets are handed: a reading, or an alarm's rise or fall at a
-// reading, numbered within the run of the program.
+// What the outlets are handed: a reading, an alarm's rise or fall at a
+// reading, or a survey point, numbered within the run of the program.
 struct LiveEvent {
-  enum class Kind { Reading, AlarmRise, AlarmFall };
+  enum class Kind { Reading, AlarmRise, AlarmFall, Survey };
   Kind Type = Kind::Reading;
   std::int64_t Seq = 0;
-  LiveReading Reading;
+  LiveReading Reading;   // a reading's, a rise's or a fall's
   float AlarmLevel = 0;  // the alarm level of a rise or a fall
+  SurveyPoint Point{};   // a survey point's
 
-  bool IsAlarm() const { return Type != Kind::Reading; }
+  bool IsAlarm() const { return Type == Kind::AlarmRise || Type == Kind::AlarmFall; }
+  // The unit the event's value is in.
+  const std::string& Unit() const { return Type == Kind::Survey ? Point.Unit : Reading.Unit; }
 };
 
 // {"seq":..,"time":..,"source":..,"file":..,"value":..,"unit":..,"status":..,"note":..}
 // with no line end: value null and status the code with its table note for
 // a status, file null for none. An alarm rise or fall has "event" ("rise"
-// or "fall") and "level" (the alarm level) after it.
+// or "fall") and "level" (the alarm level) after it. A survey point is
+// {"seq":..,"survey":{"time":..,"value":..,"unit":..,"status":..,"location":..,
+// "latitude":..,"longitude":..,"altitude_m":..,"horizontal_error_m":..,
+// "fix":..,"source":..}}, its numbers in the survey file's digits and null
+// where the file's field is empty.
 std::string LiveEventJson(const LiveEvent& event);
 
-// "rise" or "fall"; empty for a reading.
+// "rise" or "fall"; empty for a reading and a survey point.
 std::string LiveEventName(LiveEvent::Kind kind);
 
 // A number in thousandths, as the data file holds a reading: "0.060".

@@ -21,9 +21,13 @@ bool IsAcceptedFieldChar(std::uint8_t c) {
   return c == '{' || c == '}' || c == '~';
 }
 
+// Every byte with a glyph of its own but the controls: ASCII from the blank
+// to the tilde, and the upper half but its last byte, a second blank.
+bool IsPrintableFieldChar(std::uint8_t c) { return (c >= ' ' && c < 127) || (c >= 128 && c < 255); }
+
 }  // namespace
 
-EditedField EditField(Context& ctx, const std::string& value) {
+EditedField EditField(Context& ctx, const std::string& value, FieldChars chars) {
   const Row row(ctx.text.CursorRow);
   const Column col(ctx.text.CursorCol);
   const int width = static_cast<int>(value.size());
@@ -63,7 +67,8 @@ EditedField EditField(Context& ctx, const std::string& value) {
         }
         continue;
       }
-      if (IsAcceptedFieldChar(c) && width > 0) {
+      const bool accepted = chars == FieldChars::Printable ? IsPrintableFieldChar(c) : IsAcceptedFieldChar(c);
+      if (accepted && width > 0) {
         if (ctx.screen.InsertMode == 1) {
           v.insert(static_cast<size_t>(pos - 1), 1, static_cast<char>(c));
           v.resize(static_cast<size_t>(width));

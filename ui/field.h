@@ -24,8 +24,12 @@ struct EditedField {
   std::string Text;
   ExitKey Key;
 };
+// The characters a field takes: the toolkit's own set (letters, digits and
+// a few signs, as names and numbers want), or every printable character of
+// the code page, for a text such as a place's name.
+enum class FieldChars { Standard, Printable };
 // Edits value in place at the cursor, as wide as value.
-EditedField EditField(Context& ctx, const std::string& value);
+EditedField EditField(Context& ctx, const std::string& value, FieldChars chars = FieldChars::Standard);
 // The edited value, or nothing when the user cancelled with ESC.
 std::optional<std::string> InputBox(Context& ctx, Row& row, const std::string& value, const std::string& prompt);
 

@@ -656,7 +656,7 @@ MqttClient::~MqttClient() {
 
 void MqttClient::Publish(const LiveEvent& event) {
   // The alarm's latest event is retained: it is the alarm's state.
-  const State::Held h{EventTopic(state_->settings.Prefix, event.Type), LiveEventJson(event), event.Reading.Unit,
+  const State::Held h{EventTopic(state_->settings.Prefix, event.Type), LiveEventJson(event), event.Unit(),
                       event.IsAlarm()};
   {
     std::lock_guard<std::recursive_mutex> lock(state_->mutex);

@@ -48,12 +48,14 @@ std::optional<std::string> StringField(const std::string& json, const std::strin
 std::string ReadingTopic(const std::string& prefix) { return prefix + "/reading"; }
 std::string AlarmTopic(const std::string& prefix) { return prefix + "/alarm"; }
 std::string StatusTopic(const std::string& prefix) { return prefix + "/status"; }
+std::string SurveyTopic(const std::string& prefix) { return prefix + "/survey"; }
 
 std::string EventTopic(const std::string& prefix, LiveEvent::Kind kind) {
   switch (kind) {
     case LiveEvent::Kind::Reading: return ReadingTopic(prefix);
     case LiveEvent::Kind::AlarmRise:
     case LiveEvent::Kind::AlarmFall: return AlarmTopic(prefix);
+    case LiveEvent::Kind::Survey: return SurveyTopic(prefix);
   }
   return ReadingTopic(prefix);
 }

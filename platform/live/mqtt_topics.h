@@ -15,8 +15,9 @@ namespace vtx {
 std::string ReadingTopic(const std::string& prefix);  // PREFIX/reading
 std::string AlarmTopic(const std::string& prefix);    // PREFIX/alarm
 std::string StatusTopic(const std::string& prefix);   // PREFIX/status
-// The topic of an event of this kind: a reading's, or the alarm's for a
-// rise and a fall.
+std::string SurveyTopic(const std::string& prefix);   // PREFIX/survey
+// The topic of an event of this kind: a reading's, the alarm's for a rise
+// and a fall, the survey's for a survey point.
 std::string EventTopic(const std::string& prefix, LiveEvent::Kind kind);
 
 // {"state":"online","instance":"HOST:PID"}, or "offline".

@@ -102,6 +102,13 @@ constexpr char32_t kCp437[256] = {
 
 char32_t Cp437ToUnicode(std::uint8_t ch) { return kCp437[ch]; }
 
+std::optional<std::uint8_t> Cp437UpperByte(char32_t c) {
+  // 255 is a blank that stands for no character of its own.
+  for (int b = 128; b < 255; ++b)
+    if (kCp437[b] == c) return static_cast<std::uint8_t>(b);
+  return std::nullopt;
+}
+
 char32_t Cp437ToAscii(std::uint8_t ch) {
   if (ch >= 32 && ch < 127) return ch;
   switch (ch) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -51,5 +52,9 @@ class CellScreen {
 // terminal cannot show Unicode.
 char32_t Cp437ToUnicode(std::uint8_t ch);
 char32_t Cp437ToAscii(std::uint8_t ch);
+// The byte of the code page's upper half (128-254) whose glyph is c, for a
+// character typed; none where the upper half has no such glyph. The lower
+// half's glyphs are not looked up: typed, those bytes are control keys.
+std::optional<std::uint8_t> Cp437UpperByte(char32_t c);
 
 }  // namespace vtx

@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "platform/screen/cell_screen.h"
 #include "util/utf8.h"
 
 namespace vtx {
@@ -191,9 +192,10 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(bool final) {
 }
 
 // A character below 128 is its own key (DEL and LF as the PC keyboard sends
-// Backspace and Enter); others have no place in the program's fields and
-// menus and are consumed whole. A byte that is no part of a valid UTF-8
-// character is dropped alone.
+// Backspace and Enter). One the code page's upper half shows is the key of
+// that byte, as a PC keyboard types it; others have no place in the
+// program's fields and menus and are consumed whole. A byte that is no part
+// of a valid UTF-8 character is dropped alone.
 KeyDecoder::Step KeyDecoder::DecodeCharacter(bool final) {
   const std::string_view s = Front();
   const auto lead = static_cast<unsigned char>(s[0]);
@@ -206,7 +208,8 @@ KeyDecoder::Step KeyDecoder::DecodeCharacter(bool final) {
     return Step::Done;
   }
   if (const std::size_t length = Utf8SequenceAt(s, 0); length > 0) {
-    Take(length, std::nullopt);
+    const std::optional<std::uint8_t> byte = Cp437UpperByte(Utf8CodePoint(s, 0, length));
+    Take(length, byte ? std::optional<Key>(Key::Ascii(*byte)) : std::nullopt);
     return Step::Done;
   }
   if (!final && Utf8SequenceCut(s, 0)) return Step::NeedMore;

@@ -1,7 +1,9 @@
 // The keys in the bytes a terminal sends, in the PC form the program reads:
 // the escape sequences of the terminal's entry and the forms terminals send
-// whatever their entry says, characters below 128 as themselves. Nothing is
-// read here; the terminal feeds what it read, and asks for the keys.
+// whatever their entry says, characters below 128 as themselves, and a
+// character the code page's upper half shows as that byte (é is 130), as a
+// PC keyboard types it. Nothing is read here; the terminal feeds what it
+// read, and asks for the keys.
 #pragma once
 
 #include <cstddef>

@@ -43,16 +43,18 @@ TEST_P(CommandLine, AnswersFromAPipe) {
 }
 
 constexpr const char* kUsage =
-    "usage: vtx \\[--com1 DEVICE\\] \\[--com2 DEVICE\\] \\[--printer TARGET\\]\n"
+    "usage: vtx \\[--com1 DEVICE\\] \\[--com2 DEVICE\\] \\[--printer TARGET\\] \\[--survey FILE\\]\n"
     "       vtx --help \\| --version\n";
 const std::string kHelp = std::string(kUsage) +
                           "[^]*\n  --com1 DEVICE +the serial device of COM1, in place of VTX_COM1\n"
                           "  --com2 DEVICE +the serial device of COM2, in place of VTX_COM2[^]*"
                           "\n  --printer TARGET +the printer, in place of VTX_PRINTER\n"
-                          "[^]*VTX_GRAPHICS[^]*VTX_SOUND[^]*vtx\\(1\\)\\.\n";
+                          "  --survey FILE +survey mode, its points in FILE, in place of VTX_SURVEY\n"
+                          "[^]*VTX_GRAPHICS[^]*VTX_SOUND[^]*VTX_SURVEY[^]*VTX_GPSD[^]*vtx\\(1\\)\\.\n";
 const std::string kUnknown = std::string("vtx: unknown option [^\n]+\n") + kUsage;
 const std::string kNoDevice = std::string("vtx: --com[12] needs a serial device\n") + kUsage;
 const std::string kNoPrinter = std::string("vtx: --printer needs a device, a file or \\|command\n") + kUsage;
+const std::string kNoSurveyFile = std::string("vtx: --survey needs a file\n") + kUsage;
 const std::string kNoTerminal = "vtx: needs a terminal \\(standard input and output\\)\n";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -73,7 +75,10 @@ INSTANTIATE_TEST_SUITE_P(
         Invocation{"AnEmptyDevice", "--com2 ''", 2, "", kNoDevice.c_str()},
         Invocation{"APrinterMissing", "--help --printer", 2, "", kNoPrinter.c_str()},
         Invocation{"AnOptionCloseToOne", "--com3 /dev/ttyUSB0", 2, "", kUnknown.c_str()},
-        Invocation{"AnArgumentAfterADevice", "--com1 /dev/ttyUSB0 DATA.001", 2, "", kUnknown.c_str()}),
+        Invocation{"AnArgumentAfterADevice", "--com1 /dev/ttyUSB0 DATA.001", 2, "", kUnknown.c_str()},
+        Invocation{"ASurveyFileMissingAtTheEnd", "--survey", 2, "", kNoSurveyFile.c_str()},
+        Invocation{"AnEmptySurveyFile", "--survey=", 2, "", kNoSurveyFile.c_str()},
+        Invocation{"HelpAfterASurveyFile", "--survey points.csv --help", 0, kHelp.c_str(), ""}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // Refused before the terminal is even looked at.
@@ -133,6 +138,10 @@ TEST(ManualPage, RendersWithManAndNamesWhatTheProgramReads) {
                            "com1 DEVICE",
                            "com2 DEVICE",
                            "printer TARGET",
+                           "survey FILE",
+                           "VTX_SURVEY",
+                           "VTX_GPSD",
+                           "SURVEY MODE",
                            "LANG=C.UTF-8"})
     EXPECT_NE(r.Output.find(text), std::string::npos) << text;
 }

@@ -39,5 +39,15 @@ TEST(CellScreen, GridShowsCp437Glyphs) {
   EXPECT_EQ(s.ToGrid(false).Cells[1][0].Glyph, U'#');
 }
 
+// A character typed is looked up in the code page's upper half: each of
+// its bytes but the last blank comes back from its glyph, and nothing else
+// does (ASCII, the lower half's glyphs, characters the page lacks).
+TEST(CellScreen, TheUpperHalfsGlyphsLeadBackToTheirBytes) {
+  for (int b = 128; b < 255; ++b)
+    EXPECT_EQ(Cp437UpperByte(Cp437ToUnicode(static_cast<std::uint8_t>(b))), b) << "byte " << b;
+  for (const char32_t c : {U'a', U' ', U'\u263A', U'\u2190', U'\u2302', U'\u20AC', U'\u00A0', U'\U0001F600'})
+    EXPECT_EQ(Cp437UpperByte(c), std::nullopt) << "U+" << std::hex << static_cast<unsigned>(c);
+}
+
 }  // namespace
 }  // namespace vtx

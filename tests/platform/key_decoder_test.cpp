@@ -273,7 +273,14 @@ const BurstCase kBursts[] = {
      "a\xf0\x9f"
      "\033[B",
      {A('a'), kDown}},
-    {"characters_have_no_key", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\xc2\x9bx", {A('x')}},
+    // A character the code page's upper half shows is that byte's key;
+    // one it cannot show (the euro, an emoji, a C1 control) has none, and
+    // neither do the glyphs of its lower half, which typed are controls.
+    {"characters_of_the_code_page_are_its_bytes",
+     "\xc3\xa9\xc3\x9f\xc2\xb1\xe2\x96\x91",
+     {A('\x82'), A('\xe1'), A('\xf1'), A('\xb0')}},
+    {"characters_outside_the_code_page_have_no_key", "\xe2\x82\xac\xf0\x9f\x98\x80\xc2\x9bx", {A('x')}},
+    {"glyphs_of_control_bytes_are_no_keys", "\xe2\x99\xaa\xe2\x86\x90\xe2\x97\x98\xe2\x8c\x82y", {A('y')}},
     {"replies_and_unknown_sequences_dropped",
      "\033[?1;2c\033[12;40R\033[200~x\033[201~\033[>0;276;0cy",
      {A('x'), A('y')}},
@@ -296,7 +303,7 @@ const BurstCase kBursts[] = {
     {"escape_then_character",
      "\033\xc3\xa9"
      "a",
-     {kEsc, A('a')}},
+     {kEsc, A('\x82'), A('a')}},
     {"sequence_cut_by_a_control_character", "\033[1\r\033O\t", {kEsc, A('['), A('1'), kEnter, kEsc, A('O'), A('\t')}},
     {"lone_escape_after_the_wait", "a\033", {A('a')}, true, {kEsc}},
     {"cut_sequence_after_the_wait", "\033[1", {}, true, {kEsc, A('['), A('1')}},

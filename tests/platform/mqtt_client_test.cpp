@@ -116,6 +116,35 @@ TEST_F(MqttClientTest, ReadingsAndAlarmsGoToTheirTopicsWithOnlineRetainedThenOff
   EXPECT_TRUE(problems_->Take().empty());
 }
 
+// A survey point goes to its own topic, not retained: points are a track,
+// not a state.
+TEST_F(MqttClientTest, ASurveyPointGoesToTheSurveyTopic) {
+  MosquittoBroker broker;
+  ASSERT_EQ(broker.Problem(), "");
+  Subscriber sub(broker.Port(), "p/#");
+  ASSERT_TRUE(sub.Subscribed());
+  SurveyPoint point;
+  point.Date = {1, 2, 2027};
+  point.Time = {10, 15, 5};
+  point.Value = Level(0.062);
+  point.Unit = "mg/m3";
+  point.Location = "Kitchen";
+  const LiveEvent event{LiveEvent::Kind::Survey, 4, {}, 0, point};
+  {
+    MqttClient client(On(broker, "p"), problems_);
+    client.Publish(Reading(3));
+    client.Publish(event);
+    ASSERT_TRUE(sub.WaitUntil(Count("p/survey", 1), kBound));
+    EXPECT_TRUE(client.WaitUntilDelivered(kBound));
+  }
+  const std::vector<ReceivedMessage> points = sub.On("p/survey");
+  ASSERT_EQ(points.size(), 1u);
+  EXPECT_EQ(points[0].Payload, LiveEventJson(event));
+  EXPECT_FALSE(points[0].Retained);
+  EXPECT_EQ(sub.On("p/reading").size(), 1u);
+  EXPECT_TRUE(problems_->Take().empty());
+}
+
 TEST_F(MqttClientTest, HomeAssistantFindsASensorWithItsUnitAndAnAlarm) {
   MosquittoBroker broker;
   ASSERT_EQ(broker.Problem(), "");

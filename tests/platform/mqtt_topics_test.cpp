@@ -26,11 +26,13 @@ TEST(MqttStatus, NamesItsInstanceAndIsReadBack) {
 }
 
 // A reading goes to the readings' topic; a rise and a fall both to the
-// alarm's, whose retained latest event is the alarm's state.
+// alarm's, whose retained latest event is the alarm's state; a survey
+// point to the survey's.
 TEST(EventTopic, IsChosenByTheEventsKind) {
   EXPECT_EQ(EventTopic("site/vtx", LiveEvent::Kind::Reading), "site/vtx/reading");
   EXPECT_EQ(EventTopic("site/vtx", LiveEvent::Kind::AlarmRise), "site/vtx/alarm");
   EXPECT_EQ(EventTopic("site/vtx", LiveEvent::Kind::AlarmFall), "site/vtx/alarm");
+  EXPECT_EQ(EventTopic("site/vtx", LiveEvent::Kind::Survey), "site/vtx/survey");
 }
 
 TEST(HomeAssistantDiscovery, TakesItsUnitAndIdsThatNoTwoPrefixesShare) {

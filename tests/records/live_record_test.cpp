@@ -63,6 +63,29 @@ TEST(LiveAlarmJson, AddsTheEventAndTheAlarmLevelAsANumber) {
             R"("unit":"ppm","status":53,"note":"High Limit Exceeded","event":"fall","level":1.5})");
 }
 
+// A survey point: the survey file's fields by their names, numbers in the
+// file's digits, null for an empty field, the location escaped; it is no
+// alarm, and its unit is the point's.
+TEST(LiveSurveyJson, HoldsThePointsFieldsUnderSurvey) {
+  SurveyPoint p;
+  p.Date = {1, 2, 2027};
+  p.Time = {10, 15, 5};
+  p.UtcOffsetSeconds = -5 * 3600;
+  p.Value = Level(0.062);
+  p.Unit = "ppm";
+  p.Location = "Hall \"B\"\\2";
+  p.Position = GpsPosition{GpsFixKind::TwoD, 51.501233, -0.12345, std::nullopt, 17.0};
+  p.Source = SurveySource::Run;
+  const LiveEvent event{LiveEvent::Kind::Survey, 12, {}, 0, p};
+  EXPECT_EQ(LiveEventJson(event),
+            R"({"seq":12,"survey":{"time":"2027-01-02T10:15:05-05:00","value":0.062,"unit":"ppm","status":null,)"
+            R"("location":"Hall \"B\"\\2","latitude":51.5012330,"longitude":-0.1234500,"altitude_m":null,)"
+            R"("horizontal_error_m":17.0,"fix":"2d","source":"run"}})");
+  EXPECT_FALSE(event.IsAlarm());
+  EXPECT_EQ(event.Unit(), "ppm");
+  EXPECT_EQ(LiveEventName(event.Type), "");
+}
+
 // The logger's two-digit years run from 1980 to 2079; the PC's readings
 // carry their zone's offset, the logger's none.
 TEST(LiveTime, ReadsTwoDigitYearsFrom1980AndAddsTheZoneWhereKnown) {
