@@ -1,8 +1,8 @@
 // The thread waits in poll() on gpsd's socket and on an eventfd the
-// destructor rings, so it stops at once whatever gpsd does. The socket is
-// made non-blocking once the watch is asked for: libgps would otherwise sit
-// in recv() on a line gpsd began and never ended, where nothing could stop
-// it.
+// destructor rings, so it stops at once whatever gpsd does. libgps makes
+// the socket non-blocking itself; the thread makes sure of it, since a
+// blocking read would sit in recv() after gpsd's last line, where nothing
+// could stop it.
 #include "platform/gps/gpsd_receiver.h"
 
 #include <fcntl.h>
@@ -52,11 +52,6 @@ std::optional<GpsPosition> PositionOfFix(const gps_fix_t& fix) {
 }
 
 namespace {
-
-// How long the destructor waits for the thread, which is then left to end
-// alone: only a connect to a host that never answers takes longer, and
-// the thread touches nothing but its own state.
-constexpr double kStopSeconds = 2;
 
 double SteadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -211,8 +206,8 @@ GpsdReceiver::~GpsdReceiver() {
   state_->quit = true;
   const std::uint64_t ring = 1;
   [[maybe_unused]] const ssize_t rang = write(state_->wake, &ring, sizeof ring);
-  const bool ended =
-      state_->changed.wait_for(lock, std::chrono::duration<double>(kStopSeconds), [this] { return state_->finished; });
+  const bool ended = state_->changed.wait_for(lock, std::chrono::duration<double>(state_->options.StopSeconds),
+                                              [this] { return state_->finished; });
   lock.unlock();
   if (ended) thread_.join();
   else thread_.detach();

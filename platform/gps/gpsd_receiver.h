@@ -58,6 +58,10 @@ class GpsdReceiver : public GpsReceiver {
   struct Options {
     double RetrySeconds = 2;    // between a session that ended and the next try
     double SilentSeconds = 10;  // a session that hears nothing this long is ended
+    // How long the end waits for the thread, which is then left to end
+    // alone: only a connect to a host that never answers takes longer, and
+    // the thread touches nothing but its own state.
+    double StopSeconds = 2;
     // Seconds on a monotonic clock, for the fix's age; empty: the system's.
     std::function<double()> Clock{};
     GpsLibrary* Library = nullptr;  // null: the program's

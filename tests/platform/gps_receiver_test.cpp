@@ -16,6 +16,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "platform/gps/gpsd_receiver.h"
@@ -51,6 +52,10 @@ struct TestClock {
 GpsdReceiver::Options QuickOptions(TestClock& clock) {
   GpsdReceiver::Options options;
   options.RetrySeconds = 0.2;
+  // Longer than any bound of the tests: a thread that does not end when
+  // asked holds the end up, and the test fails, rather than being left
+  // behind unseen.
+  options.StopSeconds = 60;
   options.Clock = clock.Function();
   return options;
 }
@@ -235,6 +240,11 @@ class NonsensePeer {
   }
   int Port() const { return port_; }
   int Connections() const { return connections_; }
+  // More bytes to every connection kept open.
+  void Send(const std::string& bytes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const int fd : open_) [[maybe_unused]] const ssize_t sent = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+  }
 
  private:
   void Serve() {
@@ -245,6 +255,7 @@ class NonsensePeer {
       if (fd < 0) continue;
       ++connections_;
       [[maybe_unused]] const ssize_t sent = send(fd, bytes_.data(), bytes_.size(), MSG_NOSIGNAL);
+      std::lock_guard<std::mutex> lock(mutex_);
       if (close_) close(fd);
       else open_.push_back(fd);
     }
@@ -254,6 +265,7 @@ class NonsensePeer {
   int listener_ = -1, port_ = 0;
   int stop_[2] = {-1, -1};
   std::atomic<int> connections_{0};
+  std::mutex mutex_;
   std::vector<int> open_;
   std::thread thread_;
 };
@@ -268,7 +280,8 @@ void PrintTo(const NonsenseCase& c, std::ostream* os) { *os << c.Name; }
 class GpsdNonsense : public ::testing::TestWithParam<NonsenseCase> {};
 
 // Whatever the peer sends, the receiver gives no position, ends the
-// session and tries again, and ends at once when asked.
+// session (a silent one after SilentSeconds) and tries again, and ends at
+// once when asked.
 TEST_P(GpsdNonsense, IsNoPositionAndTheSessionIsTriedAgain) {
   test::Watchdog watchdog(60);
   const NonsenseCase& c = GetParam();
@@ -289,8 +302,95 @@ INSTANTIATE_TEST_SUITE_P(
                                    "{\"class\":\"TPV\",\"mode\":3,\"lat\":\"north\",\"lon\":[1,2]}\n", false},
                       NonsenseCase{"ALineThatNeverEnds", std::string(20000, 'x'), false},
                       NonsenseCase{"HalfAFixThenSilence", "{\"class\":\"TPV\",\"mode\":3,\"lat\":51.5", false},
-                      NonsenseCase{"NoiseThenGone", "garbage\n", true}),
+                      NonsenseCase{"NoiseThenGone", "garbage\n", true},
+                      // gpsd's greeting, then nothing: a gpsd whose machine
+                      // went away without closing the connection.
+                      NonsenseCase{"AGreetingThenSilence",
+                                   "{\"class\":\"VERSION\",\"release\":\"3.22\",\"rev\":\"3.22\","
+                                   "\"proto_major\":3,\"proto_minor\":14}\n",
+                                   false}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+}  // namespace
+}  // namespace vtx
+
+namespace vtx {
+namespace {
+
+// gpsd's other reports (the sky, the device, a report without a fix) do not
+// make the last fix any younger.
+TEST(GpsdReceiver, OnlyANewFixRenewsThePosition) {
+  test::Watchdog watchdog(30);
+  NonsensePeer peer(
+      "{\"class\":\"TPV\",\"device\":\"/dev/gps\",\"mode\":3,\"lat\":51.5,\"lon\":-0.12,"
+      "\"altMSL\":31.4,\"eph\":10.0}\n",
+      false);
+  TestClock clock;
+  GpsdReceiver receiver(Loopback(peer.Port()), QuickOptions(clock));
+  ASSERT_TRUE(WaitFor([&] { return receiver.Position().has_value(); }, 10)) << receiver.Problem();
+  EXPECT_EQ(*receiver.Position(), (GpsPosition{GpsFixKind::ThreeD, 51.5, -0.12, 31.4, 10.0}));
+  const int messages = receiver.Messages();
+
+  clock.Now = clock.Now + kGpsFixFreshSeconds + 1;
+  peer.Send(
+      "{\"class\":\"SKY\",\"device\":\"/dev/gps\",\"hdop\":0.9,\"satellites\":[]}\n"
+      "{\"class\":\"DEVICE\",\"path\":\"/dev/gps\",\"driver\":\"NMEA0183\"}\n"
+      "{\"class\":\"TPV\",\"device\":\"/dev/gps\",\"mode\":1}\n");
+  ASSERT_TRUE(WaitFor([&] { return receiver.Messages() >= messages + 3; }, 10)) << receiver.Messages();
+  EXPECT_EQ(receiver.Position(), std::nullopt);
+}
+
+}  // namespace
+}  // namespace vtx
+
+namespace vtx {
+namespace {
+
+// A listener whose queue is full and that never accepts: the kernel drops
+// every further connection's SYN, so a connect to it waits as one to a
+// host that never answers.
+class FullListener {
+ public:
+  FullListener() {
+    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t size = sizeof addr;
+    getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &size);
+    port_ = ntohs(addr.sin_port);
+    listen(listener_, 0);
+    for (int i = 0; i < 4; ++i) {
+      const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+      connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+      fillers_.push_back(fd);
+    }
+  }
+  ~FullListener() {
+    for (const int fd : fillers_) close(fd);
+    close(listener_);
+  }
+  int Port() const { return port_; }
+
+ private:
+  int listener_ = -1, port_ = 0;
+  std::vector<int> fillers_;
+};
+
+TEST(GpsdReceiver, AGpsdThatNeverAnswersTheConnectHoldsNeitherTheCallerNorTheEnd) {
+  test::Watchdog watchdog(30);
+  FullListener silent;
+  TestClock clock;
+  GpsdReceiver::Options options = QuickOptions(clock);
+  options.StopSeconds = 1;
+  auto receiver = std::make_unique<GpsdReceiver>(Loopback(silent.Port()), options);
+  // A moment for the thread to be in its connect (the test holds without).
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(receiver->Position(), std::nullopt);
+  EXPECT_EQ(receiver->Sessions(), 0);
+  EXPECT_TRUE(DestroyedWithin(std::move(receiver), 5));
+}
 
 }  // namespace
 }  // namespace vtx
