@@ -27,6 +27,10 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "libasound2 (>= 1.0.16), libpng16-16 (>= 1.6.2-
 # ncurses-base, an essential package: it is on every system and not named.
 # man-db shows the manual pages; a minimal system may have none.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "man-db, socat, ser2net, sox")
+# gpsd's client library is opened at its first use too, in survey mode
+# only: without it a survey point has no position, and nothing else
+# changes. The soname must be the one the build's libgps-dev has.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgps28")
 # Without dpkg-shlibdeps the package would declare none of the libraries
 # the programs link (libcairo2, the C++ runtime): cpack refuses instead.
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/cmake/PackageCheck.cmake)
