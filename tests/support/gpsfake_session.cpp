@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -134,6 +135,11 @@ void GpsfakeSession::EndGroup(int firstSignal) {
   // gpsd, gpsfake's child, may outlive gpsfake: the whole group goes.
   kill(-pid_, SIGKILL);
   waitpid(pid_, nullptr, 0);
+  // gpsfake's control socket for its gpsd, named by its id, which it leaves
+  // behind when killed.
+  const std::string control = "/tmp/gpsfake-" + std::to_string(pid_) + ".sock";
+  struct stat st {};
+  if (lstat(control.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) unlink(control.c_str());
   pid_ = -1;
   for (int i = 0; i < 500 && Listening(port_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
