@@ -22,14 +22,20 @@
 BUILD   ?= build
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 # What building the programs needs (console-setup-linux: the console fonts
-# the graphics text is drawn in).
+# the graphics text is drawn in; libgps-dev: the layout of gpsd's structures,
+# the library itself being opened at its first use).
 BUILD_PACKAGES = cmake g++ make pkg-config libncurses-dev libpng-dev zlib1g-dev libasound2-dev \
-                 console-setup-linux libcairo2-dev libmosquitto-dev
+                 console-setup-linux libcairo2-dev libmosquitto-dev libgps-dev
 # What the tests need beside: GoogleTest, tmux and the terminals the
-# end-to-end tests drive, the serial server and the tools they check with.
+# end-to-end tests drive, the serial server and the tools they check with;
+# gpsd and gpsfake (gpsd-clients, whose hard dependencies bring matplotlib,
+# SciPy and GTK: on a fresh root some 135 packages, 600 MB, of which leaving
+# out the recommended ones would save only 30 MB) for a GPS that replays a
+# log; dbus-x11 is the session bus GTK's settings ask for, which otherwise
+# comes as dbus-user-session and brings systemd, whose targets it enables.
 TEST_PACKAGES  = libgtest-dev tmux locales python3 procps sox socat ser2net man-db dpkg-dev file \
                  lintian xvfb xterm xfonts-base x11-apps xdotool poppler-utils mosquitto mosquitto-clients \
-                 openssl
+                 openssl gpsd gpsd-clients dbus-x11
 # What building the package needs beside: dpkg-shlibdeps, which names the
 # libraries the programs link in its Depends.
 PACKAGE_PACKAGES = dpkg-dev file

@@ -26,7 +26,13 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "libasound2 (>= 1.0.16), libpng16-16 (>= 1.6.2-
 # The terminal descriptions read at start-up (terminfo) come from
 # ncurses-base, an essential package: it is on every system and not named.
 # man-db shows the manual pages; a minimal system may have none.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "man-db, socat, ser2net, sox")
+# gpsd's client library is opened at its first use too, in survey mode
+# only: without it a survey point has no position (the survey says why),
+# and nothing else changes. Suggested, not recommended: a machine that runs
+# gpsd has it already (gpsd depends on it), and as a recommendation it
+# would bring the D-Bus daemon, enabled, to every installation. Its
+# package is the one of the soname the build's libgps-dev gives.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "man-db, socat, ser2net, sox, libgps28")
 # Without dpkg-shlibdeps the package would declare none of the libraries
 # the programs link (libcairo2, the C++ runtime): cpack refuses instead.
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/cmake/PackageCheck.cmake)

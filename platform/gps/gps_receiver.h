@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "records/survey_point.h"
 
@@ -18,6 +19,10 @@ class GpsReceiver {
   virtual ~GpsReceiver() = default;
   // The newest fix not older than kGpsFixFreshSeconds; none without one.
   virtual std::optional<GpsPosition> Position() = 0;
+  // Why there is no position for a reason the user can mend (gpsd's library
+  // missing, gpsd not answering), for the screens to show; empty while gpsd
+  // is read, with a fix or without.
+  virtual std::string Problem() { return {}; }
 };
 
 }  // namespace vtx

@@ -152,6 +152,20 @@ check "disables the unit's links" 'logged "deb-systemd-helper disable mosquitto.
 check "disables a timer's links" 'logged "deb-systemd-helper disable man-db.timer (for man-db)"'
 check "disables the init script's links" 'logged "update-rc.d mosquitto disable"'
 
+# A daemon that listens through a socket unit (gpsd: gpsd.socket on its
+# port starts gpsd.service at the first connection) has the socket disabled
+# and stopped as well as the service, with systemd and without; a template
+# unit beside them fails to disable and holds nothing up.
+gpsd_files="gpsd=/usr/sbin/gpsd,/lib/systemd/system/gpsd.service,/lib/systemd/system/gpsd.socket,/lib/systemd/system/gpsdctl@.service,/lib/udev/rules.d/60-gpsd.rules"
+DEPS="gpsd-clients=gpsd" run_case socket-unit "" "$gpsd_files gpsd-clients=/usr/bin/gpsfake" "" gpsd-clients
+check "succeeds" '[ $status -eq 0 ]'
+check "disables and stops the socket" 'logged "systemctl disable --now gpsd.socket"'
+check "disables and stops the service" 'logged "systemctl disable --now gpsd.service"'
+DEPS="gpsd-clients=gpsd" run_case socket-unit-no-systemctl "" "$gpsd_files" "systemctl" gpsd-clients
+check "succeeds" '[ $status -eq 0 ]'
+check "disables the socket's links" 'logged "deb-systemd-helper disable gpsd.socket (for gpsd)"'
+check "disables the service's links" 'logged "deb-systemd-helper disable gpsd.service (for gpsd)"'
+
 # A policy-rc.d that was there before is the administrator's: kept.
 export STATE="$scratch/own-policy"
 mkdir -p "$STATE"
