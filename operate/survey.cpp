@@ -172,7 +172,13 @@ void AskSurveyPoint(Context& ctx, const Reading& reading, const std::string& uni
   SendLiveSurvey(ctx, point);
   ErasePromptBox(ctx);
   if (failure.empty()) {
-    ShowMessage(ctx, location.empty() ? std::string("Stored") : "Stored: " + location);
+    std::string stored = location.empty() ? std::string("Stored") : "Stored: " + location;
+    // A point without a position says why, where the cause is one the user
+    // can mend (gpsd not there, its library missing).
+    if (!position && ctx.platform.gps)
+      if (const std::string why = ctx.platform.gps->Problem(); !why.empty())
+        stored = FitToWidth(stored + " - no position: " + why, kMessageColumns - 1);
+    ShowMessage(ctx, stored);
     PauseOnMessage(ctx, kStoredSeconds);
   } else {
     // Nothing else was lost: the sample is not asked for again, and the

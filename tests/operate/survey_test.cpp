@@ -195,6 +195,23 @@ INSTANTIATE_TEST_SUITE_P(Typed, SurveyLocation,
                                                         std::string(40, 'x'), std::string(40, 'x')}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+TEST_F(Survey, APointWithoutAPositionSaysWhyWhereTheReceiverKnows) {
+  SurveyWorld w;
+  w.instrument.ScriptReadings({".062", ".070"});
+  w.gps.Why = "VTX_GPSD: gpsd at 127.0.0.1:2947 does not answer: connection refused";
+  Answer(w, "Kitchen");
+  TakeOneSample(w.ctx);
+  w.gps.Fix = Fix2d(51.501233, -0.12345, 17.0);  // a fix: the problem is not said
+  Answer(w, "");                                 // the last location, kept
+  TakeOneSample(w.ctx);
+  const std::vector<std::string> stored = w.MessagesWith("Stored");
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_EQ(stored[0].rfind("Stored: Kitchen - no position: VTX_GPSD: gpsd at 127.0.0.1:2947 does not", 0), 0u)
+      << stored[0];
+  EXPECT_LE(stored[0].size(), 78u);
+  EXPECT_EQ(stored[1], "Stored: Kitchen");
+}
+
 TEST_F(Survey, NothingTypedIsStoredWithAnEmptyLocationAndSaidWithoutOne) {
   SurveyWorld w;
   w.instrument.ScriptReadings({".062"});

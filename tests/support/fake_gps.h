@@ -20,7 +20,10 @@ class FakeGps : public GpsReceiver {
     return next;
   }
 
+  std::string Problem() override { return Why; }
+
   std::optional<GpsPosition> Fix;                   // the answer once the queue is empty
+  std::string Why;                                  // the receiver's problem; empty for none
   std::deque<std::optional<GpsPosition>> Queued{};  // answers, one per question, first
   int Asked = 0;
 };
