@@ -27,20 +27,6 @@ std::string OptionalNumber(const std::optional<double>& value, int decimals) {
   return value ? Number(*value, decimals) : std::string();
 }
 
-bool ValidUtf8(std::string_view text) {
-  for (std::size_t at = 0; at < text.size();) {
-    const unsigned char c = static_cast<unsigned char>(text[at]);
-    if (c < 0x80) {
-      ++at;
-      continue;
-    }
-    const std::size_t length = Utf8SequenceAt(text, at);
-    if (length == 0) return false;
-    at += length;
-  }
-  return true;
-}
-
 // A whole field as a number, nothing before or after it.
 std::optional<double> ParseNumber(std::string_view text) {
   double value = 0;
@@ -140,7 +126,7 @@ std::optional<std::string> ReadPoint(const std::vector<std::string>& f, SurveyPo
   }
   point.Unit = f[2];
   point.Location = f[4];
-  if (!ValidUtf8(point.Unit) || !ValidUtf8(point.Location)) return "is not UTF-8";
+  if (!IsUtf8(point.Unit) || !IsUtf8(point.Location)) return "is not UTF-8";
   if (f[9] == "none") {
     for (std::size_t i = 5; i <= 8; ++i)
       if (!f[i].empty()) return "has a position with fix none";

@@ -17,6 +17,7 @@
 #include "records/alarm_log_line.h"
 #include "records/config_record.h"
 #include "records/data_record.h"
+#include "report/option_values.h"
 #include "report/summary_rows.h"
 #include "report/survey_info.h"
 #include "report/survey_points_run.h"
@@ -75,28 +76,6 @@ struct Options {
   std::string InfoName, CsvName;
   std::vector<std::string> Names;
 };
-
-std::optional<double> PositiveNumber(const std::string& text) {
-  double value = 0;
-  const char* end = text.data() + text.size();
-  const auto [at, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc{} || at != end || !std::isfinite(value) || value <= 0) return std::nullopt;
-  return value;
-}
-
-std::optional<int> WholeNumber(const std::string& text) {
-  int value = 0;
-  const char* end = text.data() + text.size();
-  const auto [at, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc{} || at != end) return std::nullopt;
-  return value;
-}
-
-std::string Lowered(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::ostream& err) {
   Options o;

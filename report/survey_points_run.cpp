@@ -10,6 +10,7 @@
 #include "platform/error_numbers.h"
 #include "platform/files/file_problem_text.h"
 #include "platform/platform.h"
+#include "report/option_values.h"
 #include "report/survey_plan_pdf.h"
 #include "report/survey_points.h"
 
@@ -49,21 +50,6 @@ struct Options {
   std::optional<Paper> PaperChoice;
   std::string Output;
 };
-
-// A number above 0, whole text, as --limit takes it.
-std::optional<double> PositiveNumber(const std::string& text) {
-  double value = 0;
-  const char* end = text.data() + text.size();
-  const auto [at, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc{} || at != end || !std::isfinite(value) || value <= 0) return std::nullopt;
-  return value;
-}
-
-std::string Lowered(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::ostream& err) {
   Options o;

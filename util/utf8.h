@@ -19,6 +19,9 @@ std::size_t Utf8SequenceAt(std::string_view text, std::size_t at);
 // it may still come).
 bool Utf8SequenceCut(std::string_view text, std::size_t at);
 
+// True when every byte of text is ASCII or part of a well-formed sequence.
+bool IsUtf8(std::string_view text);
+
 // The character of the sequence of length bytes at at (one Utf8SequenceAt
 // or an ASCII byte gave).
 char32_t Utf8CodePoint(std::string_view text, std::size_t at, std::size_t length);

@@ -55,6 +55,20 @@ class E2eTest : public ::testing::Test {
            Columns(s[15], 27, 54) == "╚══════════════════════════╝";
   }
 
+  // True when the Operate menu box stands at columns 30-50 from row 10.
+  static bool OperateMenuShown(const ScreenLines& s) {
+    return s.size() >= 14 && Columns(s[9], 30, 50) == "╔[Operate Menu]═════╗" &&
+           Columns(s[10], 32, 48) == "Start Auto Sample";
+  }
+
+  // ESC out of the Operate menu and quit; the exit status.
+  int LeaveOperateMenuAndQuit() {
+    if (!Session().WaitUntil(OperateMenuShown)) return -1;
+    Session().Send("Escape");
+    if (!Session().WaitUntil(MainMenuShown)) return -1;
+    return QuitFromMainMenu();
+  }
+
   // Ends the title screen with a key and waits for the main menu.
   ::testing::AssertionResult PassTitle() {
     if (!session_->WaitFor("Vantor Communications Interface Program"))

@@ -19,11 +19,6 @@
 namespace vtx::test {
 namespace {
 
-bool OperateMenuShown(const ScreenLines& s) {
-  return s.size() >= 14 && Columns(s[9], 30, 50) == "╔[Operate Menu]═════╗" &&
-         Columns(s[10], 32, 48) == "Start Auto Sample";
-}
-
 bool ScreenHas(const ScreenLines& s, const std::string& text) {
   for (const auto& line : s)
     if (line.find(text) != std::string::npos) return true;

@@ -30,10 +30,6 @@ namespace {
 
 constexpr double kBound = 30;  // seconds: a guard against a hang, not a timing
 
-bool OperateMenuShown(const ScreenLines& s) {
-  return s.size() >= 14 && Columns(s[9], 30, 50) == "╔[Operate Menu]═════╗";
-}
-
 // The lines of a file, without their line ends.
 std::vector<std::string> LinesOf(const std::string& text) {
   std::vector<std::string> lines;

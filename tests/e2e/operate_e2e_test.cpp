@@ -57,11 +57,6 @@ ShownTime OnTheDayOf(std::time_t started, int hour, int minute, int second) {
   return {day.tm_mon + 1, day.tm_mday, day.tm_year + 1900, hour, minute, second};
 }
 
-bool OperateMenuShown(const ScreenLines& s) {
-  return s.size() >= 14 && Columns(s[9], 30, 50) == "╔[Operate Menu]═════╗" &&
-         Columns(s[10], 32, 48) == "Start Auto Sample";
-}
-
 class OperateE2eTest : public E2eTest {
  protected:
   // From the title to the Operate menu, its item on line `downs` chosen.
@@ -71,14 +66,6 @@ class OperateE2eTest : public E2eTest {
     if (!Session().WaitUntil(OperateMenuShown)) return ::testing::AssertionFailure() << "no Operate menu\n" << Dump();
     Choose(downs);
     return ::testing::AssertionSuccess();
-  }
-
-  // ESC out of the Operate menu and quit; the exit status.
-  int LeaveOperateMenuAndQuit() {
-    if (!Session().WaitUntil(OperateMenuShown)) return -1;
-    Session().Send("Escape");
-    if (!Session().WaitUntil(MainMenuShown)) return -1;
-    return QuitFromMainMenu();
   }
 };
 

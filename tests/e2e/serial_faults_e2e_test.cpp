@@ -69,10 +69,6 @@ constexpr const char* kNoSample = "     No Sample      ";
 constexpr const char* kReadingLine = R"([ ./0-9]{4} mg/m3  [0-2][0-9]:[0-5][0-9]:[0-5][0-9])";
 constexpr const char* kNoResponse = "No Response On ComPort #2";
 
-bool OperateMenuShown(const ScreenLines& s) {
-  return s.size() >= 14 && Columns(s[9], 30, 50) == "╔[Operate Menu]═════╗" &&
-         Columns(s[10], 32, 48) == "Start Auto Sample";
-}
 bool LoggerMenuShown(const ScreenLines& s) {
   return s.size() >= 14 && s[9].find("[Data Logger Menu]") != std::string::npos &&
          s[10].find("Download from Logger") != std::string::npos;

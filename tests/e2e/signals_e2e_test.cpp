@@ -46,9 +46,6 @@ struct SignalCase {
 };
 void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.Name << " (" << ScreenName(c.Where) << ")"; }
 
-bool OperateMenuShown(const ScreenLines& s) {
-  return s.size() >= 14 && Columns(s[9], 30, 50) == "╔[Operate Menu]═════╗";
-}
 bool FilesMenuShown(const ScreenLines& s) {
   return s.size() >= 16 && Columns(s[8], 29, 51) == "╔[Files Menu]═════════╗";
 }

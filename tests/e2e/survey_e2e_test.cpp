@@ -39,11 +39,6 @@ int UnusedPort() {
 // The same reading or status, to the thousandths the survey file keeps.
 bool SameLevel(Level a, Level b) { return a.IsStatus() == b.IsStatus() && std::abs(a.Value() - b.Value()) < 1e-6; }
 
-bool OperateMenuShown(const ScreenLines& s) {
-  return s.size() >= 14 && Columns(s[9], 30, 50) == "╔[Operate Menu]═════╗" &&
-         Columns(s[10], 32, 48) == "Start Auto Sample";
-}
-
 class SurveyE2eTest : public E2eTest {
  protected:
   // The program in survey mode against the simulator, its points in file
@@ -63,13 +58,6 @@ class SurveyE2eTest : public E2eTest {
     Choose(1);
     if (!Session().WaitFor("Location:")) return ::testing::AssertionFailure() << "no question\n" << Dump();
     return ::testing::AssertionSuccess();
-  }
-
-  int LeaveOperateMenuAndQuit() {
-    if (!Session().WaitUntil(OperateMenuShown)) return -1;
-    Session().Send("Escape");
-    if (!Session().WaitUntil(MainMenuShown)) return -1;
-    return QuitFromMainMenu();
   }
 };
 

@@ -17,11 +17,6 @@ namespace {
 
 constexpr double kLatitude = 51.501233, kLongitude = -0.12345;
 
-bool OperateMenuShown(const ScreenLines& s) {
-  return s.size() >= 14 && Columns(s[9], 30, 50) == "╔[Operate Menu]═════╗" &&
-         Columns(s[10], 32, 48) == "Start Auto Sample";
-}
-
 class SurveyGpsdE2eTest : public E2eTest {
  protected:
   TmuxSession& StartSurvey(const SimProcess& sim, const GpsfakeSession& gpsd) {
@@ -42,13 +37,6 @@ class SurveyGpsdE2eTest : public E2eTest {
       Session().Send("Escape");
     }
     return ::testing::AssertionFailure() << "the fix \"" << fixText << "\" was never shown\n" << Dump();
-  }
-
-  int LeaveOperateMenuAndQuit() {
-    if (!Session().WaitUntil(OperateMenuShown)) return -1;
-    Session().Send("Escape");
-    if (!Session().WaitUntil(MainMenuShown)) return -1;
-    return QuitFromMainMenu();
   }
 };
 

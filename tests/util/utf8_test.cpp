@@ -32,3 +32,24 @@ TEST(Utf8, ForbiddenFormsAreNeitherWholeNorComing) {
 
 }  // namespace
 }  // namespace vtx
+
+namespace vtx {
+namespace {
+
+TEST(Utf8, IsUtf8TakesAsciiAndWholeSequencesOnly) {
+  EXPECT_TRUE(IsUtf8(""));
+  EXPECT_TRUE(IsUtf8("Kitchen 2"));
+  EXPECT_TRUE(
+      IsUtf8("K\xC3\xBC"
+             "che \xE2\x82\xAC \xF0\x9F\x98\x80"));
+  EXPECT_FALSE(
+      IsUtf8("K\xFC"
+             "che"))
+      << "a Latin-1 byte";
+  EXPECT_FALSE(IsUtf8("\xC3")) << "a sequence cut short";
+  EXPECT_FALSE(IsUtf8("\xC0\xAF")) << "an overlong form";
+  EXPECT_FALSE(IsUtf8("\xED\xA0\x80")) << "a surrogate";
+}
+
+}  // namespace
+}  // namespace vtx
