@@ -40,7 +40,7 @@ DisplayGrid Frame(int i) {
       cell.Fg = (i + r) % 8;
       cell.Bg = (i + c) % 8;
     }
-  char number[16];
+  char number[32];
   std::snprintf(number, sizeof number, "FRAME %04d", i);
   for (int c = 0; number[c] != '\0'; ++c) {
     grid.Cells[0][c].Glyph = static_cast<char32_t>(number[c]);
