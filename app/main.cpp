@@ -235,6 +235,11 @@ int main(int argc, char** argv) {
   }
   LiveOutletsForRun outlets;
   if (live->Any()) outlets.Outlets = std::make_unique<LinuxLiveOutlets>(*live);
+  // gpsd is asked in survey mode only. Made before the terminal, as the
+  // outlets are, so that its end (a bounded wait for its thread) comes after
+  // the terminal is given back.
+  std::unique_ptr<GpsReceiver> gps;
+  if (surveyFile) gps = MakeGpsdReceiver(gpsd);
   LinuxSerialPort serial([&line](const std::string& name) -> std::optional<std::string> {
     if (name == "VTX_COM1" && line.Com1) return line.Com1;
     if (name == "VTX_COM2" && line.Com2) return line.Com2;
@@ -249,9 +254,6 @@ int main(int argc, char** argv) {
   LinuxPrinterPort printer(line.Printer ? PrinterTargetNamed(line.Printer->c_str()) : PrinterTargetFromEnvironment());
   std::unique_ptr<ToneOutput> tone =
       recorder ? std::move(recorder) : OpenToneOutput(*sound, terminal, STDIN_FILENO, "default");
-  // gpsd is asked in survey mode only.
-  std::unique_ptr<GpsReceiver> gps;
-  if (surveyFile) gps = MakeGpsdReceiver(gpsd);
   Platform platform{clock,    terminal, waiter, terminal, *tone, serial, files, shell, printer, outlets.Outlets.get(),
                     gps.get()};
   Context ctx(platform);
