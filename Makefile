@@ -32,10 +32,11 @@ BUILD_PACKAGES = cmake g++ make pkg-config libncurses-dev libpng-dev zlib1g-dev 
 # SciPy and GTK: on a fresh root some 135 packages, 600 MB, of which leaving
 # out the recommended ones would save only 30 MB) for a GPS that replays a
 # log; dbus-x11 is the session bus GTK's settings ask for, which otherwise
-# comes as dbus-user-session and brings systemd, whose targets it enables.
+# comes as dbus-user-session and brings systemd, whose targets it enables;
+# the benchmark library, as the benchmarks are built (not run) as a test.
 TEST_PACKAGES  = libgtest-dev tmux locales python3 procps sox socat ser2net man-db dpkg-dev file \
                  lintian xvfb xterm xfonts-base x11-apps xdotool poppler-utils mosquitto mosquitto-clients \
-                 openssl gpsd gpsd-clients dbus-x11
+                 openssl gpsd gpsd-clients dbus-x11 libbenchmark-dev
 # What building the package needs beside: dpkg-shlibdeps, which names the
 # libraries the programs link in its Depends.
 PACKAGE_PACKAGES = dpkg-dev file
