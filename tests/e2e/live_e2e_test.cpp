@@ -213,6 +213,11 @@ TEST_F(LiveE2eTest, OnlineIsRetainedWhileItRunsAndOneThatDiesIsOfflineByTheWill)
   TmuxSession& t = Start({"VTX_ADAPTER=none", "VTX_MQTT=mqtt://127.0.0.1:" + std::to_string(broker.Port()) + "/w"});
   ASSERT_TRUE(t.WaitFor("Vantor Communications Interface Program"));
   {
+    // A subscriber that came before the program said online gets it live;
+    // one that comes after it gets it as the broker retained it.
+    Subscriber early(broker.Port(), "w/status");
+    ASSERT_TRUE(early.WaitUntil([](const auto& all) { return !all.empty(); }, kBound));
+    EXPECT_EQ(StateOf(early.Messages()[0].Payload), "online");
     Subscriber sub(broker.Port(), "w/status");
     ASSERT_TRUE(sub.WaitUntil([](const auto& all) { return !all.empty(); }, kBound));
     EXPECT_EQ(StateOf(sub.Messages()[0].Payload), "online");
