@@ -27,4 +27,17 @@ std::string Lowered(std::string text) {
   return text;
 }
 
+OptionWord SplitOptionWord(const std::string& word) {
+  const std::size_t equals = word.find('=');
+  if (word.rfind("--", 0) != 0 || equals == std::string::npos) return {word, std::nullopt};
+  return {word.substr(0, equals), word.substr(equals + 1)};
+}
+
+std::optional<Paper> PaperNamed(const std::string& value) {
+  const std::string paper = Lowered(value);
+  if (paper == "a4") return Paper::A4;
+  if (paper == "letter") return Paper::Letter;
+  return std::nullopt;
+}
+
 }  // namespace vtx

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "report/report_pdf.h"
+
 namespace vtx {
 
 // A finite number above 0, the whole text, as --limit and --action-level
@@ -14,5 +16,16 @@ std::optional<double> PositiveNumber(const std::string& text);
 std::optional<int> WholeNumber(const std::string& text);
 // The text with its ASCII capitals made small: option words in any case.
 std::string Lowered(std::string text);
+
+// An option word with its value in it ("--limit=.05"): the name and the
+// value; any other word is its name alone, its value the next word.
+struct OptionWord {
+  std::string Name;
+  std::optional<std::string> Value;
+};
+OptionWord SplitOptionWord(const std::string& word);
+
+// --paper's value, "a4" or "letter" in any case; none for another.
+std::optional<Paper> PaperNamed(const std::string& value);
 
 }  // namespace vtx

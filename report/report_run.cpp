@@ -107,18 +107,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::o
       continue;
     }
     // An option with a value: "--limit .05" or "--limit=.05".
-    std::string name = a, value;
-    bool hasValue = false;
-    if (const std::size_t equals = a.find('='); a.rfind("--", 0) == 0 && equals != std::string::npos) {
-      name = a.substr(0, equals);
-      value = a.substr(equals + 1);
-      hasValue = true;
-    }
+    const OptionWord word = SplitOptionWord(a);
+    const std::string& name = word.Name;
+    std::string value = word.Value.value_or("");
     if (name != "--limit" && name != "--interval" && name != "--paper" && name != "-o" && name != "--output" &&
         name != "--twa" && name != "--stel" && name != "--ceiling" && name != "--standard" && name != "--shift" &&
         name != "--info" && name != "--csv")
       return fail("unknown option " + a);
-    if (!hasValue) {
+    if (!word.Value) {
       if (i + 1 >= args.size()) return fail(name + " needs a value");
       value = args[++i];
     }
@@ -145,10 +141,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::o
         return fail("--interval must be a whole number of minutes from 1 to 60: " + value);
       o.Interval = *minutes;
     } else if (name == "--paper") {
-      const std::string paper = Lowered(value);
-      if (paper == "a4") o.PaperChoice = Paper::A4;
-      else if (paper == "letter") o.PaperChoice = Paper::Letter;
-      else return fail("--paper must be a4 or letter: " + value);
+      o.PaperChoice = PaperNamed(value);
+      if (!o.PaperChoice) return fail("--paper must be a4 or letter: " + value);
     } else {
       if (value.empty()) return fail(name + " needs a file name");
       o.Output = value;

@@ -78,18 +78,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::o
       o.Json = true;
       continue;
     }
-    std::string name = a, value;
-    bool hasValue = false;
-    if (const std::size_t equals = a.find('='); a.rfind("--", 0) == 0 && equals != std::string::npos) {
-      name = a.substr(0, equals);
-      value = a.substr(equals + 1);
-      hasValue = true;
-    }
+    const OptionWord word = SplitOptionWord(a);
+    const std::string& name = word.Name;
+    std::string value = word.Value.value_or("");
     for (const char* data : kDataFileOptions)
       if (name == data) return fail(name + " belongs to the report of data files, not to --survey");
     if (name != "--survey" && name != "--action-level" && name != "--paper" && name != "-o" && name != "--output")
       return fail("unknown option " + a);
-    if (!hasValue) {
+    if (!word.Value) {
       if (i + 1 >= args.size()) return fail(name + " needs a value");
       value = args[++i];
     }
@@ -102,10 +98,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::o
       if (!o.ActionLevel)
         return fail("--action-level must be a number above 0 in the unit of the survey, such as .025: " + value);
     } else if (name == "--paper") {
-      const std::string paper = Lowered(value);
-      if (paper == "a4") o.PaperChoice = Paper::A4;
-      else if (paper == "letter") o.PaperChoice = Paper::Letter;
-      else return fail("--paper must be a4 or letter: " + value);
+      o.PaperChoice = PaperNamed(value);
+      if (!o.PaperChoice) return fail("--paper must be a4 or letter: " + value);
     } else {
       if (value.empty()) return fail(name + " needs a file name");
       o.Output = value;

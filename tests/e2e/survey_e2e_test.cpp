@@ -4,8 +4,6 @@
 // survey file of another program's refused at the start; a survey file on
 // a full disk; and a sampling run's readings as a track (in real time, so
 // its suite is named Slow*).
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -16,25 +14,10 @@
 #include "records/survey_point.h"
 #include "records/value_field.h"
 #include "tests/e2e/e2e_fixture.h"
+#include "tests/support/loopback.h"
 
 namespace vtx::test {
 namespace {
-
-// A loopback port nothing listens on: one the system just gave out, closed
-// again.
-int UnusedPort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof a;
-  int port = 0;
-  if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length) == 0)
-    port = ntohs(a.sin_port);
-  if (fd >= 0) close(fd);
-  return port;
-}
 
 // The same reading or status, to the thousandths the survey file keeps.
 bool SameLevel(Level a, Level b) { return a.IsStatus() == b.IsStatus() && std::abs(a.Value() - b.Value()) < 1e-6; }
@@ -46,7 +29,7 @@ class SurveyE2eTest : public E2eTest {
   // port where none is.
   TmuxSession& StartSurvey(const SimProcess& sim, const std::string& file = "survey.csv") {
     return Start({"VTX_ADAPTER=none", "VTX_COM2=" + sim.Pty(), "VTX_SURVEY=" + file,
-                  "VTX_GPSD=127.0.0.1:" + std::to_string(UnusedPort())});
+                  "VTX_GPSD=127.0.0.1:" + std::to_string(FreeLoopbackPort())});
   }
 
   // From the title through the Operate menu to the location question of
@@ -162,8 +145,8 @@ class SlowSurveyE2eTest : public SurveyE2eTest {};
 TEST_F(SlowSurveyE2eTest, ARunsReadingsAreATrack) {
   SimProcess sim;
   ASSERT_FALSE(sim.Pty().empty());
-  TmuxSession& t =
-      Start({"VTX_COM2=" + sim.Pty(), "VTX_SURVEY=track.csv", "VTX_GPSD=127.0.0.1:" + std::to_string(UnusedPort())});
+  TmuxSession& t = Start({"VTX_COM2=" + sim.Pty(), "VTX_SURVEY=track.csv",
+                          "VTX_GPSD=127.0.0.1:" + std::to_string(FreeLoopbackPort())});
   ASSERT_TRUE(PassTitle());
   Choose(0);
   ASSERT_TRUE(t.WaitUntil(OperateMenuShown)) << Dump();

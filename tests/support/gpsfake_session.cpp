@@ -16,8 +16,9 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
-#include "tests/support/mosquitto_broker.h"
+#include "tests/support/loopback.h"
 
 extern char** environ;
 
@@ -45,17 +46,6 @@ std::string Angle(double degrees, int degreeDigits, char positive, char negative
   char text[32];
   std::snprintf(text, sizeof text, "%0*d%08.5f,%c", degreeDigits, whole, minutes, degrees < 0 ? negative : positive);
   return text;
-}
-
-bool Listening(int port) {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = htons(static_cast<std::uint16_t>(port));
-  const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-  close(fd);
-  return ok;
 }
 
 }  // namespace
@@ -111,15 +101,7 @@ bool GpsfakeSession::Start() {
     pid_ = -1;
     return false;
   }
-  for (int i = 0; i < 2000; ++i) {
-    if (Listening(port_)) return true;
-    if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-      pid_ = -1;
-      return false;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
+  return AwaitListening(pid_, port_, 2000);
 }
 
 void GpsfakeSession::EndGroup(int firstSignal) {
@@ -141,7 +123,7 @@ void GpsfakeSession::EndGroup(int firstSignal) {
   struct stat st {};
   if (lstat(control.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) unlink(control.c_str());
   pid_ = -1;
-  for (int i = 0; i < 500 && Listening(port_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 500 && LoopbackListening(port_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 void GpsfakeSession::Stop() { EndGroup(SIGTERM); }

@@ -13,15 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/loopback.h"
 #include "tests/support/temp_directory.h"
 
 struct mosquitto;
 struct mosquitto_message;
 
 namespace vtx::test {
-
-// A loopback TCP port that nothing listens on now.
-int FreeLoopbackPort();
 
 class MosquittoBroker {
  public:
